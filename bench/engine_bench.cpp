@@ -1,0 +1,96 @@
+// Speed of the swap optimiser and of the cost, against the plain version of the optimiser.
+//   build/release/bench/engine_bench [--benchmark_repetitions=10 --benchmark_report_aggregates_only=true]
+#include "generator.h"
+#include "optimizer.h"
+#include "straight_optimizer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace {
+
+class TQuietHost : public TCompetitionHost {
+public:
+    explicit TQuietHost(TCompetition& c) : Comp(c) {}
+    void ShowPhase(std::string_view) override {}
+    void ShowResults() override { Comp.RefreshCost(); }
+    void OptimizeBegin(bool) override {}
+    void ShowSwap(int32_t, int32_t) override {}
+    void OptimizeEnd(int32_t) override {}
+    void Pause(int32_t) override {}
+    void Exchanged(int32_t a, int32_t b) override { Trace.push_back(a * 1000 + b); }
+    TCompetition& Comp;
+    std::vector<int32_t> Trace;
+};
+
+std::unique_ptr<TCompetition> Field(int32_t n, int32_t deep, uint32_t seed = 42) {
+    auto c = std::make_unique<TCompetition>();
+    std::mt19937 rng(seed);
+    Generate(*c, n, rng);
+    c->SetDeep(deep);
+    return c;
+}
+
+template <TOptimizeResult (*Run)(TCompetition&, TCompetitionHost&, bool)>
+void BM_Optimize(benchmark::State& state) {
+    const auto field = Field(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)));
+    auto work = std::make_unique<TCompetition>();
+    TQuietHost host(*work);
+    for (auto _ : state) {
+        *work = *field;
+        host.Trace.clear();
+        Run(*work, host, false);
+        benchmark::DoNotOptimize(work->Cost);
+    }
+    state.counters["exchanges"] = static_cast<double>(host.Trace.size());
+}
+
+void BM_CalcAllCosts(benchmark::State& state) {
+    auto c = Field(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)));
+    for (auto _ : state) benchmark::DoNotOptimize(c->CalcAllCosts());
+}
+
+void Sizes(benchmark::internal::Benchmark* b) {
+    for (int64_t n : {48, 256})
+        for (int64_t deep : {4, 48}) b->Args({n, deep});
+    b->Unit(benchmark::kMicrosecond);
+}
+
+// Both optimisers must make the same exchanges on the same orders before their times mean anything.
+bool SameTraces() {
+    std::mt19937 rng(99);
+    for (int round = 0; round < 200; ++round) {
+        const auto n = static_cast<int32_t>(4 + rng() % 253);
+        auto a = Field(n, static_cast<int32_t>(1 + rng() % 48), static_cast<uint32_t>(rng()));
+        auto b = std::make_unique<TCompetition>(*a);
+        TQuietHost ha(*a);
+        TQuietHost hb(*b);
+        Optimize(*a, ha, false);
+        StraightOptimize(*b, hb, false);
+        if (ha.Trace != hb.Trace || a->Cost != b->Cost) {
+            std::fprintf(stderr, "trace differs on round %d\n", round);
+            return false;
+        }
+    }
+    std::fprintf(stderr, "trace check: 200 random orders, same exchanges and totals\n");
+    return true;
+}
+
+} // namespace
+
+BENCHMARK(BM_Optimize<Optimize>)->Name("Optimize")->Apply(Sizes);
+BENCHMARK(BM_Optimize<StraightOptimize>)->Name("StraightOptimize")->Apply(Sizes);
+BENCHMARK(BM_CalcAllCosts)->Apply(Sizes);
+
+int main(int argc, char** argv) {
+    if (!SameTraces()) return 1;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,7 @@
+// The swap optimiser written as plainly as its rules read: every pair with two CalcSwapCost
+// calls, CalcAllCosts after every exchange. A yardstick for speed and a check of the real one.
+#pragma once
+
+#include "optimizer.h"
+
+TOptimizeResult StraightOptimize(TCompetition& c, TCompetitionHost& host, bool stepByStep);

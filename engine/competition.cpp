@@ -1,0 +1,21 @@
+#include "competition.h"
+
+#include <algorithm>
+
+void TName::Assign(std::string_view text) {
+    const auto n = std::min<std::size_t>(text.size(), MaxNameLen);
+    std::copy_n(text.data(), n, Bytes.data());
+    Len = static_cast<uint8_t>(n);
+}
+
+bool TCompetition::SetDeep(int32_t value) {
+    if (value < MinDeep || value > MaxDeep) return false;
+    Deep = value;
+    Mask = (int64_t{1} << Deep) - 1;
+    CostRef = CalcAllCosts();
+    return true;
+}
+
+void TCompetition::RefreshCost() {
+    if (NbPass > 0) Cost = CalcAllCosts();
+}

@@ -1,0 +1,96 @@
+// The whole state of a competition: riders, horses, the running order and its costs.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+inline constexpr int32_t MaxJk = 256;
+inline constexpr int32_t MaxCv = 256;
+inline constexpr int32_t MaxPass = 256;
+inline constexpr int32_t MinDeep = 1;
+inline constexpr int32_t MaxDeep = 48;
+inline constexpr int32_t DefaultDeep = 4;
+inline constexpr char DefaultSep = ';';
+inline constexpr int32_t MaxNameLen = 255;
+
+// A name of at most 255 bytes, stored inline so that the tables never allocate.
+class TName {
+public:
+    TName() = default;
+    explicit TName(std::string_view text) { Assign(text); }
+
+    // Keeps the first 255 bytes, even inside a multi-byte character.
+    void Assign(std::string_view text);
+    void Clear() { Len = 0; }
+    [[nodiscard]] std::string_view View() const { return {Bytes.data(), Len}; }
+    [[nodiscard]] int32_t Size() const { return Len; }
+    operator std::string_view() const { return View(); }
+
+private:
+    uint8_t Len = 0;
+    std::array<char, MaxNameLen> Bytes{};
+};
+
+// One rider or one horse.
+struct TParticipant {
+    int32_t Count = 0; // passages that refer to this participant
+    int32_t Num = 0;   // bib number
+    TName Name;
+};
+
+// One line of the running order: a rider on a horse.
+struct TPassage {
+    int64_t Cost = 0; // cost at its position, as stored by the last CalcAllCosts
+    int32_t Jk = 0;   // index into Jks
+    int32_t Cv = 0;   // index into Cvs
+};
+
+struct TCompetition {
+    char Sep = DefaultSep;
+    int32_t Deep = DefaultDeep;
+    int32_t NbJk = 0;
+    int32_t NbCv = 0;
+    int32_t NbPass = 0;
+    int64_t Cost = 0;
+    int64_t CostRef = 0;
+    int64_t Mask = (int64_t{1} << DefaultDeep) - 1;
+    std::array<TParticipant, MaxJk> Jks{};
+    std::array<TParticipant, MaxCv> Cvs{};
+    std::array<TPassage, MaxPass> Passes{};
+
+    // Accepts 1 to 48; sets Mask and CostRef. Returns false and changes nothing otherwise.
+    bool SetDeep(int32_t value);
+
+    // Cost of the passage at i; -1 when i is not a position in use.
+    [[nodiscard]] int64_t CalcCost(int32_t i) const;
+    // Cost the passage now at a would have at b after exchanging a and b; 0 outside the order.
+    [[nodiscard]] int64_t CalcSwapCost(int32_t a, int32_t b) const;
+    // Stores every passage's cost and returns the total (TCompetition::Cost is not written).
+    int64_t CalcAllCosts();
+    // Sum of the nearest-repeat distances within Deep; okCount gets the conflict-free passages.
+    [[nodiscard]] int32_t CalcProximity(int32_t& okCount) const;
+
+    // What a host's ShowResults does first: bring Cost up to date when there are passages.
+    void RefreshCost();
+};
+
+// The notifications by which the optimiser shows its progress on a window.
+class TCompetitionHost {
+public:
+    virtual ~TCompetitionHost() = default;
+
+    virtual void ShowPhase(std::string_view text) = 0;
+    // Must begin with TCompetition::RefreshCost().
+    virtual void ShowResults() = 0;
+    virtual void OptimizeBegin(bool stepByStep) = 0;
+    virtual void ShowSwap(int32_t a, int32_t b) = 0;
+    virtual void OptimizeEnd(int32_t highest) = 0;
+
+    // The blocking wait after each shown step; a window sleeps, a test does not.
+    virtual void Pause(int32_t ms) = 0;
+    // Polled after every exchange: true ends the run there (OptimizeEnd is still sent).
+    [[nodiscard]] virtual bool StopRequested() const { return false; }
+    // Every exchange, in both modes, for callers that keep a trace of the run.
+    virtual void Exchanged(int32_t /*a*/, int32_t /*b*/) {}
+};

@@ -1,0 +1,13 @@
+// Random test sets: n passages of made-up riders and horses.
+#pragma once
+
+#include "competition.h"
+
+#include <random>
+
+// A uniform draw from 0 to n - 1: the high 32 bits of the next output times n.
+[[nodiscard]] int32_t Draw(std::mt19937& rng, int32_t n);
+
+// Replaces riders, horses and order with n random passages (at most MaxPass) and sets CostRef.
+// Does nothing and returns false when n <= 0.
+bool Generate(TCompetition& c, int32_t n, std::mt19937& rng);

@@ -1,0 +1,21 @@
+// The greedy swap optimiser: walks the order, moves each passage to the later place that
+// lowers the total most, and repeats until a walk brings nothing or the total reaches 0.
+#pragma once
+
+#include "competition.h"
+
+inline constexpr int32_t StepPauseMs = 1500;
+
+struct TOptimizeResult {
+    bool Ran = false;          // false when the order had 3 passages or fewer
+    int32_t PassNumber = 0;    // walks begun, the last empty one included
+    int32_t ExchangeCount = 0; // exchanges over all walks
+    int32_t Highest = 0;       // first position of the highest cost at the end
+};
+
+// Sends OptimizeBegin ... OptimizeEnd to the host; in step-by-step mode every exchange is shown
+// and followed by a pause.
+TOptimizeResult Optimize(TCompetition& c, TCompetitionHost& host, bool stepByStep);
+
+// The first position holding the highest stored cost.
+[[nodiscard]] int32_t HighestCostPassage(const TCompetition& c);

@@ -1,0 +1,54 @@
+#include "engine_fixtures.h"
+#include "texts.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const TNumberSeparators English{'.', ','};
+const TNumberSeparators French{',', ' '};
+
+} // namespace
+
+TEST(Texts, TotalCostWithItsImprovementFactor) {
+    EXPECT_EQ(CostText(48, 90, English), "48") << "90 < 2 x 48";
+    EXPECT_EQ(CostText(48, 96, English), "48 (/2)");
+    EXPECT_EQ(CostText(48, 95, English), "48");
+    EXPECT_EQ(CostText(3, 100, English), "3 (/33)");
+    EXPECT_EQ(CostText(0, 90, English), "0");
+    EXPECT_EQ(CostText(0, 0, English), "0");
+    EXPECT_EQ(CostText(1234567, 0, French), "1 234 567");
+    // Beyond 2^53 a double would lose the last digits.
+    EXPECT_EQ(CostText(576460752303423487, 576460752303423487, English), "576,460,752,303,423,487");
+}
+
+TEST(Texts, AverageAndProximity) {
+    EXPECT_EQ(CostAvgText(48, 6, English), "8.000");
+    EXPECT_EQ(CostAvgText(90, 6, French), "15,000");
+    EXPECT_EQ(CostAvgText(7, 80, English), "0.088");
+    EXPECT_EQ(DistAvgText(0, 6, 15, 4, English), "0 OK  vs  6 KO\n\r2.50 dans [1...4]");
+    EXPECT_EQ(DistAvgText(1, 6, 6, 2, French), "1 OK  vs  5 KO\n\r1,20 dans [1...2]");
+    EXPECT_EQ(DistAvgText(6, 6, 0, 4, English), "Ojectif atteint");
+}
+
+TEST(Texts, ListLines) {
+    EXPECT_EQ(PassLineText(1, 2, 10), "  1 /   2 -> 10 ");
+    EXPECT_EQ(PassLineText(1, 2, 0), "  1 /   2");
+    EXPECT_EQ(PassLineText(1234, -5, 12345), "1234 /  -5 -> 12345");
+    EXPECT_EQ(GeneratedParticipantLine(1, 3), "  1 :   3");
+    EXPECT_EQ(GeneratedParticipantLine(12, 1), " 12 :   1");
+    EXPECT_EQ(LoadedParticipantLine(12, 1), " 12 : 1  ");
+    EXPECT_EQ(LoadedParticipantLine(1000, 1234), "1000 : 1234");
+    EXPECT_EQ(PhaseText(2, 3), "Passe : 2\n\rPermutation : 3");
+}
+
+TEST(Texts, ResultsOfTheWorkedOrder) {
+    auto c = WorkedOrder();
+    c->RefreshCost();
+    auto t = ResultsTexts(*c, English);
+    EXPECT_EQ(t.Cost, "90");
+    EXPECT_EQ(t.CostAvg, "15.000");
+    EXPECT_EQ(t.DistAvg, "0 OK  vs  6 KO\n\r1.50 dans [1...4]");
+    EXPECT_EQ(PassLineText(*c, 0), "  1 /   1 -> 23 ");
+    EXPECT_EQ(PassLineText(*c, 5), "  2 /   2 -> 4  ");
+}
