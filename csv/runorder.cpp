@@ -1,0 +1,187 @@
+#include "runorder.h"
+
+#include <array>
+#include <cassert>
+#include <charconv>
+#include <limits>
+
+namespace {
+
+constexpr char CtrlZ = 26;
+
+int DigitValue(char ch) {
+    if (ch >= '0' && ch <= '9') return ch - '0';
+    if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
+    if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
+    return -1;
+}
+
+// Reads the base prefix at pos, if any, and moves past it.
+int ReadBase(std::string_view field, std::size_t& pos) {
+    if (pos >= field.size()) return 10;
+    switch (field[pos]) {
+    case '$':
+    case 'x':
+    case 'X':
+        ++pos;
+        return 16;
+    case '%':
+        ++pos;
+        return 2;
+    case '&':
+        ++pos;
+        return 8;
+    case '0':
+        if (pos + 1 < field.size() && (field[pos + 1] == 'x' || field[pos + 1] == 'X')) {
+            pos += 2;
+            return 16;
+        }
+        return 10;
+    default:
+        return 10;
+    }
+}
+
+using TTable = std::array<TParticipant, MaxJk>;
+
+// AddJk and AddCv on one table: `link` is the passage field that points into it.
+void FindOrInsert(TCompetition& c, TTable& table, int32_t& count, int32_t TPassage::*link,
+                  std::string_view name, int32_t i) {
+    assert(i >= 0 && i < MaxPass && count < MaxJk);
+    const int32_t key = c.Passes[i].*link;
+    int32_t lo = 0;
+    int32_t hi = count - 1;
+    while (lo <= hi) {
+        const int32_t mid = (lo + hi) / 2;
+        TParticipant& p = table[mid];
+        if (p.Num == key) {
+            ++p.Count;
+            // The full length of the new name counts, even beyond what a name can hold.
+            if (name.size() >= static_cast<std::size_t>(p.Name.Size())) p.Name.Assign(name);
+            c.Passes[i].*link = mid;
+            return;
+        }
+        if (key < p.Num)
+            hi = mid - 1;
+        else
+            lo = mid + 1;
+    }
+    for (int32_t j = count; j > lo; --j)
+        table[j] = table[j - 1];
+    for (int32_t k = 0; k < i; ++k)
+        if (c.Passes[k].*link >= lo) ++(c.Passes[k].*link);
+    ++count;
+    table[lo].Count = 1;
+    table[lo].Num = key;
+    table[lo].Name.Assign(name);
+    c.Passes[i].*link = lo;
+}
+
+void AppendNumber(std::string& out, int32_t value) {
+    std::array<char, 12> buf{};
+    const auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), value);
+    out.append(buf.data(), end);
+}
+
+} // namespace
+
+bool ParseBibNumber(std::string_view field, int32_t& value) {
+    if (field.size() > MaxNumberField) return false;
+    std::size_t pos = 0;
+    while (pos < field.size() && (field[pos] == ' ' || field[pos] == '\t'))
+        ++pos;
+    bool negative = false;
+    if (pos < field.size() && (field[pos] == '+' || field[pos] == '-'))
+        negative = field[pos++] == '-';
+    const int base = ReadBase(field, pos);
+    if (pos >= field.size()) return false;
+    // 2^31 is the largest magnitude of a signed 32-bit value (the negative end).
+    constexpr int64_t Limit = int64_t{1} << 31;
+    int64_t magnitude = 0;
+    for (; pos < field.size(); ++pos) {
+        const int digit = DigitValue(field[pos]);
+        if (digit < 0 || digit >= base) return false;
+        magnitude = magnitude * base + digit;
+        if (magnitude > Limit) return false;
+    }
+    const int64_t result = negative ? -magnitude : magnitude;
+    if (result > std::numeric_limits<int32_t>::max() || result == -1) return false;
+    value = static_cast<int32_t>(result);
+    return true;
+}
+
+bool ParseRunOrderLine(std::string_view line, char sep, TRunOrderLine& out) {
+    const auto p1 = line.find(sep);
+    if (p1 == std::string_view::npos || p1 == 0) return false;
+    int32_t jkNum = 0;
+    if (!ParseBibNumber(line.substr(0, p1), jkNum)) return false;
+    const auto p2 = line.find(sep, p1 + 1);
+    if (p2 == std::string_view::npos) return false;
+    const auto p3 = line.find(sep, p2 + 1);
+    if (p3 == std::string_view::npos || p3 == p2 + 1) return false;
+    int32_t cvNum = 0;
+    if (!ParseBibNumber(line.substr(p2 + 1, p3 - p2 - 1), cvNum)) return false;
+    out.JkNum = jkNum;
+    out.JkName = line.substr(p1 + 1, p2 - p1 - 1);
+    out.CvNum = cvNum;
+    out.CvName = line.substr(p3 + 1);
+    return true;
+}
+
+void ParseRunOrder(std::string_view bytes, TCompetition& c, TReadStats* stats) {
+    c.NbPass = 0;
+    c.NbJk = 0;
+    c.NbCv = 0;
+    TReadStats s;
+    // Nothing after a Ctrl-Z is part of the file.
+    bytes = bytes.substr(0, bytes.find(CtrlZ));
+    const std::size_t size = bytes.size();
+    std::size_t pos = 0;
+    int32_t k = 0;
+    while (pos < size && k < MaxPass) {
+        std::size_t end = pos;
+        while (end < size && bytes[end] != '\r' && bytes[end] != '\n')
+            ++end;
+        const std::string_view line = bytes.substr(pos, end - pos);
+        // CR LF is one line end; LF CR is two.
+        pos = end + ((end + 1 < size && bytes[end] == '\r' && bytes[end + 1] == '\n') ? 2 : 1);
+        ++s.Lines;
+        TRunOrderLine fields;
+        if (!ParseRunOrderLine(line, c.Sep, fields)) {
+            ++s.Skipped;
+            continue;
+        }
+        c.Passes[k].Jk = fields.JkNum;
+        c.Passes[k].Cv = fields.CvNum;
+        AddJk(c, fields.JkName, k);
+        AddCv(c, fields.CvName, k);
+        ++k;
+    }
+    c.NbPass = k;
+    if (stats != nullptr) *stats = s;
+}
+
+void AddJk(TCompetition& c, std::string_view name, int32_t i) {
+    FindOrInsert(c, c.Jks, c.NbJk, &TPassage::Jk, name, i);
+}
+
+void AddCv(TCompetition& c, std::string_view name, int32_t i) {
+    FindOrInsert(c, c.Cvs, c.NbCv, &TPassage::Cv, name, i);
+}
+
+std::string FormatRunOrder(const TCompetition& c) {
+    std::string out;
+    for (int32_t k = 0; k < c.NbPass; ++k) {
+        const TParticipant& jk = c.Jks[c.Passes[k].Jk];
+        const TParticipant& cv = c.Cvs[c.Passes[k].Cv];
+        AppendNumber(out, jk.Num);
+        out += c.Sep;
+        out += jk.Name.View();
+        out += c.Sep;
+        AppendNumber(out, cv.Num);
+        out += c.Sep;
+        out += cv.Name.View();
+        out += "\r\n";
+    }
+    return out;
+}

@@ -1,0 +1,416 @@
+#include "csv_fixtures.h"
+#include "engine_fixtures.h"
+#include "generator.h"
+#include "runorder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+using namespace std::string_literals;
+
+TEST(ParseBibNumber, Syntax) {
+    struct Case {
+        std::string field;
+        bool ok;
+        int32_t value;
+    };
+    const std::string zeros(253, '0');
+    for (const auto& [field, ok, value] : {
+             Case{"12", true, 12},
+             Case{" 12", true, 12},
+             Case{" \t \t12", true, 12},
+             Case{"+12", true, 12},
+             Case{"-12", true, -12},
+             Case{"0", true, 0},
+             Case{"-0", true, 0},
+             Case{"007", true, 7},
+             Case{"$C", true, 12},
+             Case{"$c", true, 12},
+             Case{"xC", true, 12},
+             Case{"XfF", true, 255},
+             Case{"0xC", true, 12},
+             Case{"0X1a", true, 26},
+             Case{"%1100", true, 12},
+             Case{"&14", true, 12},
+             Case{"-$C", true, -12},
+             Case{" +%101", true, 5},
+             Case{"-2", true, -2},
+             Case{"2147483647", true, 2147483647},
+             Case{"-2147483648", true, -2147483647 - 1},
+             Case{"$7FFFFFFF", true, 2147483647},
+             Case{"-$80000000", true, -2147483647 - 1},
+             Case{zeros + "12", true, 12},
+             Case{std::string(253, ' ') + "12", true, 12},
+             // -1 is what the conversion gives for a failure, so it is never a bib number.
+             Case{"-1", false, 0},
+             Case{"-$1", false, 0},
+             Case{"-%1", false, 0},
+             Case{" -01", false, 0},
+             // Outside the signed 32-bit range: refused rather than cut to its low 32 bits.
+             Case{"2147483648", false, 0},
+             Case{"-2147483649", false, 0},
+             Case{"$80000000", false, 0},
+             Case{"$FFFFFFFF", false, 0},
+             Case{"4294967308", false, 0},
+             Case{"99999999999999999999999", false, 0},
+             Case{"", false, 0},
+             Case{" ", false, 0},
+             Case{"\t", false, 0},
+             Case{"-", false, 0},
+             Case{"+", false, 0},
+             Case{"$", false, 0},
+             Case{"0x", false, 0},
+             Case{"%", false, 0},
+             Case{"12 ", false, 0},
+             Case{"12\t", false, 0},
+             Case{"1 2", false, 0},
+             Case{"- 12", false, 0},
+             Case{"+-12", false, 0},
+             Case{"--12", false, 0},
+             Case{"%2", false, 0},
+             Case{"&8", false, 0},
+             Case{"$G", false, 0},
+             Case{"12a", false, 0},
+             Case{"0x-1", false, 0},
+             Case{"$$1", false, 0},
+             Case{"1e3", false, 0},
+             Case{"\"12\"", false, 0},
+             Case{"\v12", false, 0},
+             Case{"cinq", false, 0},
+             Case{zeros + "012", false, 0},
+             Case{std::string(254, ' ') + "12", false, 0},
+         }) {
+        int32_t got = 777;
+        EXPECT_EQ(ParseBibNumber(field, got), ok) << '"' << field << '"';
+        EXPECT_EQ(got, ok ? value : 777) << '"' << field << '"';
+    }
+}
+
+TEST(ParseRunOrder, LineTable) {
+    struct Case {
+        std::string line;
+        bool accepted;
+        int32_t jk = 0;
+        std::string jkName{};
+        int32_t cv = 0;
+        std::string cvName{};
+    };
+    for (const auto& [line, accepted, jk, jkName, cv, cvName] : {
+             Case{"12;Dupont;5;Tornado", true, 12, "Dupont", 5, "Tornado"},
+             Case{" 12;Dupont;5;Tornado", true, 12, "Dupont", 5, "Tornado"},
+             Case{"12 ;Dupont;5;Tornado", false},
+             Case{"12;;5;Tornado", true, 12, "", 5, "Tornado"},
+             Case{"12;Dupont;5;", true, 12, "Dupont", 5, ""},
+             Case{"12;Dupont;5;Tornado;gris", true, 12, "Dupont", 5, "Tornado;gris"},
+             Case{"12;Dupont;5", false},
+             Case{"12;Dupont", false},
+             Case{";Dupont;5;Tornado", false},
+             Case{"Cavalier;Nom;Cheval;Nom", false},
+             Case{"-1;Dupont;5;Tornado", false},
+             Case{"12;Dupont;-1;Tornado", false},
+             Case{"12;Dupont;cinq;Tornado", false},
+             Case{"12;Dupont;;Tornado", false},
+             Case{"$C;Dupont;5;Tornado", true, 12, "Dupont", 5, "Tornado"},
+             Case{"\"12\";Dupont;5;Tornado", false},
+             Case{"", false},
+             // Blanks and quotation marks belong to the names.
+             Case{"12; Du pont ;\t5;\"Tornado\" ", true, 12, " Du pont ", 5, "\"Tornado\" "},
+             Case{"12;Dupont;5 ;Tornado", false},
+             Case{"4294967308;Dupont;5;Tornado", false},
+             Case{"12;Dupont;$100000005;Tornado", false},
+             Case{"-12;Dupont;0;Tornado", true, -12, "Dupont", 0, "Tornado"},
+             Case{";;;", false},
+         }) {
+        TReadStats stats;
+        const auto c = Parse(line, ';', &stats);
+        ASSERT_EQ(c->NbPass, accepted ? 1 : 0) << line;
+        EXPECT_EQ(stats.Lines, line.empty() ? 0 : 1) << line;
+        EXPECT_EQ(stats.Skipped, accepted || line.empty() ? 0 : 1) << line;
+        TRunOrderLine fields;
+        EXPECT_EQ(ParseRunOrderLine(line, ';', fields), accepted) << line;
+        if (!accepted) continue;
+        EXPECT_EQ(Tables(*c), (TTables{{{jk, 1, jkName}}, {{cv, 1, cvName}}, {{0, 0}}})) << line;
+        EXPECT_EQ(fields.JkNum, jk);
+        EXPECT_EQ(fields.JkName, jkName);
+        EXPECT_EQ(fields.CvNum, cv);
+        EXPECT_EQ(fields.CvName, cvName);
+    }
+}
+
+TEST(ParseRunOrder, EverySeparatorSplitsItsOwnFields) {
+    for (const char sep : {';', '\t', ',', ':'}) {
+        const std::string line =
+            "12"s + sep + "Du;pont" + sep + "5" + sep + "Tor,na:do" + sep + "x";
+        TRunOrderLine fields;
+        ASSERT_EQ(ParseRunOrderLine(line, sep, fields), sep != ';') << int(sep);
+        if (sep == ';') continue;
+        EXPECT_EQ(fields.JkName, "Du;pont");
+        EXPECT_EQ(fields.CvName, "Tor,na:do"s + sep + "x");
+    }
+    // A file read with another separator than it was written with.
+    const auto c = Parse("12;Dupont;5;Tornado\r\n13;Martin;6;Eclair\r\n", ',');
+    EXPECT_EQ(c->NbPass, 0);
+}
+
+TEST(ParseRunOrder, LineEndsCrLfLfAndCr) {
+    struct Case {
+        std::string bytes;
+        int32_t lines;
+        int32_t passes;
+    };
+    for (const auto& [bytes, lines, passes] : {
+             Case{"1;a;1;x\r\n2;b;2;y\n3;c;3;z\r4;d;4;w", 4, 4},
+             Case{"1;a;1;x\r\n", 1, 1},
+             Case{"1;a;1;x\n", 1, 1},
+             Case{"1;a;1;x\r", 1, 1},
+             Case{"1;a;1;x\n\r2;b;2;y", 3, 2},
+             Case{"1;a;1;x\r\r\n2;b;2;y\r\n", 3, 2},
+             Case{"1;a;1;x\r\n\r\n\n2;b;2;y", 4, 2},
+             Case{"\r\n", 1, 0},
+             Case{"\n\r", 2, 0},
+             Case{"\r", 1, 0},
+             Case{"", 0, 0},
+         }) {
+        TReadStats stats;
+        const auto c = Parse(bytes, ';', &stats);
+        EXPECT_EQ(stats.Lines, lines) << testing::PrintToString(bytes);
+        EXPECT_EQ(stats.Skipped, lines - passes) << testing::PrintToString(bytes);
+        ASSERT_EQ(c->NbPass, passes) << testing::PrintToString(bytes);
+        // No line end stays in a name.
+        for (int32_t i = 0; i < c->NbCv; ++i)
+            EXPECT_EQ(c->Cvs[i].Name.View().find_first_of("\r\n"), std::string_view::npos);
+    }
+    const auto c = Parse("1;a;1;x\r\n2;b;2;y\n3;c;3;z\r4;d;4;w");
+    EXPECT_EQ(Tables(*c).Horses,
+              (std::vector<TTables::TEntry>{{1, 1, "x"}, {2, 1, "y"}, {3, 1, "z"}, {4, 1, "w"}}));
+}
+
+TEST(ParseRunOrder, CtrlZEndsTheFile) {
+    struct Case {
+        std::string bytes;
+        int32_t lines;
+        std::vector<TTables::TEntry> horses;
+    };
+    for (const auto& [bytes, lines, horses] : {
+             Case{"1;a;1;x\r\n2;b;2;y\x1A"
+                  "3;c;3;z\r\n",
+                  2,
+                  {{1, 1, "x"}, {2, 1, "y"}}},
+             Case{"1;a;1;x\r\n\x1A"
+                  "2;b;2;y\r\n",
+                  1,
+                  {{1, 1, "x"}}},
+             Case{"1;a;1;x\x1A\r\n", 1, {{1, 1, "x"}}},
+             Case{"1;a;1;x\r\x1A\n2;b;2;y", 1, {{1, 1, "x"}}},
+             Case{"\x1A"
+                  "1;a;1;x",
+                  0,
+                  {}},
+         }) {
+        TReadStats stats;
+        const auto c = Parse(bytes, ';', &stats);
+        EXPECT_EQ(stats.Lines, lines) << testing::PrintToString(bytes);
+        EXPECT_EQ(Tables(*c).Horses, horses) << testing::PrintToString(bytes);
+    }
+}
+
+TEST(ParseRunOrder, ByteOrderMarkSpoilsOnlyTheFirstLine) {
+    TReadStats stats;
+    const auto c = Parse("\xEF\xBB\xBF"
+                         "1;Dupont;5;Tornado\r\n2;Martin;6;Eclair\r\n",
+                         ';', &stats);
+    EXPECT_EQ(stats.Lines, 2);
+    EXPECT_EQ(stats.Skipped, 1);
+    EXPECT_EQ(Tables(*c), (TTables{{{2, 1, "Martin"}}, {{6, 1, "Eclair"}}, {{0, 0}}}));
+}
+
+TEST(ParseRunOrder, ReadsAtMost256PassagesAndNoLineAfterThem) {
+    std::string bytes = "Cavalier;Nom;Cheval;Nom\r\n";
+    for (int i = 0; i < 300; ++i) {
+        bytes += std::to_string(1000 - i) + ";R" + std::to_string(i) + ";" + std::to_string(i % 7) +
+                 ";H\r\n";
+        if (i % 50 == 0) bytes += "garbage\r\n";
+    }
+    TReadStats stats;
+    const auto c = Parse(bytes, ';', &stats);
+    ASSERT_EQ(c->NbPass, 256);
+    EXPECT_EQ(c->NbJk, 256);
+    EXPECT_EQ(c->NbCv, 7);
+    // The header, 256 passages and the six garbage lines among them; nothing after is read.
+    EXPECT_EQ(stats.Lines, 1 + 256 + 6);
+    EXPECT_EQ(stats.Skipped, 7);
+    EXPECT_EQ(c->Jks[0].Num, 1000 - 255);
+    EXPECT_EQ(c->Jks[255].Num, 1000);
+    EXPECT_EQ(c->Jks[c->Passes[255].Jk].Name.View(), "R255");
+    ExpectConsistent(*c);
+}
+
+TEST(AddJk, InsertionKeepsTheTableSortedAndRenumbersEarlierPassages) {
+    const auto c = Parse("30;C;300;Z\r\n10;A;100;X\r\n20;B;200;Y\r\n");
+    EXPECT_EQ(Tables(*c), (TTables{{{10, 1, "A"}, {20, 1, "B"}, {30, 1, "C"}},
+                                   {{100, 1, "X"}, {200, 1, "Y"}, {300, 1, "Z"}},
+                                   {{2, 2}, {0, 0}, {1, 1}}}));
+}
+
+TEST(AddJk, CalledDirectlyOnPassagesHoldingBibNumbers) {
+    auto c = std::make_unique<TCompetition>();
+    const std::vector<std::pair<int32_t, std::string>> riders{
+        {5, "E"}, {1, "A"}, {5, "Ee"}, {3, "C"}, {0, "Z"}};
+    for (int32_t i = 0; i < static_cast<int32_t>(riders.size()); ++i) {
+        c->Passes[i].Jk = riders[i].first;
+        AddJk(*c, riders[i].second, i);
+        c->Passes[i].Cv = 7;
+        AddCv(*c, "H", i);
+    }
+    c->NbPass = static_cast<int32_t>(riders.size());
+    EXPECT_EQ(Tables(*c), (TTables{{{0, 1, "Z"}, {1, 1, "A"}, {3, 1, "C"}, {5, 2, "Ee"}},
+                                   {{7, 5, "H"}},
+                                   {{3, 0}, {1, 0}, {3, 0}, {2, 0}, {0, 0}}}));
+}
+
+TEST(AddJk, LongestNameWinsAndTheLaterOneOnEqualLength) {
+    struct Case {
+        std::vector<std::string> names;
+        std::string stored;
+    };
+    const std::string a300(300, 'a');
+    const std::string b260(260, 'b');
+    for (const auto& [names, stored] : {
+             Case{{"Dupont", "Martin", ""}, "Martin"},
+             Case{{"Al", "Bernard", "Cy"}, "Bernard"},
+             Case{{"", ""}, ""},
+             Case{{"", "X"}, "X"},
+             // The full length of the new name is compared with the stored (cut) length.
+             Case{{a300, b260}, std::string(255, 'b')},
+             Case{{a300, std::string(255, 'c')}, std::string(255, 'c')},
+             Case{{a300, std::string(254, 'c')}, std::string(255, 'a')},
+         }) {
+        std::string bytes;
+        for (const auto& name : names)
+            bytes += "7;" + name + ";1;" + name + "\n";
+        const auto c = Parse(bytes);
+        ASSERT_EQ(c->NbJk, 1);
+        EXPECT_EQ(c->Jks[0].Count, static_cast<int32_t>(names.size()));
+        EXPECT_EQ(c->Jks[0].Name.View(), stored) << names.front().substr(0, 10);
+        EXPECT_EQ(c->Cvs[0].Name.View(), stored);
+    }
+}
+
+TEST(AddJk, LongNamesKeepTheirFirst255Bytes) {
+    std::string name300;
+    for (int i = 0; i < 300; ++i)
+        name300 += static_cast<char>('a' + i % 26);
+    // A two-byte character across the limit is cut after its first byte.
+    const std::string accented = std::string(254, 'e') + "\xC3\xA9" + "z";
+    const auto c = Parse("1;" + name300 + ";2;" + accented + "\r\n");
+    EXPECT_EQ(c->Jks[0].Name.View(), name300.substr(0, 255));
+    EXPECT_EQ(c->Cvs[0].Name.View(), std::string(254, 'e') + "\xC3");
+}
+
+TEST(ParseRunOrder, SkippedOutOfRangeNumberDoesNotMergeRiders) {
+    // 4294967308 is 2^32 + 12: keeping its low 32 bits would make it rider 12.
+    TReadStats stats;
+    const auto c = Parse("12;Dupont;5;Tornado\r\n4294967308;Martin;6;Eclair\r\n", ';', &stats);
+    EXPECT_EQ(stats.Skipped, 1);
+    EXPECT_EQ(Tables(*c), (TTables{{{12, 1, "Dupont"}}, {{5, 1, "Tornado"}}, {{0, 0}}}));
+}
+
+TEST(ParseRunOrder, EmptiesTheTablesAndKeepsTheSettings) {
+    auto c = WorkedOrder(6);
+    c->Sep = ':';
+    c->Cost = 11;
+    c->CostRef = 22;
+    ParseRunOrder("40:D:9:W\r\n", *c);
+    EXPECT_EQ(Tables(*c), (TTables{{{40, 1, "D"}}, {{9, 1, "W"}}, {{0, 0}}}));
+    EXPECT_EQ(c->Sep, ':');
+    EXPECT_EQ(c->Deep, 6);
+    EXPECT_EQ(c->Mask, 63);
+    EXPECT_EQ(c->Cost, 11);
+    EXPECT_EQ(c->CostRef, 22);
+    ParseRunOrder("", *c);
+    EXPECT_EQ(c->NbPass, 0);
+    EXPECT_EQ(c->NbJk, 0);
+    EXPECT_EQ(c->NbCv, 0);
+}
+
+TEST(ParseRunOrder, VeryLongLinesAndManyLines) {
+    // One 50 MB line of a name: loaded, the name cut to 255 bytes.
+    std::string bytes = "1;";
+    bytes.append(50u << 20, 'n');
+    bytes += ";2;x\r\n3;b;4;y";
+    auto c = Parse(bytes);
+    EXPECT_EQ(c->NbPass, 2);
+    EXPECT_EQ(c->Jks[0].Name.View(), std::string(255, 'n'));
+    // One 50 MB line of digits: not a number.
+    std::fill(bytes.begin() + 2, bytes.end() - 13, '5');
+    bytes[0] = '5';
+    c = Parse(bytes);
+    EXPECT_EQ(c->NbPass, 2) << "the rider name is digits, the line still reads";
+    bytes.replace(1, 1, "5");
+    c = Parse(bytes);
+    EXPECT_EQ(c->NbPass, 1) << "a 50 MB rider number is skipped";
+    // Ten million lines of garbage, then one passage.
+    std::string garbage;
+    for (int i = 0; i < 10'000'000; ++i)
+        garbage += "x;\n";
+    garbage += "1;a;2;b";
+    TReadStats stats;
+    c = Parse(garbage, ';', &stats);
+    EXPECT_EQ(stats.Lines, 10'000'001);
+    EXPECT_EQ(stats.Skipped, 10'000'000);
+    EXPECT_EQ(c->NbPass, 1);
+}
+
+TEST(FormatRunOrder, NumbersSeparatorNamesAndCrLf) {
+    auto c = WorkedOrder();
+    c->Jks[0].Name.Assign(" Dupont ");
+    c->Jks[1].Num = -2;
+    c->Jks[2].Name.Clear();
+    c->Cvs[2].Name.Assign("Tor;nado");
+    EXPECT_EQ(FormatRunOrder(*c), "1; Dupont ;1;P1\r\n"
+                                  "1; Dupont ;2;P2\r\n"
+                                  "-2;P2;1;P1\r\n"
+                                  "3;;3;Tor;nado\r\n"
+                                  "1; Dupont ;3;Tor;nado\r\n"
+                                  "-2;P2;2;P2\r\n");
+    c->Sep = '\t';
+    EXPECT_EQ(FormatRunOrder(*c).substr(0, 17), "1\t Dupont \t1\tP1\r\n");
+    c->NbPass = 0;
+    EXPECT_EQ(FormatRunOrder(*c), "");
+}
+
+TEST(FormatRunOrder, ReadsBackTheSameOrderWithEachSeparator) {
+    const std::string source =
+        "30;C;300;Z\r\n10; A ;100;\r\n-20;;$10;Y;y\r\n10;Aa;100;X\r\n"
+        "2147483647;Max;-2147483648;Min\r\n" +
+        ("5;" + std::string(300, 'r') + ";6;" + std::string(270, 'h') + "\r\n");
+    for (const char sep : {';', '\t', ',', ':'}) {
+        std::string bytes = source;
+        std::replace(bytes.begin(), bytes.end(), ';', sep);
+        const auto first = Parse(bytes, sep);
+        ASSERT_EQ(first->NbPass, 6);
+        const auto again = Parse(FormatRunOrder(*first), sep);
+        EXPECT_EQ(Tables(*again), Tables(*first)) << int(sep);
+        EXPECT_EQ(FormatRunOrder(*again), FormatRunOrder(*first));
+    }
+    for (uint32_t seed = 0; seed < 20; ++seed) {
+        std::mt19937 rng(seed);
+        auto generated = std::make_unique<TCompetition>();
+        generated->Sep = ",;\t:"[seed % 4];
+        Generate(*generated, 1 + static_cast<int32_t>(seed * 13 % 256), rng);
+        const auto back = Parse(FormatRunOrder(*generated), generated->Sep);
+        EXPECT_EQ(Tables(*back), Tables(*generated)) << seed;
+    }
+}
+
+TEST(FormatRunOrder, OnlyARiderNameHoldingTheSeparatorSpoilsTheReading) {
+    auto horseComma = Parse("1;Dupont;2;Tor,nado\r\n", ';');
+    horseComma->Sep = ',';
+    EXPECT_EQ(Tables(*Parse(FormatRunOrder(*horseComma), ',')), Tables(*horseComma));
+    auto riderComma = Parse("1;Du,pont;2;Tornado\r\n", ';');
+    riderComma->Sep = ',';
+    EXPECT_EQ(FormatRunOrder(*riderComma), "1,Du,pont,2,Tornado\r\n");
+    EXPECT_EQ(Parse(FormatRunOrder(*riderComma), ',')->NbPass, 0) << "pont is no horse number";
+}
