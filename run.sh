@@ -1,12 +1,9 @@
 #!/usr/bin/env bash
-# Builds the program and starts its window.
+# Builds the program and starts its window. CONCOURS_BUILD_DIR picks another build folder.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build/release -j"$(nproc)"
-if [ ! -x build/release/app/concours ]; then
-    echo "The window is not built yet: only the engine and its tests exist so far." >&2
-    exit 1
-fi
-exec build/release/app/concours "$@"
+build=${CONCOURS_BUILD_DIR:-build/release}
+[ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release
+cmake --build "$build" --target concours -j"$(nproc)"
+exec "$build/app/concours" "$@"

@@ -1,5 +1,6 @@
 // Speed of the swap optimiser and of the cost, against the plain version of the optimiser.
-//   build/release/bench/engine_bench [--benchmark_repetitions=10 --benchmark_report_aggregates_only=true]
+//   build/release/bench/engine_bench [--benchmark_repetitions=10
+//   --benchmark_report_aggregates_only=true]
 #include "generator.h"
 #include "optimizer.h"
 #include "straight_optimizer.h"
@@ -14,7 +15,7 @@
 namespace {
 
 class TQuietHost : public TCompetitionHost {
-public:
+  public:
     explicit TQuietHost(TCompetition& c) : Comp(c) {}
     void ShowPhase(std::string_view) override {}
     void ShowResults() override { Comp.RefreshCost(); }
@@ -37,7 +38,8 @@ std::unique_ptr<TCompetition> Field(int32_t n, int32_t deep, uint32_t seed = 42)
 
 template <TOptimizeResult (*Run)(TCompetition&, TCompetitionHost&, bool)>
 void BM_Optimize(benchmark::State& state) {
-    const auto field = Field(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)));
+    const auto field =
+        Field(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)));
     auto work = std::make_unique<TCompetition>();
     TQuietHost host(*work);
     for (auto _ : state) {
@@ -51,12 +53,14 @@ void BM_Optimize(benchmark::State& state) {
 
 void BM_CalcAllCosts(benchmark::State& state) {
     auto c = Field(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)));
-    for (auto _ : state) benchmark::DoNotOptimize(c->CalcAllCosts());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(c->CalcAllCosts());
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {
     for (int64_t n : {48, 256})
-        for (int64_t deep : {4, 48}) b->Args({n, deep});
+        for (int64_t deep : {4, 48})
+            b->Args({n, deep});
     b->Unit(benchmark::kMicrosecond);
 }
 

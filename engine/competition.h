@@ -16,7 +16,7 @@ inline constexpr int32_t MaxNameLen = 255;
 
 // A name of at most 255 bytes, stored inline so that the tables never allocate.
 class TName {
-public:
+  public:
     TName() = default;
     explicit TName(std::string_view text) { Assign(text); }
 
@@ -27,7 +27,7 @@ public:
     [[nodiscard]] int32_t Size() const { return Len; }
     operator std::string_view() const { return View(); }
 
-private:
+  private:
     uint8_t Len = 0;
     std::array<char, MaxNameLen> Bytes{};
 };
@@ -77,7 +77,7 @@ struct TCompetition {
 
 // The notifications by which the optimiser shows its progress on a window.
 class TCompetitionHost {
-public:
+  public:
     virtual ~TCompetitionHost() = default;
 
     virtual void ShowPhase(std::string_view text) = 0;

@@ -85,8 +85,9 @@ std::string NumberText(bool negative, std::string intDigits, std::string frac, i
         }
     }
     frac.resize(keep, '0');
-    const bool zero = std::all_of(intDigits.begin(), intDigits.end(), [](char c) { return c == '0'; }) &&
-                      std::all_of(frac.begin(), frac.end(), [](char c) { return c == '0'; });
+    const bool zero =
+        std::all_of(intDigits.begin(), intDigits.end(), [](char c) { return c == '0'; }) &&
+        std::all_of(frac.begin(), frac.end(), [](char c) { return c == '0'; });
     std::string out = (negative && !zero) ? "-" : "";
     out += GroupDigits(intDigits, seps.Thousands);
     if (keep > 0) {
@@ -102,7 +103,8 @@ std::string RealText(double v, int precision, const TNumberSeparators& seps) {
     // The shortest text that reads back as v; a double has at most 309 integer digits and
     // 767 significant decimals, far more than the shortest form ever needs.
     std::array<char, 1100> buf{};
-    auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::fixed);
+    auto [end, ec] =
+        std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::fixed);
     std::string_view text(buf.data(), static_cast<std::size_t>(end - buf.data()));
     const bool negative = !text.empty() && text.front() == '-';
     if (negative) text.remove_prefix(1);
@@ -112,7 +114,8 @@ std::string RealText(double v, int precision, const TNumberSeparators& seps) {
     return NumberText(negative, std::move(intDigits), std::move(frac), precision, seps);
 }
 
-std::string DirectiveText(const TDirective& d, const TFormatArg& arg, const TNumberSeparators& seps) {
+std::string DirectiveText(const TDirective& d, const TFormatArg& arg,
+                          const TNumberSeparators& seps) {
     if (d.Letter == 'D') {
         const int64_t v = arg.IsInt ? arg.Int : static_cast<int64_t>(std::trunc(arg.Real));
         return IntegerText(v);
@@ -172,7 +175,8 @@ bool IsSpace(char32_t c) {
 
 char MapSeparator(std::u32string_view value, char fallback) {
     if (value.empty()) return fallback;
-    const auto it = std::find_if(value.begin(), value.end(), [](char32_t c) { return !IsSpace(c); });
+    const auto it =
+        std::find_if(value.begin(), value.end(), [](char32_t c) { return !IsSpace(c); });
     if (it == value.end()) return ' ';
     const char32_t c = *it;
     if (c < 0x80) return static_cast<char>(c);

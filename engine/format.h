@@ -14,7 +14,7 @@ struct TNumberSeparators {
 
 // One value for a directive: an exact integer or a double.
 class TFormatArg {
-public:
+  public:
     template <std::integral T>
     TFormatArg(T value) : IsInt(true), Int(static_cast<int64_t>(value)) {}
     TFormatArg(double value) : IsInt(false), Real(value) {}

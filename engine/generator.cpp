@@ -11,7 +11,8 @@ namespace {
 
 // A draw beyond the highest index in use brings the next new participant, so that
 // participants are numbered in the order of their first passage.
-int32_t Pick(std::mt19937& rng, int32_t n, int32_t& highest, std::array<TParticipant, MaxJk>& table) {
+int32_t Pick(std::mt19937& rng, int32_t n, int32_t& highest,
+             std::array<TParticipant, MaxJk>& table) {
     const int32_t drawn = Draw(rng, n);
     if (drawn > highest) {
         ++highest;

@@ -15,8 +15,8 @@ inline constexpr std::string_view GoalReachedText = "Ojectif atteint";
 [[nodiscard]] std::string CostText(int64_t cost, int64_t costRef, const TNumberSeparators& seps);
 [[nodiscard]] std::string CostAvgText(int64_t cost, int32_t nbPass, const TNumberSeparators& seps);
 // "Ojectif atteint" when every passage is conflict-free, else the OK/KO counts and mean distance.
-[[nodiscard]] std::string DistAvgText(int32_t okCount, int32_t nbPass, int32_t distSum, int32_t deep,
-                                      const TNumberSeparators& seps);
+[[nodiscard]] std::string DistAvgText(int32_t okCount, int32_t nbPass, int32_t distSum,
+                                      int32_t deep, const TNumberSeparators& seps);
 
 // One line of the passage list: the two bib numbers, and the cost when above 0.
 [[nodiscard]] std::string PassLineText(int32_t jkNum, int32_t cvNum, int64_t cost);

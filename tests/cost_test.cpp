@@ -60,13 +60,14 @@ TEST(Cost, WorkedOrderAtDepthsFourTwoAndOne) {
         Costs costs;
         int64_t total;
     };
-    for (const auto& [deep, costs, total] : {Case{4, {23, 19, 10, 15, 19, 4}, 90},
-                                            Case{2, {4, 3, 1, 3, 3, 0}, 14},
-                                            Case{1, {1, 1, 0, 1, 1, 0}, 4}}) {
+    for (const auto& [deep, costs, total] :
+         {Case{4, {23, 19, 10, 15, 19, 4}, 90}, Case{2, {4, 3, 1, 3, 3, 0}, 14},
+          Case{1, {1, 1, 0, 1, 1, 0}, 4}}) {
         auto c = WorkedOrder(deep);
         EXPECT_EQ(c->CalcAllCosts(), total) << deep;
         EXPECT_EQ(StoredCosts(*c), costs) << deep;
-        for (int32_t i = 0; i < c->NbPass; ++i) EXPECT_EQ(c->CalcCost(i), costs[i]);
+        for (int32_t i = 0; i < c->NbPass; ++i)
+            EXPECT_EQ(c->CalcCost(i), costs[i]);
     }
 }
 
@@ -88,7 +89,8 @@ TEST(Cost, PositionsOutsideTheOrder) {
     EXPECT_EQ(c->CalcSwapCost(-1, 0), 0);
     EXPECT_EQ(c->CalcSwapCost(0, 6), 0);
     EXPECT_EQ(c->CalcSwapCost(6, 0), 0);
-    for (int32_t k = 0; k < 6; ++k) EXPECT_EQ(c->CalcSwapCost(k, k), c->CalcCost(k));
+    for (int32_t k = 0; k < 6; ++k)
+        EXPECT_EQ(c->CalcSwapCost(k, k), c->CalcCost(k));
 
     auto empty = std::make_unique<TCompetition>();
     empty->Passes[0].Cost = 99;
@@ -105,7 +107,8 @@ TEST(Cost, RepeatCountsUpToDistanceDeepOnly) {
         // Rider 1 comes back after `gap` positions; everything between is unique.
         for (int gap : {deep, deep + 1}) {
             std::vector<std::pair<int, int>> order{{1, 1}};
-            for (int k = 1; k < gap; ++k) order.emplace_back(100 + k, 100 + k);
+            for (int k = 1; k < gap; ++k)
+                order.emplace_back(100 + k, 100 + k);
             order.emplace_back(1, 2);
             auto c = MakeOrder(order, deep);
             EXPECT_EQ(c->CalcCost(0), gap == deep ? 1 : 0) << deep << " " << gap;
@@ -154,13 +157,14 @@ TEST(Cost, ExchangeChangesTheTotalByTwiceTheGain) {
     for (int round = 0; round < 300; ++round) {
         const int n = 2 + static_cast<int>(rng() % 40);
         std::vector<std::pair<int, int>> order;
-        for (int k = 0; k < n; ++k) order.emplace_back(1 + rng() % 6, 1 + rng() % 6);
+        for (int k = 0; k < n; ++k)
+            order.emplace_back(1 + rng() % 6, 1 + rng() % 6);
         auto c = MakeOrder(order, 1 + static_cast<int32_t>(rng() % 48));
         const int64_t before = c->CalcAllCosts();
         const auto a = static_cast<int32_t>(rng() % n);
         const auto b = static_cast<int32_t>(rng() % n);
-        const int64_t gain = c->Passes[a].Cost + c->Passes[b].Cost - c->CalcSwapCost(a, b) -
-                             c->CalcSwapCost(b, a);
+        const int64_t gain =
+            c->Passes[a].Cost + c->Passes[b].Cost - c->CalcSwapCost(a, b) - c->CalcSwapCost(b, a);
         const int64_t predictedAtB = c->CalcSwapCost(a, b);
         std::swap(c->Passes[a], c->Passes[b]);
         EXPECT_EQ(c->CalcAllCosts(), before - 2 * gain);

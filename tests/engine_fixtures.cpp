@@ -9,7 +9,8 @@ namespace {
 std::map<int, int32_t> FillTable(std::array<TParticipant, MaxJk>& table, int32_t& count,
                                  const std::vector<int>& bibs) {
     std::map<int, int32_t> counts;
-    for (int bib : bibs) ++counts[bib];
+    for (int bib : bibs)
+        ++counts[bib];
     std::map<int, int32_t> index;
     count = 0;
     for (auto [bib, n] : counts) {
@@ -23,7 +24,8 @@ std::map<int, int32_t> FillTable(std::array<TParticipant, MaxJk>& table, int32_t
 
 } // namespace
 
-std::unique_ptr<TCompetition> MakeOrder(const std::vector<std::pair<int, int>>& passes, int32_t deep) {
+std::unique_ptr<TCompetition> MakeOrder(const std::vector<std::pair<int, int>>& passes,
+                                        int32_t deep) {
     auto c = std::make_unique<TCompetition>();
     std::vector<int> riders;
     std::vector<int> horses;
@@ -55,6 +57,7 @@ std::vector<std::pair<int, int>> Bibs(const TCompetition& c) {
 
 std::vector<int64_t> StoredCosts(const TCompetition& c) {
     std::vector<int64_t> out;
-    for (int32_t k = 0; k < c.NbPass; ++k) out.push_back(c.Passes[k].Cost);
+    for (int32_t k = 0; k < c.NbPass; ++k)
+        out.push_back(c.Passes[k].Cost);
     return out;
 }

@@ -23,10 +23,12 @@ std::vector<int64_t> StoredCosts(const TCompetition& c);
 
 // Writes every notification as a line of text, as a window would see them.
 class TRecordingHost : public TCompetitionHost {
-public:
+  public:
     explicit TRecordingHost(TCompetition& c) : Comp(c) {}
 
-    void ShowPhase(std::string_view text) override { Log.push_back("Phase(" + std::string(text) + ")"); }
+    void ShowPhase(std::string_view text) override {
+        Log.push_back("Phase(" + std::string(text) + ")");
+    }
     void ShowResults() override {
         Comp.RefreshCost();
         Log.push_back("Results(" + std::to_string(Comp.Cost) + ")");
@@ -37,9 +39,13 @@ public:
     void ShowSwap(int32_t a, int32_t b) override {
         Log.push_back("Swap(" + std::to_string(a) + "," + std::to_string(b) + ")");
     }
-    void OptimizeEnd(int32_t highest) override { Log.push_back("End(" + std::to_string(highest) + ")"); }
+    void OptimizeEnd(int32_t highest) override {
+        Log.push_back("End(" + std::to_string(highest) + ")");
+    }
     void Pause(int32_t ms) override { Log.push_back("Pause(" + std::to_string(ms) + ")"); }
-    bool StopRequested() const override { return StopAfter >= 0 && int(Exchanges.size()) >= StopAfter; }
+    bool StopRequested() const override {
+        return StopAfter >= 0 && int(Exchanges.size()) >= StopAfter;
+    }
     void Exchanged(int32_t a, int32_t b) override { Exchanges.emplace_back(a, b); }
 
     TCompetition& Comp;

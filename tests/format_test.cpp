@@ -108,6 +108,7 @@ TEST(MapSeparator, LocaleStringsBecomeOneCharacter) {
              Case{U"\u2019", '#'},
              Case{U"\u00E9", '#'},
          }) {
-        EXPECT_EQ(MapSeparator(value, '#'), expected) << static_cast<uint32_t>(value.empty() ? 0 : value[0]);
+        EXPECT_EQ(MapSeparator(value, '#'), expected)
+            << static_cast<uint32_t>(value.empty() ? 0 : value[0]);
     }
 }

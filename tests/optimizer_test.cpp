@@ -18,23 +18,25 @@ TEST(Optimize, WorkedOrderGoesFrom90To48) {
     EXPECT_EQ(c->CostRef, 90);
     EXPECT_EQ(c->Cost, 48);
     // A/Z, B/X, A/Y, C/Z, B/Y, A/X
-    EXPECT_EQ(Bibs(*c), (std::vector<std::pair<int, int>>{{1, 3}, {2, 1}, {1, 2}, {3, 3}, {2, 2}, {1, 1}}));
+    EXPECT_EQ(Bibs(*c),
+              (std::vector<std::pair<int, int>>{{1, 3}, {2, 1}, {1, 2}, {3, 3}, {2, 2}, {1, 1}}));
     EXPECT_EQ(StoredCosts(*c), (std::vector<int64_t>{10, 4, 17, 3, 10, 4}));
     EXPECT_EQ(r.PassNumber, 2);
     EXPECT_EQ(r.ExchangeCount, 3);
     EXPECT_EQ(r.Highest, 2);
-    EXPECT_EQ(host.Log, (Log{"Begin(fast)", "Phase(Passe : 2\n\rPermutation : 3)", "Results(48)", "End(2)"}));
+    EXPECT_EQ(host.Log,
+              (Log{"Begin(fast)", "Phase(Passe : 2\n\rPermutation : 3)", "Results(48)", "End(2)"}));
 }
 
 TEST(Optimize, StepByStepShowsEveryExchangeThenPauses) {
     auto c = WorkedOrder();
     TRecordingHost host(*c);
     Optimize(*c, host, true);
-    EXPECT_EQ(host.Log, (Log{"Begin(step)",
-                             "Phase(Passe : 1\n\rPermutation : 1)", "Results(66)", "Swap(0,4)", "Pause(1500)",
-                             "Phase(Passe : 1\n\rPermutation : 2)", "Results(50)", "Swap(1,2)", "Pause(1500)",
-                             "Phase(Passe : 1\n\rPermutation : 3)", "Results(48)", "Swap(4,5)", "Pause(1500)",
-                             "Phase(Passe : 2\n\rPermutation : 3)", "Results(48)", "End(2)"}));
+    EXPECT_EQ(host.Log,
+              (Log{"Begin(step)", "Phase(Passe : 1\n\rPermutation : 1)", "Results(66)", "Swap(0,4)",
+                   "Pause(1500)", "Phase(Passe : 1\n\rPermutation : 2)", "Results(50)", "Swap(1,2)",
+                   "Pause(1500)", "Phase(Passe : 1\n\rPermutation : 3)", "Results(48)", "Swap(4,5)",
+                   "Pause(1500)", "Phase(Passe : 2\n\rPermutation : 3)", "Results(48)", "End(2)"}));
 }
 
 TEST(Optimize, ThreePassagesAreLeftAloneWithoutAWord) {
@@ -89,8 +91,9 @@ TEST(Optimize, StopRequestEndsTheRunAfterTheCurrentExchange) {
     host.StopAfter = 1;
     Optimize(*c, host, true);
     EXPECT_EQ(host.Exchanges, (Pairs{{0, 4}}));
-    EXPECT_EQ(host.Log, (Log{"Begin(step)", "Phase(Passe : 1\n\rPermutation : 1)", "Results(66)",
-                             "Swap(0,4)", "Phase(Passe : 1\n\rPermutation : 1)", "Results(66)", "End(0)"}));
+    EXPECT_EQ(host.Log,
+              (Log{"Begin(step)", "Phase(Passe : 1\n\rPermutation : 1)", "Results(66)", "Swap(0,4)",
+                   "Phase(Passe : 1\n\rPermutation : 1)", "Results(66)", "End(0)"}));
     EXPECT_EQ(c->Cost, 66);
     EXPECT_EQ(c->CostRef, 90);
 }
@@ -106,10 +109,13 @@ TEST(Optimize, MatchesTheStraightVersionOnRandomOrders) {
         // Shuffled participants give fields tighter than the generator's.
         if (round % 2) {
             const int32_t riders = 1 + static_cast<int32_t>(rng() % c->NbJk);
-            for (int32_t k = 0; k < c->NbPass; ++k) c->Passes[k].Jk = k < riders ? k : Draw(rng, riders);
+            for (int32_t k = 0; k < c->NbPass; ++k)
+                c->Passes[k].Jk = k < riders ? k : Draw(rng, riders);
             c->NbJk = riders;
-            for (int32_t r = 0; r < riders; ++r) c->Jks[r].Count = 0;
-            for (int32_t k = 0; k < c->NbPass; ++k) ++c->Jks[c->Passes[k].Jk].Count;
+            for (int32_t r = 0; r < riders; ++r)
+                c->Jks[r].Count = 0;
+            for (int32_t k = 0; k < c->NbPass; ++k)
+                ++c->Jks[c->Passes[k].Jk].Count;
         }
         c->SetDeep(1 + static_cast<int32_t>(rng() % 48));
         auto copy = std::make_unique<TCompetition>(*c);

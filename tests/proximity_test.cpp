@@ -16,7 +16,8 @@ TEST(Proximity, WorkedOrderAtDepthsFourAndTwo) {
     EXPECT_EQ(Proximity(*WorkedOrder(4)), (std::pair{0, 9}));
     EXPECT_EQ(Proximity(*WorkedOrder(2)), (std::pair{1, 6}));
     // The optimised order: distances 2, 3, 2, 3, 2, 3.
-    EXPECT_EQ(Proximity(*MakeOrder({{1, 3}, {2, 1}, {1, 2}, {3, 3}, {2, 2}, {1, 1}})), (std::pair{0, 15}));
+    EXPECT_EQ(Proximity(*MakeOrder({{1, 3}, {2, 1}, {1, 2}, {3, 3}, {2, 2}, {1, 1}})),
+              (std::pair{0, 15}));
 }
 
 TEST(Proximity, EmptyAndSingleOrders) {
@@ -29,7 +30,8 @@ TEST(Proximity, NearestRepeatOnEitherSideWithinDeep) {
     auto c = MakeOrder({{1, 2}, {10, 10}, {11, 11}, {1, 1}, {12, 12}, {2, 1}}, 4);
     EXPECT_EQ(Proximity(*c), (std::pair{3, 3 + 2 + 2}));
     // Repeats 2 before and 2 after.
-    EXPECT_EQ(Proximity(*MakeOrder({{1, 2}, {10, 10}, {1, 1}, {11, 11}, {2, 1}}, 4)), (std::pair{2, 2 + 2 + 2}));
+    EXPECT_EQ(Proximity(*MakeOrder({{1, 2}, {10, 10}, {1, 1}, {11, 11}, {2, 1}}, 4)),
+              (std::pair{2, 2 + 2 + 2}));
     // At distance Deep the passage is KO with distance Deep; at Deep + 1 it is OK.
     EXPECT_EQ(Proximity(*MakeOrder({{1, 1}, {2, 2}, {3, 3}, {1, 4}}, 3)), (std::pair{2, 6}));
     EXPECT_EQ(Proximity(*MakeOrder({{1, 1}, {2, 2}, {3, 3}, {1, 4}}, 2)), (std::pair{4, 0}));

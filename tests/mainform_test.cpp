@@ -1,0 +1,368 @@
+#include "ui_fixture.h"
+
+#include "runorder.h"
+#include "texts.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QFile>
+#include <QLabel>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+
+using Rows = std::vector<int>;
+
+namespace {
+
+const QString WorkedPhase = QStringLiteral("Passe : 2\n\rPermutation : 3");
+
+// Logs every change of enabled state of the watched buttons, in the order they happen.
+class TEnabledLog : public QObject {
+  public:
+    explicit TEnabledLog(std::initializer_list<QToolButton*> buttons) {
+        for (QToolButton* b : buttons)
+            b->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::EnabledChange) {
+            auto* w = static_cast<QWidget*>(watched);
+            Log << w->objectName() + (w->isEnabled() ? "+" : "-");
+        }
+        return false;
+    }
+    QStringList Log;
+};
+
+} // namespace
+
+TEST_F(FormTest, StartsWithEmptyListsAndDefaultSettings) {
+    for (const QListWidget* l : {Form->lstJks, Form->lstCvs, Form->lstPass})
+        EXPECT_EQ(l->count(), 0);
+    for (const QLabel* l : {Form->lblCost, Form->lblCostAvg, Form->lblDistAvg, Form->lblPhase})
+        EXPECT_TRUE(l->text().isEmpty()) << l->objectName().toStdString();
+    for (const QLabel* l : {Form->lblJk_no, Form->lblJkName, Form->lblCv_no, Form->lblCvName})
+        EXPECT_EQ(l->text(), "---");
+    EXPECT_EQ(Form->sedDeep->value(), 4);
+    EXPECT_EQ(Form->sedDeep->minimum(), 2);
+    EXPECT_EQ(Form->sedDeep->maximum(), 48);
+    EXPECT_TRUE(Form->btnSepPV->isChecked());
+    EXPECT_EQ(Form->Pages->currentWidget(), Form->tabOrdre);
+    EXPECT_EQ(Form->lblLxVal->text(), "0");
+    EXPECT_EQ(Form->lblLyVal->text(), "0");
+    EXPECT_EQ(Form->HoverJk, -1);
+    EXPECT_EQ(Form->HoverCv, -1);
+    EXPECT_EQ(Form->HoverPass, -1);
+    const TCompetition& c = Form->Competition();
+    EXPECT_EQ(c.Deep, 4);
+    EXPECT_EQ(c.Mask, 15);
+    EXPECT_EQ(c.Sep, ';');
+    EXPECT_EQ(c.NbPass, 0);
+    EXPECT_EQ(Form->windowTitle(), QStringLiteral("Concours équestre"));
+    EXPECT_EQ(Form->size(), QSize(800, 600));
+    EXPECT_EQ(Form->minimumSize(), QSize(800, 600));
+    EXPECT_EQ(Form->maximumWidth(), 1024);
+    EXPECT_FALSE(Form->windowIcon().isNull());
+}
+
+TEST_F(FormTest, PagesActionsAndHintsCarryTheirTexts) {
+    const QStringList tabs{"Ordre", QStringLiteral("Calculs"), QStringLiteral("Régler")};
+    Show();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(Form->Pages->tabText(i), tabs[i]);
+        EXPECT_EQ(Form->Pages->tabBar()->tabRect(i).width(), 120);
+    }
+    struct Case {
+        QAction* action;
+        const char* caption;
+        const char* hint;
+        QList<QKeySequence> keys;
+        QToolButton* button;
+    };
+    const QKeySequence keypadPlus(
+        QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Plus));
+    const QKeySequence shiftKeypadPlus(QKeyCombination(
+        Qt::ControlModifier | Qt::ShiftModifier | Qt::KeypadModifier, Qt::Key_Plus));
+    for (const auto& c : {
+             Case{Form->actRun,
+                  "&Générer",
+                  "Générer un jeu d'essai\r\n ",
+                  {keypadPlus},
+                  Form->btnRun},
+             Case{Form->actLoad,
+                  "&Ouvrir",
+                  "Ouvrir un fichier CSV\r\n ",
+                  {QKeySequence("Ctrl+O")},
+                  Form->btnLoad},
+             Case{Form->actSave,
+                  "&Sauvegarder",
+                  "Sauvegarder en CSV\r\n ",
+                  {QKeySequence("Ctrl+S")},
+                  Form->btnSave},
+             Case{Form->actOptim,
+                  "&Optimiser",
+                  "Optimiser\r\n+Maj => Pas à pas\r\n ",
+                  {QKeySequence("Ctrl+Space"), QKeySequence("Ctrl+Shift+Space")},
+                  Form->btnOptim},
+             Case{Form->actRunOpt,
+                  "Générer optimiser",
+                  "Générer et optimiser\r\n ",
+                  {shiftKeypadPlus},
+                  nullptr},
+         }) {
+        EXPECT_EQ(c.action->text(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(c.action->toolTip(), QString::fromUtf8(c.hint));
+        EXPECT_EQ(c.action->shortcuts(), c.keys);
+        if (c.button) {
+            EXPECT_EQ(c.button->toolTip(), QString::fromUtf8(c.hint));
+            EXPECT_EQ(c.button->text(), QString::fromUtf8(c.caption).remove('&'));
+        }
+    }
+    EXPECT_EQ(Form->sedDeep->toolTip(),
+              QStringLiteral("Sensibilite aux n voisins\r\nde part et d'autre"));
+    EXPECT_EQ(Form->lblPass->text(), QStringLiteral("N° cavalier /  n° cheval -> Coût"));
+    EXPECT_EQ(Form->lblPhase->toolTip(), QStringLiteral("Progression"));
+    EXPECT_EQ(Form->btnSepPV->text(), QStringLiteral("Point-virgule \";\""));
+    EXPECT_EQ(Form->btnSep2pt->text(), QStringLiteral("Deux points \":\""));
+}
+
+TEST_F(FormTest, GenerateFillsTheListsAndTheFigures) {
+    Form->lblPhase->setText("old");
+    Form->actRun->trigger();
+    const TCompetition& c = Form->Competition();
+    ASSERT_EQ(c.NbPass, 48);
+    EXPECT_TRUE(Form->lblPhase->text().isEmpty());
+    ASSERT_EQ(Form->lstJks->count(), c.NbJk);
+    ASSERT_EQ(Form->lstCvs->count(), c.NbCv);
+    for (int i = 0; i < c.NbJk; ++i)
+        EXPECT_EQ(Form->lstJks->item(i)->text().toStdString(),
+                  GeneratedParticipantLine(i + 1, c.Jks[i].Count));
+    for (int i = 0; i < c.NbCv; ++i)
+        EXPECT_EQ(Form->lstCvs->item(i)->text().toStdString(),
+                  GeneratedParticipantLine(i + 1, c.Cvs[i].Count));
+    ASSERT_EQ(Form->lstPass->count(), 48);
+    for (int i = 0; i < 48; ++i)
+        EXPECT_EQ(Form->lstPass->item(i)->text().toStdString(), PassLineText(c, i));
+    EXPECT_EQ(c.Cost, c.CostRef);
+    const auto texts = ResultsTexts(c, {'.', ','});
+    EXPECT_EQ(Form->lblCost->text().toStdString(), texts.Cost);
+    EXPECT_EQ(Form->lblCostAvg->text().toStdString(), texts.CostAvg);
+    EXPECT_EQ(Form->lblDistAvg->text().toStdString(), texts.DistAvg);
+}
+
+TEST_F(FormTest, LoadedWorkedOrderOptimisesFrom90To48) {
+    Form->lblPhase->setText("old");
+    Load(WorkedFile);
+    ASSERT_EQ(OpenRequests.size(), 1u);
+    EXPECT_EQ(OpenRequests[0].Title, QStringLiteral("Charger un CSV - Séparateur \";\""));
+    EXPECT_EQ(OpenRequests[0].Filter, QStringLiteral("Fichier CSV (*.csv)"));
+    EXPECT_EQ(Lines(Form->lstJks), (std::vector<QString>{" 10 : 3  ", " 20 : 2  ", " 30 : 1  "}));
+    EXPECT_EQ(Lines(Form->lstCvs), (std::vector<QString>{"  5 : 2  ", "  7 : 2  ", "  9 : 2  "}));
+    EXPECT_EQ(Form->lstPass->item(0)->text(), " 10 /   5 -> 23 ");
+    EXPECT_EQ(Form->lblCost->text(), "90");
+    EXPECT_TRUE(Form->lblPhase->text().isEmpty()) << "a load clears the old progress text";
+
+    Show();
+    QTest::mouseClick(Form->btnOptim, Qt::LeftButton);
+    EXPECT_TRUE(Pauses.empty()) << "a plain click runs in one go";
+    EXPECT_EQ(Form->lblCost->text(), "48");
+    EXPECT_EQ(Form->lblCostAvg->text(), "8.000");
+    EXPECT_EQ(Form->lblDistAvg->text(), QStringLiteral("0 OK  vs  6 KO\n\r2.50 dans [1...4]"));
+    EXPECT_EQ(Form->lblPhase->text(), WorkedPhase);
+    EXPECT_EQ(Form->lstPass->currentRow(), 2);
+    EXPECT_EQ(SelectedRows(Form->lstPass), Rows{2});
+    EXPECT_EQ(Form->Competition().CostRef, 90);
+}
+
+TEST_F(FormTest, CtrlClickAndCtrlSpaceRunStepByStep) {
+    Show();
+    const Rows expectedSwaps[] = {{0, 4}, {1, 2}, {4, 5}};
+    for (int run = 0; run < 3; ++run) {
+        Load(WorkedFile);
+        Pauses.clear();
+        std::vector<Rows> shown;
+        QStringList disabledDuring;
+        OnPause = [&] {
+            shown.push_back(SelectedRows(Form->lstPass));
+            for (QToolButton* b : {Form->btnOptim, Form->btnRun, Form->btnLoad, Form->btnSave})
+                if (!b->isEnabled()) disabledDuring << b->objectName();
+        };
+        TEnabledLog log{Form->btnOptim, Form->btnRun, Form->btnLoad, Form->btnSave};
+        if (run == 0) QTest::mouseClick(Form->btnOptim, Qt::LeftButton, Qt::ControlModifier);
+        if (run == 1) QTest::keyClick(Form.get(), Qt::Key_Space, Qt::ControlModifier);
+        if (run == 2)
+            QTest::keyClick(Form.get(), Qt::Key_Space, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(Pauses, (std::vector<int>{1500, 1500, 1500})) << "run " << run;
+        EXPECT_EQ(shown, (std::vector<Rows>(std::begin(expectedSwaps), std::end(expectedSwaps))));
+        EXPECT_EQ(disabledDuring.size(), 12);
+        EXPECT_EQ(log.Log, (QStringList{"btnOptim-", "btnRun-", "btnLoad-", "btnSave-", "btnOptim+",
+                                        "btnRun+", "btnLoad+", "btnSave+"}));
+        EXPECT_EQ(Form->lblPhase->text(), WorkedPhase);
+        EXPECT_EQ(Form->lstPass->currentRow(), 2);
+        EXPECT_EQ(Form->lstPass->selectionMode(), QAbstractItemView::SingleSelection);
+        EXPECT_TRUE(Form->sedDeep->isEnabled());
+    }
+}
+
+TEST_F(FormTest, KeypadPlusShortcutsGenerateAndTheMainPlusDoesNothing) {
+    Show();
+    QTest::keyClick(Form.get(), Qt::Key_Plus, Qt::ControlModifier);
+    QTest::keyClick(Form.get(), Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Form->Competition().NbPass, 0) << "the main keyboard's plus triggers nothing";
+
+    QTest::keyClick(Form.get(), Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier);
+    EXPECT_EQ(Form->Competition().NbPass, 48);
+    EXPECT_TRUE(Form->lblPhase->text().isEmpty());
+    EXPECT_EQ(Form->Competition().CostRef, Form->Competition().Cost);
+
+    // Shift+Ctrl+keypad plus generates then optimises in one go, although Ctrl is down.
+    QTest::keyClick(Form.get(), Qt::Key_Plus,
+                    Qt::ControlModifier | Qt::ShiftModifier | Qt::KeypadModifier);
+    const TCompetition& c = Form->Competition();
+    EXPECT_TRUE(Pauses.empty());
+    EXPECT_LT(c.Cost, c.CostRef);
+    EXPECT_TRUE(Form->lblPhase->text().startsWith("Passe : "));
+    EXPECT_EQ(Form->lstPass->selectionMode(), QAbstractItemView::SingleSelection);
+
+    QTest::keyClick(Form.get(), Qt::Key_O, Qt::ControlModifier);
+    QTest::keyClick(Form.get(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(OpenRequests.size(), 1u);
+    EXPECT_EQ(SaveRequests.size(), 1u);
+}
+
+TEST_F(FormTest, DepthChangeResetsTheReferenceAndClearsThePhase) {
+    // Without passages: Deep, Mask and CostRef change, the figures stay empty.
+    Form->sedDeep->setValue(6);
+    EXPECT_EQ(Form->Competition().Deep, 6);
+    EXPECT_EQ(Form->Competition().Mask, 63);
+    EXPECT_EQ(Form->Competition().CostRef, 0);
+    EXPECT_TRUE(Form->lblCost->text().isEmpty());
+
+    Form->sedDeep->setValue(4);
+    Load(WorkedFile);
+    Form->actOptim->trigger();
+    ASSERT_EQ(Form->lblPhase->text(), WorkedPhase);
+    Form->sedDeep->setValue(2);
+    const TCompetition& c = Form->Competition();
+    EXPECT_EQ(c.Deep, 2);
+    EXPECT_EQ(c.CostRef, c.Cost);
+    EXPECT_TRUE(Form->lblPhase->text().isEmpty());
+    EXPECT_FALSE(Form->lblCost->text().contains("(/"));
+    EXPECT_TRUE(Form->lblDistAvg->text().endsWith("[1...2]"));
+}
+
+TEST_F(FormTest, SeparatorButtonsChooseTheFileSeparator) {
+    Show();
+    Form->Pages->setCurrentWidget(Form->tabSetup);
+    struct Case {
+        QToolButton* button;
+        char sep;
+        const char* title;
+    };
+    for (const auto& [button, sep, title] :
+         {Case{Form->btnSepTab, '\t', "Charger un CSV - Séparateur \"Tab\""},
+          Case{Form->btnSepTab, '\t', "Charger un CSV - Séparateur \"Tab\""},
+          Case{Form->btnSepV, ',', "Charger un CSV - Séparateur \",\""},
+          Case{Form->btnSep2pt, ':', "Charger un CSV - Séparateur \":\""},
+          Case{Form->btnSepPV, ';', "Charger un CSV - Séparateur \";\""}}) {
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_TRUE(button->isChecked());
+        EXPECT_EQ(Form->grpSep->checkedButton(), button);
+        EXPECT_EQ(Form->Competition().Sep, sep);
+        Form->actLoad->trigger();
+        EXPECT_EQ(OpenRequests.back().Title, QString::fromUtf8(title));
+    }
+}
+
+TEST_F(FormTest, SaveWritesTheOrderUnderTheProposedName) {
+    Load(WorkedFile);
+    Form->btnSepTab->click();
+    NextSave = Dir.filePath("saved.csv");
+    Form->actSave->trigger();
+    ASSERT_EQ(SaveRequests.size(), 1u);
+    EXPECT_EQ(SaveRequests[0].Title, QStringLiteral("Sauvegarder en CSV - Séparateur \"Tab\""));
+    EXPECT_EQ(SaveRequests[0].DefaultSuffix, "csv");
+    EXPECT_EQ(SaveRequests[0].ProposedName, "2024-03-07-09h05.csv");
+    QFile f(NextSave);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray(WorkedFile).replace(';', '\t'));
+    EXPECT_TRUE(Errors.isEmpty());
+
+    Form->btnSepPV->click();
+    Form->actSave->trigger();
+    EXPECT_EQ(SaveRequests[1].Title, QStringLiteral("Sauvegarder en CSV - Séparateur \";\""));
+    NextSave.clear(); // cancelled: nothing is written
+    Form->actSave->trigger();
+    EXPECT_EQ(SaveRequests.size(), 3u);
+}
+
+TEST_F(FormTest, FailedLoadOrSaveShowsTheErrorAndChangesNothing) {
+    Load(WorkedFile);
+    Form->actOptim->trigger();
+    const auto before = Lines(Form->lstPass);
+    const QString cost = Form->lblCost->text();
+    const QString phase = Form->lblPhase->text();
+
+    NextOpen = Dir.filePath("missing.csv");
+    Form->actLoad->trigger();
+    ASSERT_EQ(Errors.size(), 1);
+    EXPECT_TRUE(Errors[0].contains("missing.csv")) << Errors[0].toStdString();
+    EXPECT_TRUE(Errors[0].contains("No such file or directory")) << Errors[0].toStdString();
+    EXPECT_EQ(Lines(Form->lstPass), before);
+    EXPECT_EQ(Form->lstJks->count(), 3);
+    EXPECT_EQ(Form->lblCost->text(), cost);
+    EXPECT_EQ(Form->lblPhase->text(), phase);
+    EXPECT_EQ(Form->Competition().NbPass, 6);
+
+    NextSave = Dir.filePath("no-such-folder/order.csv");
+    Form->actSave->trigger();
+    ASSERT_EQ(Errors.size(), 2);
+    EXPECT_TRUE(Errors[1].contains("order.csv")) << Errors[1].toStdString();
+    EXPECT_EQ(Lines(Form->lstPass), before);
+    EXPECT_FALSE(Form->IsBusy());
+}
+
+TEST_F(FormTest, LocaleSeparatorsAreReadAgainOnALocaleChange) {
+    EXPECT_EQ(Form->Separators().Decimal, '.');
+    Locale = {",", QStringLiteral("\u202F")};
+    QEvent change(QEvent::LocaleChange);
+    QCoreApplication::sendEvent(Form.get(), &change);
+    EXPECT_EQ(Form->Separators().Decimal, ',');
+    EXPECT_EQ(Form->Separators().Thousands, ' ');
+    EXPECT_EQ(FormatText("%N", {1234.5}, Form->Separators()), "1 234,50");
+    Load(WorkedFile);
+    EXPECT_EQ(Form->lblCostAvg->text(), "15,000");
+    EXPECT_EQ(Form->lblDistAvg->text(), QStringLiteral("0 OK  vs  6 KO\n\r1,50 dans [1...4]"));
+}
+
+TEST_F(FormTest, RequestsDuringAStepByStepRunWaitForItsEnd) {
+    Load(WorkedFile);
+    Show();
+    OnPause = [&] {
+        Form->actRunOpt->trigger(); // ignored: an operation is under way
+        Form->actLoad->trigger();   // disabled with its button
+        Form->sedDeep->setValue(5); // applied after the run
+        QCoreApplication::processEvents();
+    };
+    QTest::mouseClick(Form->btnOptim, Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_EQ(Pauses.size(), 3u);
+    EXPECT_EQ(Form->Competition().NbJk, 3) << "nothing was generated during the run";
+    EXPECT_EQ(OpenRequests.size(), 1u);
+    EXPECT_EQ(Form->lblPhase->text(), WorkedPhase);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Form->Competition().Deep, 5);
+    EXPECT_TRUE(Form->lblPhase->text().isEmpty());
+}
+
+TEST_F(FormTest, ClosingDuringAStepByStepRunStopsAfterTheCurrentExchange) {
+    Load(WorkedFile);
+    Show();
+    OnPause = [&] { Form->close(); };
+    QTest::mouseClick(Form->btnOptim, Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_EQ(Pauses.size(), 1u) << "the first pause closed the window; no further step";
+    EXPECT_FALSE(Form->isVisible());
+    EXPECT_FALSE(Form->IsBusy());
+    EXPECT_EQ(Form->Competition().Cost, 66);
+    EXPECT_TRUE(Form->btnOptim->isEnabled());
+}

@@ -1,0 +1,66 @@
+// Renders the window after generating and optimising, at the smallest and the widest size,
+// keeps the pictures in the build folder and checks how the panels follow the window.
+#include "ui_fixture.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QPixmap>
+
+namespace {
+
+struct TGeometry {
+    QRect Right;
+    QRect Pass;
+    QRect Riders;
+    QRect Horses;
+    QRect RiderName;
+    QRect RiderNo;
+};
+
+} // namespace
+
+class ScreenshotTest : public FormTest {
+  protected:
+    TGeometry Shoot(QSize size, const QString& name) {
+        Form->resize(size);
+        QApplication::processEvents();
+        const QPixmap picture = Form->grab();
+        EXPECT_EQ(picture.size() / picture.devicePixelRatio(), size);
+        QDir().mkpath(SCREENSHOT_DIR);
+        EXPECT_TRUE(picture.save(QString(SCREENSHOT_DIR) + "/" + name));
+        const auto in = [this](QWidget* w) {
+            return QRect(w->mapTo(Form.get(), QPoint()), w->size());
+        };
+        return {in(Form->pnlR),   in(Form->lstPass),   in(Form->lstJks),
+                in(Form->lstCvs), in(Form->lblJkName), in(Form->lblJk_no)};
+    }
+};
+
+TEST_F(ScreenshotTest, PanelsFollowTheWindowFrom800To1024) {
+    Show();
+    Form->actRunOpt->trigger();
+    ASSERT_EQ(Form->Competition().NbPass, 48);
+
+    const TGeometry small = Shoot({800, 600}, "concours-800x600.png");
+    EXPECT_EQ(small.Right.width(), 202);
+    EXPECT_EQ(small.Right.right(), 800 - 1 - 6) << "the right panel keeps to the right edge";
+    EXPECT_EQ(Form->pnlL->width(), 578);
+    EXPECT_EQ(small.Riders.width(), 132);
+    EXPECT_EQ(small.Pass.width(), 284);
+
+    const TGeometry wide = Shoot({1024, 768}, "concours-1024x768.png");
+    EXPECT_EQ(Form->width(), 1024);
+    EXPECT_EQ(wide.Right.width(), 202);
+    EXPECT_EQ(wide.Pass.width(), small.Pass.width() + 224);
+    EXPECT_EQ(wide.RiderName.width(), small.RiderName.width() + 224);
+    EXPECT_EQ(wide.Riders.width(), small.Riders.width());
+    EXPECT_EQ(wide.Horses.width(), small.Horses.width());
+    EXPECT_EQ(wide.Riders.height(), small.Riders.height() + 168);
+    EXPECT_EQ(wide.Pass.height(), small.Pass.height() + 168);
+    EXPECT_EQ(wide.RiderNo.top(), small.RiderNo.top() + 168) << "the boxes move down";
+    EXPECT_EQ(wide.RiderNo.left(), small.RiderNo.left());
+
+    Form->resize(1300, 700);
+    QApplication::processEvents();
+    EXPECT_EQ(Form->width(), 1024) << "no wider than 1024";
+}

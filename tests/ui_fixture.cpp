@@ -1,0 +1,64 @@
+#include "ui_fixture.h"
+
+#include <QFile>
+#include <QListWidget>
+
+void FormTest::SetUp() {
+    TMainFormSeams s;
+    s.ChooseOpenFile = [this](QWidget*, const TOpenRequest& r) {
+        OpenRequests.push_back(r);
+        return NextOpen;
+    };
+    s.ChooseSaveFile = [this](QWidget*, const TSaveRequest& r) {
+        SaveRequests.push_back(r);
+        return NextSave;
+    };
+    s.ShowError = [this](QWidget*, const QString&, const QString& text) { Errors << text; };
+    s.Pause = [this](int ms) {
+        Pauses.push_back(ms);
+        if (OnPause) OnPause();
+    };
+    // The real reading of the keyboard: the modifiers of the event being handled.
+    s.CtrlDown = TMainFormSeams::Desktop().CtrlDown;
+    s.Now = [] { return QDateTime(QDate(2024, 3, 7), QTime(9, 5)); };
+    s.TickCount = [] { return 1234u; };
+    s.LocaleSeparators = [this] { return Locale; };
+    Form = std::make_unique<TMainForm>(s);
+}
+
+void FormTest::TearDown() {
+    Form.reset();
+}
+
+void FormTest::Show() {
+    Form->show();
+    QApplication::setActiveWindow(Form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+}
+
+QString FormTest::WriteFile(const QString& name, const QByteArray& bytes) {
+    const QString path = Dir.filePath(name);
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return path;
+}
+
+void FormTest::Load(const QByteArray& bytes) {
+    NextOpen = WriteFile("order.csv", bytes);
+    Form->actLoad->trigger();
+}
+
+std::vector<QString> FormTest::Lines(const QListWidget* list) const {
+    std::vector<QString> out;
+    for (int i = 0; i < list->count(); ++i)
+        out.push_back(list->item(i)->text());
+    return out;
+}
+
+std::vector<int> FormTest::SelectedRows(const QListWidget* list) const {
+    std::vector<int> out;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->isSelected()) out.push_back(i);
+    return out;
+}

@@ -1,0 +1,361 @@
+// Building the window: pages, panels, controls, actions and their shortcuts.
+#include "mainform.h"
+
+#include "anchor_layout.h"
+#include "list_box.h"
+#include "style.h"
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QScreen>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace {
+
+template <typename T> T* Named(T* widget, const char* name) {
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QFont& font,
+                  Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter,
+                  const QString& hint = {}) {
+    auto* label = Named(new QLabel(text, parent), name);
+    label->setFont(font);
+    label->setAlignment(align);
+    label->setToolTip(hint);
+    return label;
+}
+
+QSpinBox* MakeSpin(QWidget* parent, const char* name, int lo, int hi, int value, bool bold) {
+    auto* spin = Named(new QSpinBox(parent), name);
+    spin->setRange(lo, hi);
+    spin->setValue(value);
+    spin->setFrame(false);
+    spin->setAlignment(Qt::AlignCenter);
+    spin->setFont(Style::EditFont(bold));
+    return spin;
+}
+
+QToolButton* MakeActionButton(QWidget* parent, const char* name, QAction* action, int height) {
+    auto* button = Named(new QToolButton(parent), name);
+    button->setDefaultAction(action);
+    button->setAutoRaise(true);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setFont(Style::ButtonFont(false));
+    button->setFixedHeight(height);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    return button;
+}
+
+} // namespace
+
+TMainForm::TMainForm(TMainFormSeams seams, QWidget* parent)
+    : QWidget(parent), Seams(std::move(seams)), Comp(std::make_unique<TCompetition>()) {
+    setObjectName("MainForm");
+    setWindowTitle(QStringLiteral("Concours équestre"));
+    setWindowIcon(Style::AppIcon());
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(Style::SheetOf());
+    setFont(Style::TitleFont());
+
+    Pages = Named(new QTabWidget(this), "Pages");
+    Pages->setDocumentMode(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(Pages);
+
+    BuildActions();
+    BuildOrderPage();
+    BuildCalcPage();
+    BuildSetupPage();
+    setTabOrder(sedDeep, lstJks);
+    setTabOrder(lstJks, lstCvs);
+    setTabOrder(lstCvs, lstPass);
+
+    resize(800, 600);
+    setMinimumSize(800, 600);
+    setMaximumSize(1024, QWIDGETSIZE_MAX);
+    if (const QScreen* screen = this->screen()) {
+        QRect frame(QPoint(), size());
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    FormCreate();
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::FormCreate() {
+    HoverJk = HoverCv = HoverPass = -1;
+    Comp->Deep = DefaultDeep;
+    Comp->Sep = DefaultSep;
+    Comp->Mask = (int64_t{1} << Comp->Deep) - 1;
+    Pages->setCurrentWidget(tabOrdre);
+    ReadLocaleSeparators();
+    // Each run of the program gives other test sets.
+    Rng.seed(Seams.TickCount());
+}
+
+void TMainForm::BuildActions() {
+    struct TActionDef {
+        QAction*& Action;
+        const char* Name;
+        QString Caption;
+        QString Hint;
+        QList<QKeySequence> Shortcuts;
+        void (TMainForm::*Handler)();
+    };
+    const QKeySequence keypadPlus(
+        QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Plus));
+    const QKeySequence shiftKeypadPlus(QKeyCombination(
+        Qt::ControlModifier | Qt::ShiftModifier | Qt::KeypadModifier, Qt::Key_Plus));
+    const TActionDef defs[] = {
+        {actRun,
+         "actRun",
+         "&Générer",
+         "Générer un jeu d'essai\r\n ",
+         {keypadPlus},
+         &TMainForm::actRunDo},
+        {actLoad,
+         "actLoad",
+         "&Ouvrir",
+         "Ouvrir un fichier CSV\r\n ",
+         {QKeySequence(Qt::CTRL | Qt::Key_O)},
+         &TMainForm::actLoadDo},
+        {actSave,
+         "actSave",
+         "&Sauvegarder",
+         "Sauvegarder en CSV\r\n ",
+         {QKeySequence(Qt::CTRL | Qt::Key_S)},
+         &TMainForm::actSaveDo},
+        {actOptim,
+         "actOptim",
+         "&Optimiser",
+         "Optimiser\r\n+Maj => Pas à pas\r\n ",
+         {QKeySequence(Qt::CTRL | Qt::Key_Space),
+          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Space)},
+         &TMainForm::actOptimDo},
+        {actRunOpt,
+         "actRunOpt",
+         "Générer optimiser",
+         "Générer et optimiser\r\n ",
+         {shiftKeypadPlus},
+         &TMainForm::actRunOptDo},
+    };
+    for (const auto& d : defs) {
+        d.Action = Named(new QAction(d.Caption, this), d.Name);
+        d.Action->setToolTip(d.Hint);
+        d.Action->setShortcuts(d.Shortcuts);
+        addAction(d.Action);
+        connect(d.Action, &QAction::triggered, this, d.Handler);
+    }
+}
+
+void TMainForm::BuildOrderPage() {
+    tabOrdre = Named(new QWidget, "tabOrdre");
+    tabOrdre->setAttribute(Qt::WA_StyledBackground);
+    Pages->addTab(tabOrdre, QStringLiteral("Ordre"));
+    auto* row = new QHBoxLayout(tabOrdre);
+    // With the 4 px around each panel, the left panel has its design width of 578 at 800.
+    row->setContentsMargins(6, 4, 6, 4);
+    row->setSpacing(8);
+    BuildLeftPanel();
+    BuildRightPanel();
+    row->addWidget(pnlL, 1);
+    row->addWidget(pnlR, 0);
+}
+
+void TMainForm::BuildRightPanel() {
+    pnlR = Named(new QWidget(tabOrdre), "pnlR");
+    pnlR->setFixedWidth(202);
+    const QString hintAvg = QStringLiteral("Coût caractérisant le voisinnage");
+    const QString hintDist = QStringLiteral("Plus proche voisin en moyenne");
+    const auto centre = Qt::AlignCenter;
+    lbl_Cost =
+        MakeLabel(pnlR, "lbl_Cost", QStringLiteral("Coût global"), Style::TitleFont(), centre);
+    lblCost = MakeLabel(pnlR, "lblCost", {}, Style::ValueFont(), centre);
+    lbl_CAvg = MakeLabel(pnlR, "lbl_CAvg", QStringLiteral("Coût moyen"), Style::TitleFont(), centre,
+                         hintAvg);
+    lblCostAvg = MakeLabel(pnlR, "lblCostAvg", {}, Style::ValueFont(), centre, hintAvg);
+    lbl_DistAvg = MakeLabel(pnlR, "lbl_DistAvg", QStringLiteral("Plus proche voisin"),
+                            Style::TitleFont(), centre, hintDist);
+    lblDistAvg = MakeLabel(pnlR, "lblDistAvg", {}, Style::ValueFont(), centre, hintDist);
+    lbl_Deep = MakeLabel(pnlR, "lbl_Deep", QStringLiteral("Voisinage pénalisant"),
+                         Style::TitleFont(), centre);
+    sedDeep = MakeSpin(pnlR, "sedDeep", 2, MaxDeep, DefaultDeep, false);
+    sedDeep->setToolTip(QStringLiteral("Sensibilite aux n voisins\r\nde part et d'autre"));
+    lblPhase =
+        MakeLabel(pnlR, "lblPhase", {}, Style::ValueFont(), centre, QStringLiteral("Progression"));
+    btnOptim = MakeActionButton(pnlR, "btnOptim", actOptim, 34);
+    btnSave = MakeActionButton(pnlR, "btnSave", actSave, 33);
+    btnLoad = MakeActionButton(pnlR, "btnLoad", actLoad, 33);
+    btnRun = MakeActionButton(pnlR, "btnRun", actRun, 33);
+    connect(sedDeep, &QSpinBox::valueChanged, this, &TMainForm::sedDeepChange);
+
+    auto* column = new QVBoxLayout(pnlR);
+    column->setContentsMargins(4, 0, 4, 0);
+    column->setSpacing(0);
+    const std::pair<QWidget*, std::pair<int, int>> stack[] = {
+        {lbl_Cost, {20, 4}},     {lblCost, {24, 4}},    {lbl_CAvg, {20, 12}}, {lblCostAvg, {24, 4}},
+        {lbl_DistAvg, {20, 12}}, {lblDistAvg, {40, 4}}, {lbl_Deep, {20, 12}}, {sedDeep, {23, 2}},
+        {lblPhase, {48, 24}},    {btnOptim, {34, 4}},
+    };
+    for (const auto& [widget, measures] : stack) {
+        widget->setFixedHeight(measures.first);
+        column->addSpacing(measures.second);
+        column->addWidget(widget);
+    }
+    // The room between "Optimiser" and the bottom group takes any change of height.
+    column->addStretch(1);
+    for (QToolButton* b : {btnSave, btnLoad, btnRun}) {
+        column->addWidget(b);
+        column->addSpacing(4);
+    }
+}
+
+void TMainForm::BuildLeftPanel() {
+    pnlL = Named(new QWidget(tabOrdre), "pnlL");
+    pnlL->setAttribute(Qt::WA_StyledBackground);
+    auto* anchors = new TAnchorLayout(QSize(578, 561), pnlL);
+    const int topLeft = AnchorTop | AnchorLeft;
+    const int list = AnchorTop | AnchorLeft | AnchorBottom;
+    const int row = AnchorLeft | AnchorBottom;
+    const int stretchedRow = AnchorLeft | AnchorRight | AnchorBottom;
+    const auto right = Qt::AlignRight | Qt::AlignVCenter;
+    const auto title = Style::TitleFont();
+    const auto value = Style::ValueFont();
+
+    lblJk = MakeLabel(pnlL, "lblJk", QStringLiteral("Cavalier : passages"), title,
+                      Qt::AlignLeft | Qt::AlignVCenter,
+                      QStringLiteral("Cavalier : n° de dossard du cavalier\r\nPassages : nombre de "
+                                     "participations du cavalier"));
+    lblCv = MakeLabel(
+        pnlL, "lblCv", QStringLiteral("Cheval : passages"), title, Qt::AlignLeft | Qt::AlignVCenter,
+        QStringLiteral(
+            "Cheval : n° de dossard du cheval\r\nPassages : nombre de participations du cheval"));
+    lblPass = MakeLabel(pnlL, "lblPass", QStringLiteral("N° cavalier /  n° cheval -> Coût"), title,
+                        Qt::AlignLeft | Qt::AlignVCenter,
+                        QStringLiteral("N° des dossards  cavalier et cheval"));
+    anchors->addWidget(lblJk, {5, 4, 124, 20}, topLeft | AutoWidth);
+    anchors->addWidget(lblCv, {144, 4, 115, 20}, topLeft | AutoWidth);
+    anchors->addWidget(lblPass, {284, 4, 205, 20}, topLeft | AutoWidth);
+
+    lstJks = Named(new TListBox(pnlL), "lstJks");
+    lstCvs = Named(new TListBox(pnlL), "lstCvs");
+    lstPass = Named(new TListBox(pnlL), "lstPass");
+    for (TListBox* l : {lstJks, lstCvs, lstPass}) {
+        l->setFont(Style::ListFont());
+        l->setSelectionMode(QAbstractItemView::SingleSelection);
+    }
+    anchors->addWidget(lstJks, {4, 32, 132, 461}, list);
+    anchors->addWidget(lstCvs, {144, 32, 132, 461}, list);
+    anchors->addWidget(lstPass, {284, 32, 284, 461}, list | AnchorRight);
+    connect(lstJks, &QListWidget::currentRowChanged, this, &TMainForm::lstJksSelect);
+    connect(lstCvs, &QListWidget::currentRowChanged, this, &TMainForm::lstCvsSelect);
+    connect(lstPass, &QListWidget::currentRowChanged, this, &TMainForm::lstPassSelect);
+    connect(lstJks, &TListBox::MouseMoved, this, &TMainForm::lstJksMsMove);
+    connect(lstCvs, &TListBox::MouseMoved, this, &TMainForm::lstCvsMsMove);
+    connect(lstPass, &TListBox::MouseMoved, this, &TMainForm::lstPassMsMove);
+
+    const QString none = QStringLiteral("---");
+    lbl_Jk_no = MakeLabel(pnlL, "lbl_Jk_no", QStringLiteral("Cavalier : n° liste"), title, right,
+                          QStringLiteral("N° cavalier dans la liste"));
+    lblJk_no = MakeLabel(pnlL, "lblJk_no", none, value, Qt::AlignLeft | Qt::AlignVCenter,
+                         QStringLiteral("N° cavalier initial"));
+    lbl_JkName = MakeLabel(pnlL, "lbl_JkName", QStringLiteral("Nom"), title, right);
+    lblJkName = MakeLabel(pnlL, "lblJkName", none, value);
+    lbl_Cv_no = MakeLabel(pnlL, "lbl_Cv_no", QStringLiteral("Cheval : n° liste"), title, right,
+                          QStringLiteral("N° entrée liste cheval"));
+    lblCv_no = MakeLabel(pnlL, "lblCv_no", none, value, Qt::AlignLeft | Qt::AlignVCenter,
+                         QStringLiteral("N° cheval initial"));
+    lbl_CvName = MakeLabel(pnlL, "lbl_CvName", QStringLiteral("Nom"), title, right);
+    lblCvName = MakeLabel(pnlL, "lblCvName", none, value);
+    anchors->addWidget(lbl_Jk_no, {8, 504, 120, 20}, row);
+    anchors->addWidget(lblJk_no, {140, 504, 124, 20}, row);
+    anchors->addWidget(lbl_JkName, {276, 504, 52, 20}, row);
+    anchors->addWidget(lblJkName, {340, 504, 228, 20}, stretchedRow);
+    anchors->addWidget(lbl_Cv_no, {4, 534, 124, 20}, row);
+    anchors->addWidget(lblCv_no, {140, 534, 124, 20}, row);
+    anchors->addWidget(lbl_CvName, {276, 534, 52, 20}, row);
+    anchors->addWidget(lblCvName, {340, 534, 228, 20}, stretchedRow);
+}
+
+void TMainForm::BuildCalcPage() {
+    tabCalc = Named(new QWidget, "tabCalc");
+    tabCalc->setAttribute(Qt::WA_StyledBackground);
+    Pages->addTab(tabCalc, QStringLiteral("Calculs"));
+    gbxSgm = Named(new QGroupBox(QStringLiteral("Segment"), tabCalc), "gbxSgm");
+    gbxSgm->setGeometry(12, 12, 260, 169);
+    lblLx = MakeLabel(gbxSgm, "lblLx", QStringLiteral("Xmax"), font());
+    lblLx->move(28, 24);
+    lblLx->adjustSize();
+    seLx = MakeSpin(gbxSgm, "seLx", 0, 255, 0, true);
+    seLx->setGeometry(71, 20, 149, 23);
+    lblLxVal =
+        MakeLabel(gbxSgm, "lblLxVal", QStringLiteral("0"), Style::ValueFont(), Qt::AlignCenter);
+    lblLxVal->setGeometry(71, 48, 133, 15);
+    lblLy = MakeLabel(gbxSgm, "lblLy", QStringLiteral("Ymax"), font());
+    lblLy->move(28, 88);
+    lblLy->adjustSize();
+    seLy = MakeSpin(gbxSgm, "seLy", 0, 255, 0, true);
+    seLy->setGeometry(71, 84, 149, 23);
+    lblLyVal =
+        MakeLabel(gbxSgm, "lblLyVal", QStringLiteral("0"), Style::ValueFont(), Qt::AlignCenter);
+    lblLyVal->setGeometry(71, 116, 133, 15);
+    connect(seLx, &QSpinBox::valueChanged, this, &TMainForm::seLxyChange);
+    connect(seLy, &QSpinBox::valueChanged, this, &TMainForm::seLxyChange);
+}
+
+void TMainForm::BuildSetupPage() {
+    tabSetup = Named(new QWidget, "tabSetup");
+    tabSetup->setAttribute(Qt::WA_StyledBackground);
+    Pages->addTab(tabSetup, QStringLiteral("Régler"));
+    lbl_SepCSV = MakeLabel(tabSetup, "lbl_SepCSV", QStringLiteral("Choix du séparateur CSV"),
+                           Style::TitleFont());
+    lbl_SepCSV->setGeometry(20, 24, 279, 20);
+    grpSep = new QButtonGroup(this);
+    grpSep->setExclusive(true);
+    struct TSepDef {
+        QToolButton*& Button;
+        const char* Name;
+        QString Caption;
+        QRect Rect;
+    };
+    const TSepDef defs[] = {
+        {btnSepPV, "btnSepPV", QStringLiteral("Point-virgule \";\""), {20, 60, 131, 32}},
+        {btnSepTab, "btnSepTab", QStringLiteral("Tabulation"), {170, 60, 131, 32}},
+        {btnSepV, "btnSepV", QStringLiteral("Virgule \",\""), {20, 108, 131, 32}},
+        {btnSep2pt, "btnSep2pt", QStringLiteral("Deux points \":\""), {170, 108, 131, 32}},
+    };
+    int tag = 0;
+    for (const auto& d : defs) {
+        d.Button = Named(new QToolButton(tabSetup), d.Name);
+        d.Button->setText(d.Caption);
+        d.Button->setCheckable(true);
+        d.Button->setAutoRaise(true);
+        d.Button->setFont(Style::ButtonFont(true));
+        d.Button->setGeometry(d.Rect);
+        grpSep->addButton(d.Button, tag++);
+    }
+    btnSepPV->setChecked(true);
+    connect(grpSep, &QButtonGroup::idClicked, this, &TMainForm::btnSepClick);
+}
+
+void TMainForm::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LocaleChange) ReadLocaleSeparators();
+    QWidget::changeEvent(event);
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+    // A step-by-step run still under way ends after its current exchange; the program then ends.
+    if (Busy) StopRequest = true;
+    event->accept();
+}

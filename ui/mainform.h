@@ -1,0 +1,155 @@
+// The program's one window: the running order, the Segment calculator and the settings.
+#pragma once
+
+#include "competition.h"
+#include "format.h"
+#include "seams.h"
+
+#include <QWidget>
+
+#include <memory>
+#include <random>
+
+class QAction;
+class QButtonGroup;
+class QGroupBox;
+class QLabel;
+class QSpinBox;
+class QTabWidget;
+class QToolButton;
+class TListBox;
+
+class TMainForm : public QWidget, public TCompetitionHost {
+    Q_OBJECT
+  public:
+    explicit TMainForm(TMainFormSeams seams = TMainFormSeams::Desktop(), QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    [[nodiscard]] TCompetition& Competition() { return *Comp; }
+    [[nodiscard]] const TNumberSeparators& Separators() const { return Seps; }
+    // True from the start to the end of an operation on the competition.
+    [[nodiscard]] bool IsBusy() const { return Busy; }
+
+    // TCompetitionHost
+    void ShowPhase(std::string_view text) override;
+    void ShowResults() override;
+    void OptimizeBegin(bool stepByStep) override;
+    void ShowSwap(int32_t a, int32_t b) override;
+    void OptimizeEnd(int32_t highest) override;
+    void Pause(int32_t ms) override;
+    [[nodiscard]] bool StopRequested() const override { return StopRequest; }
+
+    // Event handlers, named after their control and event.
+    void sedDeepChange(int value);
+    void btnSepClick(int tag);
+    void actRunDo();
+    void actLoadDo();
+    void actSaveDo();
+    void actOptimDo();
+    void actRunOptDo();
+    void seLxyChange();
+    void lstJksSelect(int row);
+    void lstCvsSelect(int row);
+    void lstPassSelect(int row);
+    void lstJksMsMove(const QPoint& pos);
+    void lstCvsMsMove(const QPoint& pos);
+    void lstPassMsMove(const QPoint& pos);
+
+    // Operations started by the actions.
+    void Generate(int32_t n);
+    void LoadCsv();
+    void SaveCsv();
+
+    TMainFormSeams Seams;
+
+    // Hover memories: the line of each list whose hint was last set; -1 for none.
+    int32_t HoverJk = -1;
+    int32_t HoverCv = -1;
+    int32_t HoverPass = -1;
+    // Results of the last Segment calculation.
+    int32_t Lx = 0;
+    int32_t Ly = 0;
+
+    QTabWidget* Pages = nullptr;
+    QWidget* tabOrdre = nullptr;
+    QWidget* tabCalc = nullptr;
+    QWidget* tabSetup = nullptr;
+
+    QWidget* pnlR = nullptr;
+    QLabel* lbl_Cost = nullptr;
+    QLabel* lblCost = nullptr;
+    QLabel* lbl_CAvg = nullptr;
+    QLabel* lblCostAvg = nullptr;
+    QLabel* lbl_DistAvg = nullptr;
+    QLabel* lblDistAvg = nullptr;
+    QLabel* lbl_Deep = nullptr;
+    QSpinBox* sedDeep = nullptr;
+    QLabel* lblPhase = nullptr;
+    QToolButton* btnOptim = nullptr;
+    QToolButton* btnSave = nullptr;
+    QToolButton* btnLoad = nullptr;
+    QToolButton* btnRun = nullptr;
+
+    QWidget* pnlL = nullptr;
+    QLabel* lblJk = nullptr;
+    QLabel* lblCv = nullptr;
+    QLabel* lblPass = nullptr;
+    TListBox* lstJks = nullptr;
+    TListBox* lstCvs = nullptr;
+    TListBox* lstPass = nullptr;
+    QLabel* lbl_Jk_no = nullptr;
+    QLabel* lblJk_no = nullptr;
+    QLabel* lbl_JkName = nullptr;
+    QLabel* lblJkName = nullptr;
+    QLabel* lbl_Cv_no = nullptr;
+    QLabel* lblCv_no = nullptr;
+    QLabel* lbl_CvName = nullptr;
+    QLabel* lblCvName = nullptr;
+
+    QGroupBox* gbxSgm = nullptr;
+    QLabel* lblLx = nullptr;
+    QSpinBox* seLx = nullptr;
+    QLabel* lblLxVal = nullptr;
+    QLabel* lblLy = nullptr;
+    QSpinBox* seLy = nullptr;
+    QLabel* lblLyVal = nullptr;
+
+    QLabel* lbl_SepCSV = nullptr;
+    QToolButton* btnSepPV = nullptr;
+    QToolButton* btnSepTab = nullptr;
+    QToolButton* btnSepV = nullptr;
+    QToolButton* btnSep2pt = nullptr;
+    QButtonGroup* grpSep = nullptr;
+
+    QAction* actRun = nullptr;
+    QAction* actLoad = nullptr;
+    QAction* actSave = nullptr;
+    QAction* actOptim = nullptr;
+    QAction* actRunOpt = nullptr;
+
+  protected:
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void FormCreate();
+    void BuildOrderPage();
+    void BuildRightPanel();
+    void BuildLeftPanel();
+    void BuildCalcPage();
+    void BuildSetupPage();
+    void BuildActions();
+    void ReadLocaleSeparators();
+    void FillParticipantLists(bool loaded);
+    void Optimize(bool stepByStep);
+    void SetActionButtonsEnabled(bool enabled);
+    // Shows the hint of line k of a list at the pointer, replacing one already shown.
+    void Hint(TListBox* list, int32_t& memory, const QPoint& pos,
+              const std::function<QString(int32_t)>& text);
+
+    std::unique_ptr<TCompetition> Comp;
+    std::mt19937 Rng;
+    TNumberSeparators Seps;
+    bool Busy = false;
+    bool StopRequest = false;
+};

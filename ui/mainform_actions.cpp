@@ -1,0 +1,213 @@
+// What the actions do, the settings, and the window's side of the optimiser's notifications.
+#include "mainform.h"
+
+#include "generator.h"
+#include "list_box.h"
+#include "optimizer.h"
+#include "runorder_file.h"
+#include "segment.h"
+#include "texts.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QSpinBox>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+// Marks the window busy for the length of one operation, so that requests arriving while its
+// display lets input through are ignored rather than run inside it.
+class TBusyScope {
+  public:
+    explicit TBusyScope(bool& flag) : Flag(flag) { Flag = true; }
+    ~TBusyScope() { Flag = false; }
+    TBusyScope(const TBusyScope&) = delete;
+    TBusyScope& operator=(const TBusyScope&) = delete;
+
+  private:
+    bool& Flag;
+};
+
+QString Utf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString SeparatorName(char sep) {
+    return sep == '\t' ? QStringLiteral("Tab") : QString(QChar::fromLatin1(sep));
+}
+
+} // namespace
+
+void TMainForm::ReadLocaleSeparators() {
+    const auto [decimal, thousands] = Seams.LocaleSeparators();
+    Seps.Decimal = MapSeparator(decimal.toStdU32String(), '.');
+    Seps.Thousands = MapSeparator(thousands.toStdU32String(), ',');
+}
+
+void TMainForm::sedDeepChange(int value) {
+    if (Busy) {
+        // Applied once the operation under way has ended.
+        QTimer::singleShot(0, this, [this] { sedDeepChange(sedDeep->value()); });
+        return;
+    }
+    TBusyScope busy(Busy);
+    if (!Comp->SetDeep(value)) return;
+    ShowPhase({});
+    ShowResults();
+}
+
+void TMainForm::btnSepClick(int tag) {
+    static constexpr char Separators[] = ";\t,:";
+    Comp->Sep = Separators[tag & 3];
+}
+
+void TMainForm::actRunDo() {
+    if (Busy) return;
+    TBusyScope busy(Busy);
+    Generate(48);
+}
+
+void TMainForm::actRunOptDo() {
+    if (Busy) return;
+    TBusyScope busy(Busy);
+    Generate(48);
+    Optimize(false);
+}
+
+void TMainForm::actLoadDo() {
+    if (Busy) return;
+    TBusyScope busy(Busy);
+    LoadCsv();
+}
+
+void TMainForm::actSaveDo() {
+    if (Busy) return;
+    TBusyScope busy(Busy);
+    SaveCsv();
+}
+
+void TMainForm::actOptimDo() {
+    if (Busy) return;
+    TBusyScope busy(Busy);
+    Optimize(Seams.CtrlDown());
+}
+
+void TMainForm::Optimize(bool stepByStep) {
+    StopRequest = false;
+    ::Optimize(*Comp, *this, stepByStep);
+}
+
+void TMainForm::Generate(int32_t n) {
+    ShowPhase({});
+    if (!::Generate(*Comp, n, Rng)) return;
+    FillParticipantLists(false);
+    ShowResults();
+}
+
+void TMainForm::FillParticipantLists(bool loaded) {
+    const auto fill = [loaded](TListBox* list, const auto& table, int32_t count) {
+        QStringList lines;
+        for (int32_t i = 0; i < count; ++i) {
+            const TParticipant& p = table[i];
+            lines << QString::fromStdString(loaded ? LoadedParticipantLine(p.Num, p.Count)
+                                                   : GeneratedParticipantLine(p.Num, p.Count));
+        }
+        list->clear();
+        list->addItems(lines);
+    };
+    fill(lstJks, Comp->Jks, Comp->NbJk);
+    fill(lstCvs, Comp->Cvs, Comp->NbCv);
+}
+
+void TMainForm::LoadCsv() {
+    const TOpenRequest request{QStringLiteral("Charger un CSV - Séparateur \"") +
+                                   SeparatorName(Comp->Sep) + '"',
+                               QStringLiteral("Fichier CSV (*.csv)")};
+    const QString path = Seams.ChooseOpenFile(this, request);
+    if (path.isEmpty()) return;
+    // The file is read whole before anything is replaced: a failed read loses nothing.
+    const TFileResult result = LoadRunOrder(path.toStdString(), *Comp);
+    if (!result.Ok) {
+        Seams.ShowError(this, windowTitle(),
+                        QStringLiteral("Lecture impossible\n") + Utf8(result.Error));
+        return;
+    }
+    lstPass->clear();
+    FillParticipantLists(true);
+    // The old progress text spoke of an order that is gone.
+    ShowPhase({});
+    ShowResults();
+}
+
+void TMainForm::SaveCsv() {
+    const TSaveRequest request{
+        QStringLiteral("Sauvegarder en CSV - Séparateur \"") + SeparatorName(Comp->Sep) + '"',
+        QStringLiteral("csv"), Seams.Now().toString(QStringLiteral("yyyy-MM-dd-hh'h'mm'.csv'"))};
+    const QString path = Seams.ChooseSaveFile(this, request);
+    if (path.isEmpty()) return;
+    const TFileResult result = SaveRunOrder(path.toStdString(), *Comp);
+    if (!result.Ok)
+        Seams.ShowError(this, windowTitle(),
+                        QStringLiteral("Écriture impossible\n") + Utf8(result.Error));
+}
+
+void TMainForm::seLxyChange() {
+    Lx = seLx->value();
+    Ly = seLy->value();
+    SegmentFit(Lx, Ly);
+    lblLxVal->setText(QString::number(Lx));
+    lblLyVal->setText(QString::number(Ly));
+}
+
+void TMainForm::ShowPhase(std::string_view text) {
+    lblPhase->setText(Utf8(text));
+}
+
+void TMainForm::ShowResults() {
+    if (Comp->NbPass <= 0) return;
+    Comp->Cost = Comp->CalcAllCosts();
+    const TResultsTexts texts = ResultsTexts(*Comp, Seps);
+    lblCostAvg->setText(QString::fromStdString(texts.CostAvg));
+    lblCost->setText(QString::fromStdString(texts.Cost));
+    lblDistAvg->setText(QString::fromStdString(texts.DistAvg));
+    QStringList lines;
+    for (int32_t i = 0; i < Comp->NbPass; ++i)
+        lines << QString::fromStdString(PassLineText(*Comp, i));
+    lstPass->clear();
+    lstPass->addItems(lines);
+    QCoreApplication::processEvents();
+}
+
+void TMainForm::SetActionButtonsEnabled(bool enabled) {
+    // The buttons follow their actions; disabling the actions also silences their shortcuts.
+    for (QAction* a : {actOptim, actRun, actLoad, actSave})
+        a->setEnabled(enabled);
+    // A depth change in the middle of a run would change the costs under the optimiser's feet.
+    sedDeep->setEnabled(enabled);
+}
+
+void TMainForm::OptimizeBegin(bool stepByStep) {
+    SetActionButtonsEnabled(false);
+    lstPass->setSelectionMode(stepByStep ? QAbstractItemView::ExtendedSelection
+                                         : QAbstractItemView::SingleSelection);
+}
+
+void TMainForm::ShowSwap(int32_t a, int32_t b) {
+    lstPass->clearSelection();
+    for (int32_t line : {b, a})
+        if (QListWidgetItem* item = lstPass->item(line)) item->setSelected(true);
+    lstPass->viewport()->repaint();
+}
+
+void TMainForm::OptimizeEnd(int32_t highest) {
+    lstPass->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstPass->clearSelection();
+    lstPass->setCurrentRow(highest);
+    SetActionButtonsEnabled(true);
+}
+
+void TMainForm::Pause(int32_t ms) {
+    Seams.Pause(ms);
+}

@@ -1,0 +1,95 @@
+// The linked lists of the order page: choosing a rider, a horse or a passage shows the others,
+// and hovering a line shows its hint.
+#include "mainform.h"
+
+#include "list_box.h"
+
+#include <QCursor>
+#include <QLabel>
+#include <QToolTip>
+
+namespace {
+
+QString NameText(const TName& name) {
+    const std::string_view v = name.View();
+    return QString::fromUtf8(v.data(), static_cast<qsizetype>(v.size()));
+}
+
+// Highlights every passage for which `takesPart` holds, last to first.
+template <typename Pred> void SelectPassages(TListBox* lstPass, int32_t nbPass, Pred takesPart) {
+    lstPass->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    lstPass->clearSelection();
+    for (int32_t i = nbPass - 1; i >= 0; --i)
+        if (takesPart(i))
+            if (QListWidgetItem* item = lstPass->item(i)) item->setSelected(true);
+}
+
+} // namespace
+
+void TMainForm::lstJksSelect(int row) {
+    const int32_t k = lstJks->ChosenRow(row);
+    if (k < 0 || k >= Comp->NbJk || lstJks->Tag == 1) return;
+    lstJks->Tag = 1;
+    lstJks->setSelectionMode(QAbstractItemView::SingleSelection);
+    lblJkName->setText(NameText(Comp->Jks[k].Name));
+    lblJk_no->setText(QString::number(k + 1));
+    if (lstPass->Tag != 1)
+        SelectPassages(lstPass, Comp->NbPass, [&](int32_t i) { return Comp->Passes[i].Jk == k; });
+    lstJks->Tag = 0;
+}
+
+void TMainForm::lstCvsSelect(int row) {
+    const int32_t k = lstCvs->ChosenRow(row);
+    if (k < 0 || k >= Comp->NbCv || lstCvs->Tag == 1) return;
+    lstCvs->Tag = 1;
+    lstCvs->setSelectionMode(QAbstractItemView::SingleSelection);
+    lblCvName->setText(NameText(Comp->Cvs[k].Name));
+    lblCv_no->setText(QString::number(k + 1));
+    if (lstPass->Tag != 1)
+        SelectPassages(lstPass, Comp->NbPass, [&](int32_t i) { return Comp->Passes[i].Cv == k; });
+    lstCvs->Tag = 0;
+}
+
+void TMainForm::lstPassSelect(int row) {
+    const int32_t p = lstPass->ChosenRow(row);
+    if (p < 0 || p >= Comp->NbPass || lstPass->Tag == 1) return;
+    lstPass->Tag = 1;
+    // Going back to a single line drops the highlighted passages of a rider or a horse.
+    lstPass->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstPass->clearSelection();
+    if (QListWidgetItem* item = lstPass->item(p)) item->setSelected(true);
+    lstCvs->setCurrentRow(Comp->Passes[p].Cv);
+    lstJks->setCurrentRow(Comp->Passes[p].Jk);
+    lstPass->Tag = 0;
+}
+
+void TMainForm::Hint(TListBox* list, int32_t& memory, const QPoint& pos,
+                     const std::function<QString(int32_t)>& text) {
+    const QModelIndex index = list->indexAt(pos);
+    if (!index.isValid() || index.row() == memory) return;
+    memory = index.row();
+    const QString hint = text(memory);
+    list->setToolTip(hint);
+    // A hint on the screen changes at once; otherwise Qt shows the list's hint after its delay.
+    if (QToolTip::isVisible()) QToolTip::showText(QCursor::pos(), hint, list);
+}
+
+void TMainForm::lstJksMsMove(const QPoint& pos) {
+    Hint(lstJks, HoverJk, pos,
+         [](int32_t k) { return QStringLiteral("Ligne ") + QString::number(k + 1); });
+}
+
+void TMainForm::lstCvsMsMove(const QPoint& pos) {
+    Hint(lstCvs, HoverCv, pos,
+         [](int32_t k) { return QStringLiteral("Ligne ") + QString::number(k + 1); });
+}
+
+void TMainForm::lstPassMsMove(const QPoint& pos) {
+    Hint(lstPass, HoverPass, pos, [this](int32_t k) {
+        if (k >= Comp->NbPass) return QStringLiteral("Ligne ") + QString::number(k + 1);
+        const TPassage& p = Comp->Passes[k];
+        return QString::fromStdString(
+            FormatText("Ligne %D\n\rLigne cavalier %D\n\rLigne cheval %D",
+                       {k + 1, Comp->Jks[p.Jk].Num, Comp->Cvs[p.Cv].Num}));
+    });
+}

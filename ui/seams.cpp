@@ -1,0 +1,52 @@
+#include "seams.h"
+
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QMessageBox>
+#include <QThread>
+
+#include <chrono>
+
+namespace {
+
+QString ChooseOpen(QWidget* parent, const TOpenRequest& r) {
+    return QFileDialog::getOpenFileName(parent, r.Title, QString(), r.Filter);
+}
+
+QString ChooseSave(QWidget* parent, const TSaveRequest& r) {
+    QFileDialog dialog(parent, r.Title);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(r.DefaultSuffix);
+    // Replacing a file of the same name asks nothing, as two saves in one minute share a name.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.selectFile(r.ProposedName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+} // namespace
+
+TMainFormSeams TMainFormSeams::Desktop() {
+    TMainFormSeams s;
+    s.ChooseOpenFile = ChooseOpen;
+    s.ChooseSaveFile = ChooseSave;
+    s.ShowError = [](QWidget* parent, const QString& title, const QString& text) {
+        QMessageBox::critical(parent, title, text);
+    };
+    s.Pause = [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); };
+    // The modifiers of the input event being handled: the click or the shortcut.
+    s.CtrlDown = [] { return QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier); };
+    s.Now = [] { return QDateTime::currentDateTime(); };
+    s.TickCount = [] {
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now().time_since_epoch());
+        return static_cast<uint32_t>(ms.count());
+    };
+    s.LocaleSeparators = [] {
+        const QLocale locale = QLocale::system();
+        return std::pair{locale.decimalPoint(), locale.groupSeparator()};
+    };
+    return s;
+}

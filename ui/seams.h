@@ -1,0 +1,40 @@
+// Everything the window asks of the desk (dialogs, clock, keyboard, locale, sleeping) goes
+// through these functions, so that tests can answer instead of a person.
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+class QWidget;
+
+struct TOpenRequest {
+    QString Title;
+    QString Filter;
+};
+
+struct TSaveRequest {
+    QString Title;
+    QString DefaultSuffix;
+    QString ProposedName;
+};
+
+struct TMainFormSeams {
+    // The chosen file, or an empty string when the user cancels.
+    std::function<QString(QWidget* parent, const TOpenRequest&)> ChooseOpenFile;
+    std::function<QString(QWidget* parent, const TSaveRequest&)> ChooseSaveFile;
+    std::function<void(QWidget* parent, const QString& title, const QString& text)> ShowError;
+    // The blocking wait after each step of a step-by-step optimisation.
+    std::function<void(int ms)> Pause;
+    std::function<bool()> CtrlDown;
+    std::function<QDateTime()> Now;
+    // Milliseconds of a running clock: seeds the test-set generator.
+    std::function<uint32_t()> TickCount;
+    // The locale's decimal and thousands separators, as the system gives them.
+    std::function<std::pair<QString, QString>()> LocaleSeparators;
+
+    // The real desk: file dialogs, message boxes, the keyboard, the clock, the system locale.
+    static TMainFormSeams Desktop();
+};

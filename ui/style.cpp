@@ -1,0 +1,76 @@
+#include "style.h"
+
+#include <QPainter>
+#include <QPixmap>
+
+namespace Style {
+
+namespace {
+
+QFont PixelFont(int pixels, bool bold) {
+    QFont f;
+    // A narrow face, so that the captions fit the widths the window was drawn for.
+    f.setFamilies({"DejaVu Sans Condensed", "DejaVu Sans"});
+    f.setStyleHint(QFont::SansSerif);
+    if (pixels > 0) f.setPixelSize(pixels);
+    f.setBold(bold);
+    return f;
+}
+
+} // namespace
+
+QFont TitleFont() {
+    return PixelFont(15, false);
+}
+QFont ValueFont() {
+    return PixelFont(15, true);
+}
+QFont ButtonFont(bool bold) {
+    return PixelFont(13, bold);
+}
+QFont EditFont(bool bold) {
+    return PixelFont(0, bold);
+}
+
+QFont ListFont() {
+    QFont f = PixelFont(15, true);
+    // Lucida Console where it exists; elsewhere a monospaced face of the same build.
+    f.setFamilies({"Lucida Console", "DejaVu Sans Mono", "Liberation Mono", "Monospace"});
+    f.setStyleHint(QFont::TypeWriter);
+    f.setFixedPitch(true);
+    return f;
+}
+
+QString SheetOf() {
+    return QString(R"(
+TMainForm, #tabOrdre, #tabCalc, #tabSetup, #pnlL { background: %1; }
+QLabel, QGroupBox { color: white; }
+QTabBar::tab { width: 120px; height: 26px; background: %2; color: %3; border: none; }
+QTabBar::tab:selected { background: %1; color: white; }
+QTabWidget::pane { border: none; }
+QListWidget { background: %2; color: white; border: none; }
+QSpinBox { background: %2; color: white; border: none; }
+QToolButton { background: %2; color: %3; border: none; }
+QToolButton:hover { color: white; }
+QToolButton:checked { background: #5C5C5C; color: white; }
+QToolButton:disabled { color: #505050; }
+#lblJk_no, #lblJkName, #lblCv_no, #lblCvName { background: %2; padding-left: 4px; }
+)")
+        .arg(Background, ControlBackground, ButtonText);
+}
+
+QIcon AppIcon() {
+    // A white horseshoe on the window's grey.
+    QPixmap pixmap(32, 32);
+    pixmap.fill(QColor(Background));
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::white, 5, Qt::SolidLine, Qt::RoundCap));
+    p.drawArc(QRectF(6, 5, 20, 22), 210 * 16, -240 * 16);
+    p.setPen(QPen(QColor(ButtonText), 2));
+    for (const QPointF& nail : {QPointF(8, 14), QPointF(24, 14), QPointF(9, 21), QPointF(23, 21)})
+        p.drawPoint(nail);
+    return QIcon(pixmap);
+}
+
+} // namespace Style

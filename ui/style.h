@@ -1,0 +1,23 @@
+// Colours and fonts of the window, in pixels at 96 dots per inch (Qt scales them).
+#pragma once
+
+#include <QFont>
+#include <QIcon>
+#include <QString>
+
+namespace Style {
+
+inline constexpr const char* Background = "#454545";
+inline constexpr const char* ControlBackground = "#2E2E2E";
+inline constexpr const char* ButtonText = "#808080";
+
+QFont TitleFont();
+QFont ValueFont();
+QFont ButtonFont(bool bold);
+// Fixed pitch, so that the columns of the lists line up.
+QFont ListFont();
+QFont EditFont(bool bold);
+QString SheetOf();
+QIcon AppIcon();
+
+} // namespace Style
