@@ -336,27 +336,27 @@ TEST(ParseRunOrder, EmptiesTheTablesAndKeepsTheSettings) {
 }
 
 TEST(ParseRunOrder, VeryLongLinesAndManyLines) {
-    // One 50 MB line of a name: loaded, the name cut to 255 bytes.
-    std::string bytes = "1;";
-    bytes.append(50u << 20, 'n');
-    bytes += ";2;x\r\n3;b;4;y";
-    auto c = Parse(bytes);
+    constexpr std::size_t Huge = 50u << 20;
+    const std::string next = "\r\n3;b;4;y";
+    // A 50 MB name is loaded and cut to 255 bytes.
+    auto c = Parse("1;" + std::string(Huge, 'n') + ";2;x" + next);
     EXPECT_EQ(c->NbPass, 2);
     EXPECT_EQ(c->Jks[0].Name.View(), std::string(255, 'n'));
-    // One 50 MB line of digits: not a number.
-    std::fill(bytes.begin() + 2, bytes.end() - 13, '5');
-    bytes[0] = '5';
-    c = Parse(bytes);
-    EXPECT_EQ(c->NbPass, 2) << "the rider name is digits, the line still reads";
-    bytes.replace(1, 1, "5");
-    c = Parse(bytes);
-    EXPECT_EQ(c->NbPass, 1) << "a 50 MB rider number is skipped";
+    EXPECT_EQ(c->Jks[1].Num, 3);
+    // A 50 MB rider number is no number: its line alone is skipped.
+    TReadStats stats;
+    c = Parse(std::string(Huge, '5') + ";a;2;x" + next, ';', &stats);
+    EXPECT_EQ(stats.Skipped, 1);
+    EXPECT_EQ(Tables(*c), (TTables{{{3, 1, "b"}}, {{4, 1, "y"}}, {{0, 0}}}));
+    // A 50 MB line without a separator.
+    c = Parse(std::string(Huge, ' ') + next, ';', &stats);
+    EXPECT_EQ(stats.Lines, 2);
+    EXPECT_EQ(c->NbPass, 1);
     // Ten million lines of garbage, then one passage.
     std::string garbage;
     for (int i = 0; i < 10'000'000; ++i)
         garbage += "x;\n";
     garbage += "1;a;2;b";
-    TReadStats stats;
     c = Parse(garbage, ';', &stats);
     EXPECT_EQ(stats.Lines, 10'000'001);
     EXPECT_EQ(stats.Skipped, 10'000'000);

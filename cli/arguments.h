@@ -1,0 +1,19 @@
+// The values of the command line, checked one by one: each returns false for a text it refuses.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+inline constexpr int32_t DefaultGenerateCount = 48;
+inline constexpr int32_t SegmentInputMax = 255;
+
+// ";", "tab" (or a tab itself), "," or ":".
+bool ParseSeparatorName(std::string_view text, char& sep);
+// A whole number from 1 to 48.
+bool ParseDepth(std::string_view text, int32_t& depth);
+// How many passages to generate: 1 to 256.
+bool ParsePassageCount(std::string_view text, int32_t& count);
+// A seed of the random generator: 0 to 4294967295.
+bool ParseSeed(std::string_view text, uint32_t& seed);
+// An input of the Segment calculation, as the page offers it: 0 to 255.
+bool ParseSegmentInput(std::string_view text, int32_t& value);

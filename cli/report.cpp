@@ -1,0 +1,92 @@
+#include "report.h"
+
+#include "texts.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+#include <QString>
+
+namespace {
+
+// The window breaks its lines with "\n\r"; a terminal wants "\n".
+std::string PlainLines(std::string_view text) {
+    std::string out;
+    for (std::size_t pos = 0; pos < text.size(); ++pos) {
+        if (text.compare(pos, 2, "\n\r") == 0) {
+            out += '\n';
+            ++pos;
+        } else {
+            out += text[pos];
+        }
+    }
+    return out;
+}
+
+std::string Figure(std::string_view label, std::string_view value) {
+    std::string line(label);
+    line += value.empty() ? " :" : " : " + PlainLines(value);
+    return line + "\n";
+}
+
+QJsonArray Participants(const std::array<TParticipant, MaxJk>& table, int32_t count) {
+    QJsonArray out;
+    for (int32_t i = 0; i < count; ++i) {
+        const std::string_view name = table[i].Name.View();
+        out.append(QJsonArray{table[i].Num, table[i].Count,
+                              QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()))});
+    }
+    return out;
+}
+
+} // namespace
+
+TNumberSeparators SystemSeparators() {
+    const QLocale locale = QLocale::system();
+    return {MapSeparator(locale.decimalPoint().toStdU32String(), '.'),
+            MapSeparator(locale.groupSeparator().toStdU32String(), ',')};
+}
+
+std::string FiguresText(const TCompetition& c, const TNumberSeparators& seps) {
+    TResultsTexts texts;
+    if (c.NbPass > 0) texts = ResultsTexts(c, seps);
+    return Figure("Coût global", texts.Cost) + Figure("Coût moyen", texts.CostAvg) +
+           Figure("Plus proche voisin", texts.DistAvg);
+}
+
+std::string PhaseLines(std::string_view phase) {
+    return phase.empty() ? std::string() : PlainLines(phase) + "\n";
+}
+
+std::string JsonReport(const TCompetition& c, const TRunReport& run) {
+    QJsonArray passes;
+    for (int32_t k = 0; k < c.NbPass; ++k) {
+        const TPassage& p = c.Passes[k];
+        passes.append(QJsonArray{c.Jks[p.Jk].Num, c.Cvs[p.Cv].Num, static_cast<qint64>(p.Cost)});
+    }
+    int32_t ok = 0;
+    const int32_t distSum = c.CalcProximity(ok);
+    QJsonObject o;
+    o["passes"] = passes;
+    o["cost"] = static_cast<qint64>(c.Cost);
+    o["cost_ref"] = static_cast<qint64>(c.CostRef);
+    o["ok"] = ok;
+    o["ko"] = c.NbPass - ok;
+    o["dist_sum"] = distSum;
+    o["deep"] = c.Deep;
+    o["phase"] = QString::fromStdString(run.Phase);
+    o["highest"] = run.Highest ? QJsonValue(*run.Highest) : QJsonValue();
+    if (run.Swaps) {
+        QJsonArray swaps;
+        for (const auto& [a, b] : *run.Swaps)
+            swaps.append(QJsonArray{a, b});
+        o["swaps"] = swaps;
+    } else {
+        o["swaps"] = QJsonValue();
+    }
+    o["riders"] = Participants(c.Jks, c.NbJk);
+    o["horses"] = Participants(c.Cvs, c.NbCv);
+    o["skipped_lines"] = run.SkippedLines;
+    return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString() + "\n";
+}

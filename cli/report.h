@@ -1,0 +1,48 @@
+// What the command-line tool prints about a competition: the window's figures as text, or JSON.
+#pragma once
+
+#include "competition.h"
+#include "format.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+// The host of a run without a window: keeps the phase text and every exchange.
+class TCliHost : public TCompetitionHost {
+  public:
+    explicit TCliHost(TCompetition& c) : Comp(c) {}
+
+    void ShowPhase(std::string_view text) override { Phase = text; }
+    void ShowResults() override { Comp.RefreshCost(); }
+    void OptimizeBegin(bool /*stepByStep*/) override {}
+    void ShowSwap(int32_t /*a*/, int32_t /*b*/) override {}
+    void OptimizeEnd(int32_t /*highest*/) override {}
+    void Pause(int32_t /*ms*/) override {}
+    void Exchanged(int32_t a, int32_t b) override { Swaps.emplace_back(a, b); }
+
+    TCompetition& Comp;
+    std::string Phase;
+    std::vector<std::pair<int32_t, int32_t>> Swaps;
+};
+
+// The decimal and thousands separators of the system's locale, as the window uses them.
+[[nodiscard]] TNumberSeparators SystemSeparators();
+
+// "Coût global : ...", "Coût moyen : ...", "Plus proche voisin : ..." one per line, each "\n\r"
+// of the window's texts as one line break. Labels without values for an empty order.
+[[nodiscard]] std::string FiguresText(const TCompetition& c, const TNumberSeparators& seps);
+// The phase text with its "\n\r" as one line break, and a final one; nothing when empty.
+[[nodiscard]] std::string PhaseLines(std::string_view phase);
+
+// What a run adds to the state: the optimiser's results, and the lines the load skipped.
+struct TRunReport {
+    std::string Phase;
+    std::optional<int32_t> Highest;
+    std::optional<std::vector<std::pair<int32_t, int32_t>>> Swaps;
+    int32_t SkippedLines = 0;
+};
+
+// One JSON object on one line, followed by a line end; integers written exactly.
+[[nodiscard]] std::string JsonReport(const TCompetition& c, const TRunReport& run);

@@ -1,0 +1,376 @@
+// The command-line tool, run as a program: its outputs, files and exit codes.
+#include "arguments.h"
+#include "csv_fixtures.h"
+#include "engine_fixtures.h"
+#include "generator.h"
+#include "runorder.h"
+#include "texts.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+namespace {
+
+struct TRun {
+    int Code = -1;
+    std::string Out;
+    std::string Err;
+};
+
+// Runs the built tool; the locale is pinned, as the figures follow it.
+TRun RunCli(const QStringList& args, const QString& locale = "C.UTF-8",
+            const QString& stdoutFile = {}) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LC_ALL", locale);
+    p.setProcessEnvironment(env);
+    if (!stdoutFile.isEmpty()) p.setStandardOutputFile(stdoutFile);
+    p.start(CONCOURS_CLI_PATH, args);
+    p.waitForFinished(-1);
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    return {p.exitCode(), p.readAllStandardOutput().toStdString(),
+            p.readAllStandardError().toStdString()};
+}
+
+void WriteFile(const std::string& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The worked order A/X, A/Y, B/X, C/Z, A/Z, B/Y under a header line.
+const std::string WorkedFile =
+    "Cavalier;Nom;Cheval;Nom\r\n1;A;1;X\r\n1;A;2;Y\r\n2;B;1;X\r\n3;C;3;Z\r\n"
+    "1;A;3;Z\r\n2;B;2;Y\r\n";
+
+QJsonObject Json(const TRun& run) {
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(run.Out), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << run.Out;
+    return doc.object();
+}
+
+// A JSON array of arrays of integers, or of integers, as nested vectors.
+std::vector<std::vector<qint64>> Rows(const QJsonValue& value) {
+    std::vector<std::vector<qint64>> out;
+    for (const QJsonValue& row : value.toArray()) {
+        std::vector<qint64> cells;
+        for (const QJsonValue& cell : row.toArray())
+            cells.push_back(cell.toInteger());
+        out.push_back(cells);
+    }
+    return out;
+}
+
+class Cli : public testing::Test {
+  protected:
+    void SetUp() override { WriteFile(Path("worked.csv"), WorkedFile); }
+    std::string Path(const char* name) const { return Dir.filePath(name).toStdString(); }
+    QString QPath(const char* name) const { return Dir.filePath(name); }
+    QTemporaryDir Dir;
+};
+
+} // namespace
+
+TEST(CliArguments, ValuesAcceptedAndRefused) {
+    char sep = 0;
+    for (const auto& [text, expected] : std::vector<std::pair<std::string, char>>{
+             {";", ';'}, {"tab", '\t'}, {"\t", '\t'}, {",", ','}, {":", ':'}}) {
+        EXPECT_TRUE(ParseSeparatorName(text, sep)) << text;
+        EXPECT_EQ(sep, expected);
+    }
+    for (const char* text : {"", "TAB", ";;", "|", " ", "semicolon"})
+        EXPECT_FALSE(ParseSeparatorName(text, sep)) << text;
+    int32_t value = 0;
+    EXPECT_TRUE(ParseDepth("1", value));
+    EXPECT_TRUE(ParseDepth("48", value));
+    EXPECT_EQ(value, 48);
+    for (const char* text : {"0", "49", "-3", "+4", " 4", "4 ", "4x", "", "$4", "99999999999"})
+        EXPECT_FALSE(ParseDepth(text, value)) << text;
+    EXPECT_TRUE(ParsePassageCount("256", value));
+    EXPECT_FALSE(ParsePassageCount("257", value));
+    EXPECT_FALSE(ParsePassageCount("0", value));
+    EXPECT_TRUE(ParseSegmentInput("0", value));
+    EXPECT_TRUE(ParseSegmentInput("255", value));
+    EXPECT_FALSE(ParseSegmentInput("256", value));
+    EXPECT_FALSE(ParseSegmentInput("-1", value));
+    uint32_t seed = 0;
+    EXPECT_TRUE(ParseSeed("4294967295", seed));
+    EXPECT_EQ(seed, 4294967295u);
+    EXPECT_FALSE(ParseSeed("4294967296", seed));
+    EXPECT_FALSE(ParseSeed("-1", seed));
+}
+
+TEST_F(Cli, WrongUsageSaysWhatIsWrongAndWritesNothing) {
+    const QString file = QPath("worked.csv");
+    const QString out = QPath("out.csv");
+    struct Case {
+        QStringList args;
+        std::string named; // what the message must name
+    };
+    for (const auto& [args, named] : {
+             Case{{}, "missing command"},
+             Case{{"frobnicate"}, "\"frobnicate\""},
+             Case{{"stats"}, "missing"},
+             Case{{"stats", file, "extra"}, "\"extra\""},
+             Case{{"stats", file, "--depth", "0"}, "depth \"0\""},
+             Case{{"optimize", file, "--depth", "49", "-o", out}, "depth \"49\""},
+             Case{{"stats", file, "--depth", "four"}, "depth \"four\""},
+             Case{{"stats", file, "--depth"}, "--depth"},
+             Case{{"optimize", file, "--sep", "|", "-o", out}, "separator \"|\""},
+             Case{{"stats", file, "-o", out}, "--output"},
+             Case{{"segment", "3"}, "missing"},
+             Case{{"segment", "3", "256"}, "\"256\""},
+             Case{{"segment", "3", "4", "--json"}, "--json"},
+             Case{{"generate", "0", "-o", out}, "\"0\""},
+             Case{{"generate", "257"}, "\"257\""},
+             Case{{"generate", "--seed", "x"}, "seed \"x\""},
+             Case{{"generate", "--depth", "5"}, "--depth"},
+             Case{{"stats", file, "--bogus"}, "bogus"},
+         }) {
+        const TRun run = RunCli(args);
+        const std::string shown = args.join(' ').toStdString();
+        EXPECT_EQ(run.Code, 2) << shown;
+        EXPECT_EQ(run.Out, "") << shown;
+        EXPECT_EQ(run.Err.rfind("concours-cli: ", 0), 0u) << shown << ": " << run.Err;
+        EXPECT_NE(run.Err.find(named), std::string::npos) << shown << ": " << run.Err;
+        EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << shown << ": " << run.Err;
+        EXPECT_FALSE(QFile::exists(out)) << shown;
+    }
+}
+
+TEST_F(Cli, HelpPrintsTheUsage) {
+    for (const char* help : {"--help", "-h"}) {
+        const TRun run = RunCli({help});
+        EXPECT_EQ(run.Code, 0);
+        EXPECT_EQ(run.Out.rfind("Usage: concours-cli", 0), 0u) << run.Out;
+        for (const char* word :
+             {"stats", "optimize", "generate", "segment", "--sep", "--depth", "--json", "--seed"})
+            EXPECT_NE(run.Out.find(word), std::string::npos) << word;
+        EXPECT_EQ(run.Err, "");
+    }
+}
+
+TEST_F(Cli, MissingFileIsAFailedOperation) {
+    const std::string missing = Path("absent.csv");
+    for (const char* command : {"stats", "optimize"}) {
+        QStringList args{command, QString::fromStdString(missing)};
+        if (std::string_view(command) == "optimize") args << "-o" << QPath("out.csv");
+        const TRun run = RunCli(args);
+        EXPECT_EQ(run.Code, 1) << command;
+        EXPECT_EQ(run.Out, "");
+        EXPECT_EQ(run.Err, "concours-cli: " + missing + ": No such file or directory\n");
+        EXPECT_FALSE(QFile::exists(QPath("out.csv")));
+    }
+}
+
+TEST_F(Cli, OptimizeIntoAMissingFolderFailsAndPrintsNothing) {
+    const std::string out = Path("gone/out.csv");
+    const TRun run =
+        RunCli({"optimize", QPath("worked.csv"), "-o", QString::fromStdString(out), "--json"});
+    EXPECT_EQ(run.Code, 1);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(run.Err, "concours-cli: " + out + ": No such file or directory\n");
+    EXPECT_EQ(ReadFile(Path("worked.csv")), WorkedFile);
+}
+
+TEST_F(Cli, StatsPrintsTheWindowsFiguresInTheLocale) {
+    TRun run = RunCli({"stats", QPath("worked.csv")});
+    EXPECT_EQ(run.Code, 0) << run.Err;
+    EXPECT_EQ(run.Out, "Coût global : 90\n"
+                       "Coût moyen : 15.000\n"
+                       "Plus proche voisin : 0 OK  vs  6 KO\n"
+                       "1.50 dans [1...4]\n");
+    EXPECT_EQ(run.Err, "");
+    // French separators: decimal comma, and the narrow no-break space as a plain space.
+    auto deep = WorkedOrder(30);
+    deep->Cost = deep->CalcAllCosts();
+    const TResultsTexts expected = ResultsTexts(*deep, {',', ' '});
+    ASSERT_NE(expected.Cost.find(' '), std::string::npos) << expected.Cost;
+    run = RunCli({"stats", QPath("worked.csv"), "--depth", "30"}, "fr_FR.UTF-8");
+    EXPECT_EQ(run.Code, 0) << run.Err;
+    EXPECT_EQ(run.Out, "Coût global : " + expected.Cost + "\nCoût moyen : " + expected.CostAvg +
+                           "\nPlus proche voisin : 0 OK  vs  6 KO\n1,50 dans [1...30]\n");
+}
+
+TEST_F(Cli, StatsOfAnEmptyOrderShowsTheLabelsAlone) {
+    WriteFile(Path("empty.csv"), "no passage here\r\n");
+    const TRun run = RunCli({"stats", QPath("empty.csv")});
+    EXPECT_EQ(run.Code, 0);
+    EXPECT_EQ(run.Out, "Coût global :\nCoût moyen :\nPlus proche voisin :\n");
+    const QJsonObject json = Json(RunCli({"stats", QPath("empty.csv"), "--json"}));
+    EXPECT_EQ(json["passes"].toArray().size(), 0);
+    EXPECT_EQ(json["cost"].toInteger(), 0);
+    EXPECT_EQ(json["skipped_lines"].toInteger(), 1);
+}
+
+TEST_F(Cli, OptimizeTheWorkedOrderFrom90To48) {
+    TRun run = RunCli({"optimize", QPath("worked.csv")});
+    EXPECT_EQ(run.Code, 0) << run.Err;
+    EXPECT_EQ(run.Out, "Passe : 2\nPermutation : 3\n"
+                       "Coût global : 48\n"
+                       "Coût moyen : 8.000\n"
+                       "Plus proche voisin : 0 OK  vs  6 KO\n"
+                       "2.50 dans [1...4]\n");
+    EXPECT_EQ(ReadFile(Path("worked.csv")), WorkedFile) << "nothing written without -o";
+
+    run = RunCli({"optimize", QPath("worked.csv"), "--json"});
+    EXPECT_EQ(run.Code, 0) << run.Err;
+    const QJsonObject json = Json(run);
+    EXPECT_EQ(json["cost"].toInteger(), 48);
+    EXPECT_EQ(json["cost_ref"].toInteger(), 90);
+    EXPECT_EQ(Rows(json["swaps"]), (std::vector<std::vector<qint64>>{{0, 4}, {1, 2}, {4, 5}}));
+    EXPECT_EQ(json["highest"].toInteger(-1), 2);
+    EXPECT_EQ(json["phase"].toString(), "Passe : 2\n\rPermutation : 3");
+    // A/Z, B/X, A/Y, C/Z, B/Y, A/X with their costs.
+    EXPECT_EQ(Rows(json["passes"]),
+              (std::vector<std::vector<qint64>>{
+                  {1, 3, 10}, {2, 1, 4}, {1, 2, 17}, {3, 3, 3}, {2, 2, 10}, {1, 1, 4}}));
+    EXPECT_EQ(json["ok"].toInteger(), 0);
+    EXPECT_EQ(json["ko"].toInteger(), 6);
+    EXPECT_EQ(json["dist_sum"].toInteger(), 15);
+    EXPECT_EQ(json["deep"].toInteger(), 4);
+    EXPECT_EQ(json["skipped_lines"].toInteger(), 1);
+    EXPECT_EQ(QJsonDocument(json["riders"].toArray()).toJson(QJsonDocument::Compact),
+              R"([[1,3,"A"],[2,2,"B"],[3,1,"C"]])");
+    EXPECT_EQ(QJsonDocument(json["horses"].toArray()).toJson(QJsonDocument::Compact),
+              R"([[1,2,"X"],[2,2,"Y"],[3,2,"Z"]])");
+}
+
+TEST_F(Cli, StatsJsonHasNoOptimiserResults) {
+    const QJsonObject json = Json(RunCli({"stats", QPath("worked.csv"), "--json", "--depth", "2"}));
+    EXPECT_TRUE(json["highest"].isNull());
+    EXPECT_TRUE(json["swaps"].isNull());
+    EXPECT_EQ(json["phase"].toString(), "");
+    EXPECT_EQ(json["deep"].toInteger(), 2);
+    EXPECT_EQ(json["cost"].toInteger(), WorkedOrder(2)->CalcAllCosts());
+    EXPECT_EQ(json["cost_ref"].toInteger(), json["cost"].toInteger())
+        << "the loaded total at that depth";
+    // Too short an order for the optimiser: no exchange and no highest passage.
+    WriteFile(Path("three.csv"), "1;A;1;X\r\n1;A;1;X\r\n2;B;2;Y\r\n");
+    const QJsonObject three = Json(RunCli({"optimize", QPath("three.csv"), "--json"}));
+    EXPECT_TRUE(three["highest"].isNull());
+    EXPECT_EQ(three["swaps"].toArray().size(), 0);
+    EXPECT_TRUE(three["swaps"].isArray());
+}
+
+TEST_F(Cli, JsonWritesLargeCostsExactly) {
+    // 256 passages of one rider on one horse at depth 48: totals beyond 2^53.
+    std::string bytes;
+    for (int i = 0; i < 256; ++i)
+        bytes += "7;Seul;9;Cheval\r\n";
+    WriteFile(Path("same.csv"), bytes);
+    auto c = Parse(bytes);
+    c->SetDeep(48);
+    const int64_t total = c->CalcAllCosts();
+    ASSERT_GT(total, int64_t{1} << 53);
+    const TRun run = RunCli({"stats", QPath("same.csv"), "--depth", "48", "--json"});
+    EXPECT_EQ(run.Code, 0) << run.Err;
+    EXPECT_NE(run.Out.find("\"cost\":" + std::to_string(total) + ","), std::string::npos)
+        << run.Out.substr(0, 200);
+    EXPECT_NE(run.Out.find("\"cost_ref\":" + std::to_string(total) + ","), std::string::npos);
+    EXPECT_NE(run.Out.find("\"passes\":[[7,9," + std::to_string(c->Passes[0].Cost) + "],"),
+              std::string::npos);
+    EXPECT_NE(run.Out.find("[7,9," + std::to_string(c->Passes[128].Cost) + "]"), std::string::npos);
+}
+
+TEST_F(Cli, NamesAreUtf8WithInvalidBytesReplaced) {
+    WriteFile(Path("names.csv"), "1;Hélène;2;Bad\xFF\xFE byte\r\n");
+    const QJsonObject json = Json(RunCli({"stats", QPath("names.csv"), "--json"}));
+    EXPECT_EQ(json["riders"].toArray()[0].toArray()[2].toString(), QString::fromUtf8("Hélène"));
+    EXPECT_EQ(json["horses"].toArray()[0].toArray()[2].toString(),
+              QString::fromUtf8("Bad\uFFFD\uFFFD byte"));
+}
+
+TEST_F(Cli, OptimizedOrderWrittenThroughOutReadsBack) {
+    for (const auto& [sepName, sep] :
+         std::vector<std::pair<QString, char>>{{";", ';'}, {"tab", '\t'}, {":", ':'}}) {
+        std::string input = WorkedFile;
+        std::replace(input.begin(), input.end(), ';', sep);
+        WriteFile(Path("in.csv"), input);
+        const TRun optimized = RunCli(
+            {"optimize", QPath("in.csv"), "--sep", sepName, "-o", QPath("out.csv"), "--json"});
+        ASSERT_EQ(optimized.Code, 0) << optimized.Err;
+        std::string expected = "1;A;3;Z\r\n2;B;1;X\r\n1;A;2;Y\r\n3;C;3;Z\r\n2;B;2;Y\r\n1;A;1;X\r\n";
+        std::replace(expected.begin(), expected.end(), ';', sep);
+        EXPECT_EQ(ReadFile(Path("out.csv")), expected);
+        const QJsonObject before = Json(optimized);
+        const QJsonObject after =
+            Json(RunCli({"stats", QPath("out.csv"), "--sep", sepName, "--json"}));
+        EXPECT_EQ(after["passes"], before["passes"]);
+        EXPECT_EQ(after["riders"], before["riders"]);
+        EXPECT_EQ(after["horses"], before["horses"]);
+        EXPECT_EQ(after["cost_ref"].toInteger(), 48);
+        EXPECT_EQ(after["skipped_lines"].toInteger(), 0);
+    }
+}
+
+TEST_F(Cli, OptimizeCanReplaceItsOwnFile) {
+    const TRun run = RunCli({"optimize", QPath("worked.csv"), "-o", QPath("worked.csv")});
+    ASSERT_EQ(run.Code, 0) << run.Err;
+    EXPECT_EQ(ReadFile(Path("worked.csv")),
+              "1;A;3;Z\r\n2;B;1;X\r\n1;A;2;Y\r\n3;C;3;Z\r\n2;B;2;Y\r\n1;A;1;X\r\n");
+    const QJsonObject again = Json(RunCli({"optimize", QPath("worked.csv"), "--json"}));
+    EXPECT_EQ(again["cost"].toInteger(), 48);
+    EXPECT_EQ(again["swaps"].toArray().size(), 0);
+}
+
+TEST_F(Cli, GenerateWritesTheGeneratorsOrder) {
+    auto expected = [](int32_t n, uint32_t seed, char sep) {
+        auto c = std::make_unique<TCompetition>();
+        c->Sep = sep;
+        std::mt19937 rng(seed);
+        Generate(*c, n, rng);
+        return FormatRunOrder(*c);
+    };
+    TRun run = RunCli({"generate", "5", "--seed", "7"});
+    EXPECT_EQ(run.Code, 0) << run.Err;
+    EXPECT_EQ(run.Out, expected(5, 7, ';'));
+    run = RunCli({"generate", "--seed", "4294967295", "--sep", "tab", "-o", QPath("gen.csv")});
+    EXPECT_EQ(run.Code, 0) << run.Err;
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(ReadFile(Path("gen.csv")), expected(48, 4294967295u, '\t'));
+    run = RunCli({"generate", "256", "--sep", ","});
+    EXPECT_EQ(std::count(run.Out.begin(), run.Out.end(), '\n'), 256);
+    EXPECT_EQ(Json(RunCli({"stats", QPath("gen.csv"), "--sep", "tab", "--json"}))["passes"]
+                  .toArray()
+                  .size(),
+              48);
+}
+
+TEST_F(Cli, StandardOutputThatCannotBeWrittenIsAFailure) {
+    if (!QFile::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    const TRun run = RunCli({"generate", "--seed", "1"}, "C.UTF-8", "/dev/full");
+    EXPECT_EQ(run.Code, 1);
+    EXPECT_EQ(run.Err, "concours-cli: standard output: No space left on device\n");
+}
+
+TEST(CliSegment, PrintsBothResults) {
+    for (const auto& [x, y, expected] :
+         std::vector<std::tuple<QString, QString, std::string>>{{"6", "4", "8 5\n"},
+                                                                {"4", "6", "5 8\n"},
+                                                                {"254", "252", "380 377\n"},
+                                                                {"0", "7", "0 7\n"},
+                                                                {"7", "3", "7 3\n"},
+                                                                {"255", "255", "256 255\n"}}) {
+        const TRun run = RunCli({"segment", x, y});
+        EXPECT_EQ(run.Code, 0) << run.Err;
+        EXPECT_EQ(run.Out, expected);
+    }
+}
