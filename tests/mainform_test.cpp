@@ -366,3 +366,14 @@ TEST_F(FormTest, ClosingDuringAStepByStepRunStopsAfterTheCurrentExchange) {
     EXPECT_EQ(Form->Competition().Cost, 66);
     EXPECT_TRUE(Form->btnOptim->isEnabled());
 }
+
+// Runs twice: with the tests' LC_ALL=C and, by its own CTest entry, with LC_ALL=fr_FR.UTF-8.
+TEST(SystemLocale, SeparatorsComeFromTheEnvironment) {
+    const bool french = qEnvironmentVariable("LC_ALL").startsWith("fr_FR");
+    TMainFormSeams seams = TMainFormSeams::Desktop();
+    seams.TickCount = [] { return 1u; };
+    TMainForm form(seams);
+    EXPECT_EQ(form.Separators().Decimal, french ? ',' : '.');
+    EXPECT_EQ(form.Separators().Thousands, french ? ' ' : ',');
+    EXPECT_EQ(FormatText("%.1N", {1234.5}, form.Separators()), french ? "1 234,5" : "1,234.5");
+}
