@@ -42,18 +42,6 @@ TRun RunCli(const QStringList& args, const QString& locale = "C.UTF-8",
             p.readAllStandardError().toStdString()};
 }
 
-void WriteFile(const std::string& path, std::string_view bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // The worked order A/X, A/Y, B/X, C/Z, A/Z, B/Y under a header line.
 const std::string WorkedFile =
     "Cavalier;Nom;Cheval;Nom\r\n1;A;1;X\r\n1;A;2;Y\r\n2;B;1;X\r\n3;C;3;Z\r\n"

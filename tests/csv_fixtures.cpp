@@ -1,5 +1,8 @@
 #include "csv_fixtures.h"
 
+#include <fstream>
+#include <sstream>
+
 #include <gtest/gtest.h>
 
 std::unique_ptr<TCompetition> Parse(std::string_view bytes, char sep, TReadStats* stats) {
@@ -53,4 +56,16 @@ void ExpectConsistent(const TCompetition& c) {
     ASSERT_LE(c.NbPass, MaxPass);
     ExpectTableConsistent(c, c.Jks, c.NbJk, &TPassage::Jk);
     ExpectTableConsistent(c, c.Cvs, c.NbCv, &TPassage::Cv);
+}
+
+void WriteFile(const std::string& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
 }

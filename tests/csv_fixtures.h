@@ -25,3 +25,7 @@ TTables Tables(const TCompetition& c);
 
 // Checks the table invariants of a load: sorted unique bib numbers, exact counts, indices in range.
 void ExpectConsistent(const TCompetition& c);
+
+// The whole of a file, and a file made of these bytes.
+std::string ReadFile(const std::string& path);
+void WriteFile(const std::string& path, std::string_view bytes);

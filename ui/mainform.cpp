@@ -294,22 +294,22 @@ void TMainForm::BuildCalcPage() {
     Pages->addTab(tabCalc, QStringLiteral("Calculs"));
     gbxSgm = Named(new QGroupBox(QStringLiteral("Segment"), tabCalc), "gbxSgm");
     gbxSgm->setGeometry(12, 12, 260, 169);
-    lblLx = MakeLabel(gbxSgm, "lblLx", QStringLiteral("Xmax"), font());
-    lblLx->move(28, 24);
-    lblLx->adjustSize();
-    seLx = MakeSpin(gbxSgm, "seLx", 0, 255, 0, true);
-    seLx->setGeometry(71, 20, 149, 23);
-    lblLxVal =
-        MakeLabel(gbxSgm, "lblLxVal", QStringLiteral("0"), Style::ValueFont(), Qt::AlignCenter);
-    lblLxVal->setGeometry(71, 48, 133, 15);
-    lblLy = MakeLabel(gbxSgm, "lblLy", QStringLiteral("Ymax"), font());
-    lblLy->move(28, 88);
-    lblLy->adjustSize();
-    seLy = MakeSpin(gbxSgm, "seLy", 0, 255, 0, true);
-    seLy->setGeometry(71, 84, 149, 23);
-    lblLyVal =
-        MakeLabel(gbxSgm, "lblLyVal", QStringLiteral("0"), Style::ValueFont(), Qt::AlignCenter);
-    lblLyVal->setGeometry(71, 116, 133, 15);
+    // One row per input: caption, spin edit, and the result under it.
+    const auto row = [this](const char* names[3], const QString& caption, int top, int valueTop,
+                            QLabel*& label, QSpinBox*& spin, QLabel*& value) {
+        label = MakeLabel(gbxSgm, names[0], caption, font());
+        label->move(28, top + 4);
+        label->adjustSize();
+        spin = MakeSpin(gbxSgm, names[1], 0, 255, 0, true);
+        spin->setGeometry(71, top, 149, 23);
+        value =
+            MakeLabel(gbxSgm, names[2], QStringLiteral("0"), Style::ValueFont(), Qt::AlignCenter);
+        value->setGeometry(71, valueTop, 133, 15);
+    };
+    const char* xNames[3] = {"lblLx", "seLx", "lblLxVal"};
+    const char* yNames[3] = {"lblLy", "seLy", "lblLyVal"};
+    row(xNames, QStringLiteral("Xmax"), 20, 48, lblLx, seLx, lblLxVal);
+    row(yNames, QStringLiteral("Ymax"), 84, 116, lblLy, seLy, lblLyVal);
     connect(seLx, &QSpinBox::valueChanged, this, &TMainForm::seLxyChange);
     connect(seLy, &QSpinBox::valueChanged, this, &TMainForm::seLxyChange);
 }

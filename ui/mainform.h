@@ -143,6 +143,8 @@ class TMainForm : public QWidget, public TCompetitionHost {
     void FillParticipantLists(bool loaded);
     void Optimize(bool stepByStep);
     void SetActionButtonsEnabled(bool enabled);
+    // A rider (or horse) chosen in its list: its boxes, and its passages highlighted.
+    void ChooseParticipant(TListBox* list, int row, bool rider);
     // Shows the hint of line k of a list at the pointer, replacing one already shown.
     void Hint(TListBox* list, int32_t& memory, const QPoint& pos,
               const std::function<QString(int32_t)>& text);

@@ -26,28 +26,29 @@ template <typename Pred> void SelectPassages(TListBox* lstPass, int32_t nbPass, 
 
 } // namespace
 
+void TMainForm::ChooseParticipant(TListBox* list, int row, bool rider) {
+    const int32_t k = list->ChosenRow(row);
+    const int32_t count = rider ? Comp->NbJk : Comp->NbCv;
+    if (k < 0 || k >= count || list->Tag == 1) return;
+    list->Tag = 1;
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    (rider ? lblJkName : lblCvName)->setText(NameText((rider ? Comp->Jks : Comp->Cvs)[k].Name));
+    (rider ? lblJk_no : lblCv_no)->setText(QString::number(k + 1));
+    // While a passage is being chosen, its own list is left alone.
+    if (lstPass->Tag != 1) {
+        const int32_t TPassage::*link = rider ? &TPassage::Jk : &TPassage::Cv;
+        SelectPassages(lstPass, Comp->NbPass,
+                       [&](int32_t i) { return Comp->Passes[i].*link == k; });
+    }
+    list->Tag = 0;
+}
+
 void TMainForm::lstJksSelect(int row) {
-    const int32_t k = lstJks->ChosenRow(row);
-    if (k < 0 || k >= Comp->NbJk || lstJks->Tag == 1) return;
-    lstJks->Tag = 1;
-    lstJks->setSelectionMode(QAbstractItemView::SingleSelection);
-    lblJkName->setText(NameText(Comp->Jks[k].Name));
-    lblJk_no->setText(QString::number(k + 1));
-    if (lstPass->Tag != 1)
-        SelectPassages(lstPass, Comp->NbPass, [&](int32_t i) { return Comp->Passes[i].Jk == k; });
-    lstJks->Tag = 0;
+    ChooseParticipant(lstJks, row, true);
 }
 
 void TMainForm::lstCvsSelect(int row) {
-    const int32_t k = lstCvs->ChosenRow(row);
-    if (k < 0 || k >= Comp->NbCv || lstCvs->Tag == 1) return;
-    lstCvs->Tag = 1;
-    lstCvs->setSelectionMode(QAbstractItemView::SingleSelection);
-    lblCvName->setText(NameText(Comp->Cvs[k].Name));
-    lblCv_no->setText(QString::number(k + 1));
-    if (lstPass->Tag != 1)
-        SelectPassages(lstPass, Comp->NbPass, [&](int32_t i) { return Comp->Passes[i].Cv == k; });
-    lstCvs->Tag = 0;
+    ChooseParticipant(lstCvs, row, false);
 }
 
 void TMainForm::lstPassSelect(int row) {
