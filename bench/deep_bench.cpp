@@ -1,0 +1,198 @@
+// Quality of the deep search on seeded fields, against the greedy and the lower bound.
+//   build/release/bench/deep_bench [--fields 10] [--reference 10] [--detail]
+// For every field: the greedy's total, the deep search's total with a 0.1 s and a 1 s budget,
+// whether the lower bound was reached and when. --reference S adds runs of S seconds with three
+// other seeds, so that "best known" is the best of all runs rather than of the two budgets.
+#include "deep_fields.h"
+#include "deep_search.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct TFamily {
+    const char* Name;
+    std::function<std::unique_ptr<TCompetition>(uint32_t seed)> Make;
+};
+
+struct TFieldRun {
+    int64_t Greedy = 0;
+    int64_t Bound = 0;
+    int64_t Short = 0;        // 0.1 s
+    int64_t Long = 0;         // 1 s
+    int64_t Best = 0;         // best total of every run
+    double ShortToBound = -1; // seconds until the bound was reached, -1 if never
+    double LongToBound = -1;
+    int32_t GreedyConflicts = 0;
+    int32_t LongConflicts = 0;
+};
+
+int32_t Conflicts(TCompetition& c) {
+    int32_t ok = 0;
+    static_cast<void>(c.CalcProximity(ok));
+    return c.NbPass - ok;
+}
+
+TDeepSearchResult Run(const TCompetition& field, double seconds, uint32_t seed,
+                      int32_t* conflicts) {
+    auto c = std::make_unique<TCompetition>(field);
+    TDeepSearchOptions options;
+    options.Seconds = seconds;
+    options.Seed = seed;
+    const auto r = DeepSearch(*c, options);
+    if (c->CalcAllCosts() != r.BestTotal) {
+        std::fprintf(stderr, "stored order does not match the reported total\n");
+        std::exit(1);
+    }
+    if (conflicts != nullptr) *conflicts = Conflicts(*c);
+    return r;
+}
+
+TFieldRun Measure(const TCompetition& field, double reference) {
+    TFieldRun f;
+    const auto quick = Run(field, 0.1, 1, nullptr);
+    const auto full = Run(field, 1.0, 1, &f.LongConflicts);
+    f.Greedy = full.GreedyTotal;
+    f.Bound = full.LowerBound;
+    f.Short = quick.BestTotal;
+    f.Long = full.BestTotal;
+    f.Best = std::min(f.Short, f.Long);
+    if (quick.ProvenOptimal) f.ShortToBound = quick.SecondsToBest;
+    if (full.ProvenOptimal) f.LongToBound = full.SecondsToBest;
+    if (reference > 0 && !full.ProvenOptimal)
+        for (uint32_t seed = 2; seed <= 4; ++seed)
+            f.Best = std::min(f.Best, Run(field, reference, seed, nullptr).BestTotal);
+    auto greedy = std::make_unique<TCompetition>(field);
+    TDeepSearchOptions none;
+    none.Seconds = 0;
+    DeepSearch(*greedy, none);
+    f.GreedyConflicts = Conflicts(*greedy);
+    return f;
+}
+
+// How far above the best known total, in percent.
+double Above(int64_t total, int64_t best) {
+    return 100.0 * (static_cast<double>(total) / static_cast<double>(best) - 1.0);
+}
+
+// Mean and worst of a list of percentages; "-" when every field had an order without repeats.
+std::string Spread(const std::vector<double>& above) {
+    if (above.empty()) return "-";
+    double sum = 0;
+    for (const double a : above)
+        sum += a;
+    char text[48];
+    std::snprintf(text, sizeof text, "%.2f %%, %.2f %%", sum / static_cast<double>(above.size()),
+                  *std::max_element(above.begin(), above.end()));
+    return text;
+}
+
+std::string Seconds(const std::vector<double>& times) {
+    if (times.empty()) return "-";
+    char text[48];
+    std::snprintf(text, sizeof text, "%.3f / %.3f s", times[times.size() / 2], times.back());
+    return text;
+}
+
+struct TSummary {
+    double Sum = 0;
+    int32_t Count = 0;
+    int32_t WithRepeats = 0;
+    void Add(int64_t total) {
+        Sum += static_cast<double>(total);
+        ++Count;
+        WithRepeats += total > 0 ? 1 : 0;
+    }
+    [[nodiscard]] std::string Mean() const {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.4g", Count > 0 ? Sum / Count : 0.0);
+        return text;
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int32_t fields = 10;
+    double reference = 0;
+    bool detail = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--fields") == 0 && i + 1 < argc)
+            fields = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--reference") == 0 && i + 1 < argc)
+            reference = std::atof(argv[++i]);
+        else if (std::strcmp(argv[i], "--detail") == 0)
+            detail = true;
+        else {
+            std::fprintf(stderr, "usage: %s [--fields N] [--reference SECONDS] [--detail]\n",
+                         argv[0]);
+            return 2;
+        }
+    }
+
+    const std::vector<TFamily> families = {
+        {"48 random, depth 12", [](uint32_t s) { return RandomField(48, 12, s); }},
+        {"48 random, depth 48", [](uint32_t s) { return RandomField(48, 48, s); }},
+        {"256 random, depth 48", [](uint32_t s) { return RandomField(256, 48, s); }},
+        {"120, 20 riders x 3-5, depth 12",
+         [](uint32_t s) { return RidersField(120, 20, 3, 5, 12, s); }},
+        {"120, 20 riders x 3-5, depth 16",
+         [](uint32_t s) { return RidersField(120, 20, 3, 5, 16, s); }},
+        {"120, 20 riders x 3-5, depth 19",
+         [](uint32_t s) { return RidersField(120, 20, 3, 5, 19, s); }},
+    };
+
+    std::printf("| family | fields | bound > 0 | greedy: mean total (fields with repeats, "
+                "passages in conflict) | 0.1 s: mean total (fields with repeats) | 1 s: mean total "
+                "(fields with repeats, passages in conflict) | above best known, 0.1 s / 1 s "
+                "(mean, worst) | bound reached 0.1 s / 1 s | time to bound, 1 s runs (median / "
+                "max) |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|\n");
+    for (const auto& family : families) {
+        TSummary greedy, quick, full;
+        int32_t positive = 0, quickHits = 0, fullHits = 0, greedyConflicts = 0, fullConflicts = 0;
+        std::vector<double> quickAbove, fullAbove, times;
+        for (int32_t k = 0; k < fields; ++k) {
+            const auto field = family.Make(static_cast<uint32_t>(k + 1));
+            const auto f = Measure(*field, reference);
+            positive += f.Bound > 0 ? 1 : 0;
+            greedy.Add(f.Greedy);
+            quick.Add(f.Short);
+            full.Add(f.Long);
+            greedyConflicts += f.GreedyConflicts;
+            fullConflicts += f.LongConflicts;
+            if (f.Best > 0) {
+                quickAbove.push_back(Above(f.Short, f.Best));
+                fullAbove.push_back(Above(f.Long, f.Best));
+            }
+            quickHits += f.ShortToBound >= 0 ? 1 : 0;
+            fullHits += f.LongToBound >= 0 ? 1 : 0;
+            if (f.LongToBound >= 0) times.push_back(f.LongToBound);
+            if (detail)
+                std::fprintf(stderr,
+                             "%s #%d: bound %lld, greedy %lld (%d in conflict), 0.1 s %lld, 1 s "
+                             "%lld (%d in conflict), best known %lld, bound reached after %.3f s\n",
+                             family.Name, k + 1, static_cast<long long>(f.Bound),
+                             static_cast<long long>(f.Greedy), f.GreedyConflicts,
+                             static_cast<long long>(f.Short), static_cast<long long>(f.Long),
+                             f.LongConflicts, static_cast<long long>(f.Best), f.LongToBound);
+        }
+        std::sort(times.begin(), times.end());
+        std::printf(
+            "| %s | %d | %d | %s (%d, %.1f) | %s (%d) | %s (%d, %.1f) | %s / %s | %d / %d | %s |\n",
+            family.Name, fields, positive, greedy.Mean().c_str(), greedy.WithRepeats,
+            static_cast<double>(greedyConflicts) / fields, quick.Mean().c_str(), quick.WithRepeats,
+            full.Mean().c_str(), full.WithRepeats, static_cast<double>(fullConflicts) / fields,
+            Spread(quickAbove).c_str(), Spread(fullAbove).c_str(), quickHits, fullHits,
+            Seconds(times).c_str());
+        std::fflush(stdout);
+    }
+    return 0;
+}

@@ -1,0 +1,118 @@
+#include "engine_fixtures.h"
+#include "generator.h"
+#include "lower_bound.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numeric>
+#include <random>
+
+namespace {
+
+// The least share over every placement of `count` passages among n positions, by enumeration.
+int64_t LeastShareByEnumeration(int32_t count, int32_t n, int32_t deep) {
+    const int64_t mask = (int64_t{1} << deep) - 1;
+    int64_t least = -1;
+    for (uint32_t set = 0; set < (1u << n); ++set) {
+        if (std::popcount(set) != count) continue;
+        int64_t sum = 0;
+        for (int32_t i = 0; i < n; ++i)
+            for (int32_t j = i + 1; j < n && j - i <= deep; ++j)
+                if ((set >> i & 1u) != 0 && (set >> j & 1u) != 0) sum += mask >> (j - i - 1);
+        if (least < 0 || 2 * sum < least) least = 2 * sum;
+    }
+    return least;
+}
+
+// The least total over every order of the passages of c.
+int64_t LeastTotalByEnumeration(const TCompetition& c) {
+    auto work = std::make_unique<TCompetition>(c);
+    std::vector<int32_t> perm(static_cast<std::size_t>(c.NbPass));
+    std::iota(perm.begin(), perm.end(), 0);
+    int64_t least = -1;
+    do {
+        for (int32_t i = 0; i < c.NbPass; ++i)
+            work->Passes[i] = c.Passes[perm[i]];
+        const int64_t total = work->CalcAllCosts();
+        if (least < 0 || total < least) least = total;
+    } while (std::next_permutation(perm.begin(), perm.end()));
+    return least;
+}
+
+} // namespace
+
+TEST(LowerBound, ParticipantShareIsTheLeastOverEveryPlacement) {
+    for (int32_t n = 1; n <= 12; ++n)
+        for (int32_t deep = 1; deep <= 13; ++deep)
+            for (int32_t count = 0; count <= n; ++count)
+                ASSERT_EQ(ParticipantLowerBound(count, n, deep),
+                          count < 2 ? 0 : LeastShareByEnumeration(count, n, deep))
+                    << count << " among " << n << " at depth " << deep;
+}
+
+TEST(LowerBound, ParticipantShareAtTheEdges) {
+    struct Case {
+        int32_t count, n, deep;
+        int64_t share;
+    };
+    const Case cases[] = {
+        {1, 48, 48, 0}, {0, 10, 4, 0}, {5, 45, 10, 0}, // gaps of 11 just fit
+        {5, 44, 10, 2}, // gaps 10, 11, 11, 11: one pair at the depth, weight 1, counted twice
+        {2, 13, 12, 2}, // the two ends are 12 apart
+        {3, 3, 2, 14},  // two pairs at distance 1 (3 each) and one at 2 (1), counted twice
+    };
+    for (const auto& k : cases)
+        EXPECT_EQ(ParticipantLowerBound(k.count, k.n, k.deep), k.share)
+            << k.count << " among " << k.n << " at depth " << k.deep;
+}
+
+TEST(LowerBound, ARiderOnEveryPassageGetsExactlyTheTotal) {
+    std::vector<std::pair<int, int>> passes;
+    for (int h = 1; h <= MaxPass; ++h)
+        passes.emplace_back(1, h);
+    for (const int32_t deep : {1, 4, 48}) {
+        auto c = MakeOrder(passes, deep);
+        EXPECT_EQ(LowerBound(*c), c->CalcAllCosts()) << "depth " << deep;
+    }
+}
+
+// Every order of tiny fields, against the bound of the field.
+TEST(LowerBound, NeverExceedsTheTotalOfAnyOrder) {
+    struct Case {
+        std::vector<std::pair<int, int>> passes;
+        bool exact; // a single participant repeats, so the bound is the least total itself
+    };
+    const std::vector<Case> cases = {
+        {{{1, 1}, {1, 2}, {2, 1}, {3, 3}, {1, 3}, {2, 2}}, false},
+        {{{1, 1}, {1, 2}, {1, 3}, {2, 4}, {3, 5}, {4, 6}, {1, 7}}, true},
+        {{{1, 1}, {1, 1}, {2, 2}, {3, 3}, {1, 1}, {4, 4}}, false},
+        {{{1, 1}, {2, 1}, {3, 1}, {1, 2}, {2, 2}, {3, 2}, {4, 3}}, false},
+        {{{1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1}}, true},
+    };
+    for (const auto& k : cases)
+        for (const int32_t deep : {1, 2, 3, 6}) {
+            auto c = MakeOrder(k.passes, deep);
+            const int64_t least = LeastTotalByEnumeration(*c);
+            if (k.exact)
+                EXPECT_EQ(LowerBound(*c), least) << "depth " << deep;
+            else
+                EXPECT_LE(LowerBound(*c), least) << "depth " << deep;
+        }
+
+    std::mt19937 rng(7);
+    for (int round = 0; round < 12; ++round) {
+        auto c = std::make_unique<TCompetition>();
+        Generate(*c, 7, rng);
+        c->SetDeep(1 + round % 7);
+        EXPECT_LE(LowerBound(*c), LeastTotalByEnumeration(*c)) << "round " << round;
+    }
+}
+
+TEST(LowerBound, ZeroWhenEveryParticipantFitsItsSpacing) {
+    // Riders with 3 passages among 9 at depth 3 need gaps of 4: exactly what 9 places allow.
+    auto c = MakeOrder({{1, 1}, {1, 2}, {1, 3}, {2, 4}, {2, 5}, {2, 6}, {3, 7}, {3, 8}, {3, 9}}, 3);
+    EXPECT_EQ(LowerBound(*c), 0);
+    c->SetDeep(4);
+    EXPECT_EQ(LowerBound(*c), 3 * 2 * 2) << "each rider keeps two pairs at distance 4, weight 1";
+}
