@@ -4,6 +4,21 @@ std::string PhaseText(int32_t passNumber, int32_t exchangeCount) {
     return FormatText(PhaseFormat, {passNumber, exchangeCount});
 }
 
+std::string DeepProgressText(int32_t percent, int64_t bestTotal, const TNumberSeparators& seps) {
+    return FormatText("Recherche : %D %%\n\rMeilleur : %.0N", {percent, bestTotal}, seps);
+}
+
+std::string DeepSummaryText(const TDeepSearchResult& r, const TNumberSeparators& seps) {
+    std::string text = r.ProvenOptimal
+                           ? std::string("Optimum atteint")
+                           : FormatText("%.0N essais", {static_cast<int64_t>(r.Moves)}, seps);
+    if (r.Cancelled)
+        text += "\n\rRecherche interrompue";
+    else if (r.LowerBound > 0)
+        text += "\n\rConflits inévitables";
+    return text;
+}
+
 std::string CostText(int64_t cost, int64_t costRef, const TNumberSeparators& seps) {
     // The exact integer rather than a double: totals can pass 2^53 at large depths.
     std::string text = FormatText("%.0N", {cost}, seps);

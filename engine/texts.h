@@ -2,6 +2,7 @@
 #pragma once
 
 #include "competition.h"
+#include "deep_search.h"
 #include "format.h"
 
 #include <string>
@@ -10,6 +11,15 @@ inline constexpr std::string_view PhaseFormat = "Passe : %D\n\rPermutation : %D"
 inline constexpr std::string_view GoalReachedText = "Ojectif atteint";
 
 [[nodiscard]] std::string PhaseText(int32_t passNumber, int32_t exchangeCount);
+
+// The phase label while a deep search runs: the share of its time used and the best total.
+[[nodiscard]] std::string DeepProgressText(int32_t percent, int64_t bestTotal,
+                                           const TNumberSeparators& seps);
+// The phase label after a deep search: "Optimum atteint" when the lower bound is reached, else
+// the number of moves tried; then whether it was interrupted, or that no order can be free of
+// close repeats.
+[[nodiscard]] std::string DeepSummaryText(const TDeepSearchResult& r,
+                                          const TNumberSeparators& seps);
 
 // The total, exactly, with " (/q)" when it is at least q >= 2 times below the reference.
 [[nodiscard]] std::string CostText(int64_t cost, int64_t costRef, const TNumberSeparators& seps);

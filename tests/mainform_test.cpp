@@ -18,23 +18,6 @@ namespace {
 
 const QString WorkedPhase = QStringLiteral("Passe : 2\n\rPermutation : 3");
 
-// Logs every change of enabled state of the watched buttons, in the order they happen.
-class TEnabledLog : public QObject {
-  public:
-    explicit TEnabledLog(std::initializer_list<QToolButton*> buttons) {
-        for (QToolButton* b : buttons)
-            b->installEventFilter(this);
-    }
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::EnabledChange) {
-            auto* w = static_cast<QWidget*>(watched);
-            Log << w->objectName() + (w->isEnabled() ? "+" : "-");
-        }
-        return false;
-    }
-    QStringList Log;
-};
-
 } // namespace
 
 TEST_F(FormTest, StartsWithEmptyListsAndDefaultSettings) {

@@ -23,6 +23,23 @@ inline const QByteArray WorkedFile = "10;Alice;5;Xanthos\r\n"
                                      "10;Alice;9;Zorro\r\n"
                                      "20;Bruno;7;Y\xC3\xA9ti\r\n";
 
+// Logs every change of enabled state of the watched widgets, in the order they happen.
+class TEnabledLog : public QObject {
+  public:
+    explicit TEnabledLog(std::initializer_list<QWidget*> widgets) {
+        for (QWidget* w : widgets)
+            w->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::EnabledChange) {
+            auto* w = static_cast<QWidget*>(watched);
+            Log << w->objectName() + (w->isEnabled() ? "+" : "-");
+        }
+        return false;
+    }
+    QStringList Log;
+};
+
 class FormTest : public ::testing::Test {
   protected:
     void SetUp() override;

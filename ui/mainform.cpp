@@ -2,6 +2,7 @@
 #include "mainform.h"
 
 #include "anchor_layout.h"
+#include "deep_run.h"
 #include "list_box.h"
 #include "style.h"
 
@@ -12,8 +13,10 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QScreen>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -91,7 +94,9 @@ TMainForm::TMainForm(TMainFormSeams seams, QWidget* parent)
     FormCreate();
 }
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm() {
+    StopDeepSearch(true);
+}
 
 void TMainForm::FormCreate() {
     HoverJk = HoverCv = HoverPass = -1;
@@ -149,6 +154,12 @@ void TMainForm::BuildActions() {
          "Générer et optimiser\r\n ",
          {shiftKeypadPlus},
          &TMainForm::actRunOptDo},
+        {actDeepOptim,
+         "actDeepOptim",
+         "&Approfondir",
+         "Recherche approfondie\r\nd'un meilleur ordre",
+         {QKeySequence(Qt::CTRL | Qt::Key_D)},
+         &TMainForm::actDeepOptimDo},
     };
     for (const auto& d : defs) {
         d.Action = Named(new QAction(d.Caption, this), d.Name);
@@ -157,6 +168,11 @@ void TMainForm::BuildActions() {
         addAction(d.Action);
         connect(d.Action, &QAction::triggered, this, d.Handler);
     }
+    DeepCancelKey = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    DeepCancelKey->setEnabled(false);
+    connect(DeepCancelKey, &QShortcut::activated, this, [this] { StopDeepSearch(false); });
+    DeepTimer = new QTimer(this);
+    connect(DeepTimer, &QTimer::timeout, this, &TMainForm::DeepSearchPoll);
 }
 
 void TMainForm::BuildOrderPage() {
@@ -195,6 +211,7 @@ void TMainForm::BuildRightPanel() {
     lblPhase =
         MakeLabel(pnlR, "lblPhase", {}, Style::ValueFont(), centre, QStringLiteral("Progression"));
     btnOptim = MakeActionButton(pnlR, "btnOptim", actOptim, 34);
+    btnDeepOptim = MakeActionButton(pnlR, "btnDeepOptim", actDeepOptim, 34);
     btnSave = MakeActionButton(pnlR, "btnSave", actSave, 33);
     btnLoad = MakeActionButton(pnlR, "btnLoad", actLoad, 33);
     btnRun = MakeActionButton(pnlR, "btnRun", actRun, 33);
@@ -204,9 +221,10 @@ void TMainForm::BuildRightPanel() {
     column->setContentsMargins(4, 0, 4, 0);
     column->setSpacing(0);
     const std::pair<QWidget*, std::pair<int, int>> stack[] = {
-        {lbl_Cost, {20, 4}},     {lblCost, {24, 4}},    {lbl_CAvg, {20, 12}}, {lblCostAvg, {24, 4}},
-        {lbl_DistAvg, {20, 12}}, {lblDistAvg, {40, 4}}, {lbl_Deep, {20, 12}}, {sedDeep, {23, 2}},
-        {lblPhase, {48, 24}},    {btnOptim, {34, 4}},
+        {lbl_Cost, {20, 4}},   {lblCost, {24, 4}},      {lbl_CAvg, {20, 12}},
+        {lblCostAvg, {24, 4}}, {lbl_DistAvg, {20, 12}}, {lblDistAvg, {40, 4}},
+        {lbl_Deep, {20, 12}},  {sedDeep, {23, 2}},      {lblPhase, {48, 24}},
+        {btnOptim, {34, 4}},   {btnDeepOptim, {34, 4}},
     };
     for (const auto& [widget, measures] : stack) {
         widget->setFixedHeight(measures.first);
@@ -347,6 +365,14 @@ void TMainForm::BuildSetupPage() {
     }
     btnSepPV->setChecked(true);
     connect(grpSep, &QButtonGroup::idClicked, this, &TMainForm::btnSepClick);
+
+    lbl_DeepSecs =
+        MakeLabel(tabSetup, "lbl_DeepSecs", QStringLiteral("Durée de la recherche approfondie (s)"),
+                  Style::TitleFont());
+    lbl_DeepSecs->setGeometry(20, 164, 281, 20);
+    seDeepSecs = MakeSpin(tabSetup, "seDeepSecs", 1, 60, 2, false);
+    seDeepSecs->setGeometry(20, 192, 131, 23);
+    seDeepSecs->setToolTip(QStringLiteral("Temps accordé à \"Approfondir\", en secondes"));
 }
 
 void TMainForm::changeEvent(QEvent* event) {
@@ -355,7 +381,9 @@ void TMainForm::changeEvent(QEvent* event) {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
-    // A step-by-step run still under way ends after its current exchange; the program then ends.
+    // A step-by-step run still under way ends after its current exchange, a deep search at once;
+    // the program then ends.
     if (Busy) StopRequest = true;
+    StopDeepSearch(false);
     event->accept();
 }

@@ -15,7 +15,9 @@ class QButtonGroup;
 class QGroupBox;
 class QLabel;
 class QSpinBox;
+class QShortcut;
 class QTabWidget;
+class QTimer;
 class QToolButton;
 class TListBox;
 
@@ -47,6 +49,7 @@ class TMainForm : public QWidget, public TCompetitionHost {
     void actSaveDo();
     void actOptimDo();
     void actRunOptDo();
+    void actDeepOptimDo();
     void seLxyChange();
     void lstJksSelect(int row);
     void lstCvsSelect(int row);
@@ -86,6 +89,7 @@ class TMainForm : public QWidget, public TCompetitionHost {
     QSpinBox* sedDeep = nullptr;
     QLabel* lblPhase = nullptr;
     QToolButton* btnOptim = nullptr;
+    QToolButton* btnDeepOptim = nullptr;
     QToolButton* btnSave = nullptr;
     QToolButton* btnLoad = nullptr;
     QToolButton* btnRun = nullptr;
@@ -120,12 +124,17 @@ class TMainForm : public QWidget, public TCompetitionHost {
     QToolButton* btnSepV = nullptr;
     QToolButton* btnSep2pt = nullptr;
     QButtonGroup* grpSep = nullptr;
+    QLabel* lbl_DeepSecs = nullptr;
+    QSpinBox* seDeepSecs = nullptr;
 
     QAction* actRun = nullptr;
     QAction* actLoad = nullptr;
     QAction* actSave = nullptr;
     QAction* actOptim = nullptr;
     QAction* actRunOpt = nullptr;
+    QAction* actDeepOptim = nullptr;
+    // Escape, while a deep search runs: stop it and keep the best order found so far.
+    QShortcut* DeepCancelKey = nullptr;
 
   protected:
     void changeEvent(QEvent* event) override;
@@ -145,6 +154,10 @@ class TMainForm : public QWidget, public TCompetitionHost {
     void SetActionButtonsEnabled(bool enabled);
     // A rider (or horse) chosen in its list: its boxes, and its passages highlighted.
     void ChooseParticipant(TListBox* list, int row, bool rider);
+    // Follows the deep search running on its thread; applies its order once it has ended.
+    void DeepSearchPoll();
+    // Asks a running deep search to stop; waits for its thread when `wait`.
+    void StopDeepSearch(bool wait);
     // Shows the hint of line k of a list at the pointer, replacing one already shown.
     void Hint(TListBox* list, int32_t& memory, const QPoint& pos,
               const std::function<QString(int32_t)>& text);
@@ -154,4 +167,10 @@ class TMainForm : public QWidget, public TCompetitionHost {
     TNumberSeparators Seps;
     bool Busy = false;
     bool StopRequest = false;
+
+    // The deep search works on a copy of the competition, on a thread of its own; the window
+    // reads its progress from these atomics and takes the copy's order back when it is done.
+    struct TDeepRun;
+    std::unique_ptr<TDeepRun> Deep;
+    QTimer* DeepTimer = nullptr;
 };

@@ -182,7 +182,7 @@ void TMainForm::ShowResults() {
 
 void TMainForm::SetActionButtonsEnabled(bool enabled) {
     // The buttons follow their actions; disabling the actions also silences their shortcuts.
-    for (QAction* a : {actOptim, actRun, actLoad, actSave})
+    for (QAction* a : {actOptim, actRun, actLoad, actSave, actDeepOptim})
         a->setEnabled(enabled);
     // A depth change in the middle of a run would change the costs under the optimiser's feet.
     sedDeep->setEnabled(enabled);
