@@ -46,3 +46,15 @@ bool ParseSeed(std::string_view text, uint32_t& seed) {
 bool ParseSegmentInput(std::string_view text, int32_t& value) {
     return ParseWhole<int32_t>(text, 0, SegmentInputMax, value);
 }
+
+bool ParseSeconds(std::string_view text, double& seconds) {
+    if (text.empty() || text.front() == '-' || text.front() == '+') return false;
+    double value = 0;
+    const auto [end, ec] =
+        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+    if (ec != std::errc() || end != text.data() + text.size() || !(value > 0) ||
+        value > MaxDeepSeconds)
+        return false;
+    seconds = value;
+    return true;
+}

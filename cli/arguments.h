@@ -6,6 +6,8 @@
 
 inline constexpr int32_t DefaultGenerateCount = 48;
 inline constexpr int32_t SegmentInputMax = 255;
+inline constexpr double DefaultDeepSeconds = 2.0;
+inline constexpr double MaxDeepSeconds = 3600.0;
 
 // ";", "tab" (or a tab itself), "," or ":".
 bool ParseSeparatorName(std::string_view text, char& sep);
@@ -15,5 +17,7 @@ bool ParseDepth(std::string_view text, int32_t& depth);
 bool ParsePassageCount(std::string_view text, int32_t& count);
 // A seed of the random generator: 0 to 4294967295.
 bool ParseSeed(std::string_view text, uint32_t& seed);
+// The time of a deep search in seconds: a decimal number above 0, at most 3600.
+bool ParseSeconds(std::string_view text, double& seconds);
 // An input of the Segment calculation, as the page offers it: 0 to 255.
 bool ParseSegmentInput(std::string_view text, int32_t& value);

@@ -1,11 +1,13 @@
 // concours-cli: the running order's figures, optimisation, test sets and the Segment
 // calculation, for scripts and batch work. Exit codes: 0 done, 1 failed, 2 wrong usage.
 #include "arguments.h"
+#include "deep_search.h"
 #include "generator.h"
 #include "optimizer.h"
 #include "report.h"
 #include "runorder_file.h"
 #include "segment.h"
+#include "texts.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -33,7 +35,9 @@ const char* const Description =
     "  stats    FILE [--sep SEP] [--depth N] [--json]\n"
     "           Loads FILE and prints its cost figures.\n"
     "  optimize FILE [--sep SEP] [--depth N] [-o OUT] [--json]\n"
+    "               [--deep [--seconds S] [--seed N]]\n"
     "           Loads FILE, optimises the order, prints the figures, writes OUT when given.\n"
+    "           --deep searches further after the optimiser, for S seconds (default 2).\n"
     "  generate [N] [--seed S] [--sep SEP] [-o OUT]\n"
     "           Writes a random order of N passages (1 to 256, default 48) to OUT or stdout.\n"
     "  segment  X Y\n"
@@ -67,6 +71,8 @@ struct TCommand {
     QString Output; // empty: none
     int32_t Count = DefaultGenerateCount;
     uint32_t Seed = 0;
+    bool DeepSearch = false;
+    double Seconds = DefaultDeepSeconds;
 };
 
 int LoadFile(const TCommand& cmd, TCompetition& c, TRunReport& run) {
@@ -98,11 +104,20 @@ int OptimizeFile(const TCommand& cmd) {
     auto c = std::make_unique<TCompetition>();
     TRunReport run;
     if (const int code = LoadFile(cmd, *c, run); code != ExitOk) return code;
-    TCliHost host(*c);
-    const TOptimizeResult result = Optimize(*c, host, false);
-    run.Phase = host.Phase;
-    if (result.Ran) run.Highest = result.Highest;
-    run.Swaps = host.Swaps;
+    if (cmd.DeepSearch) {
+        TDeepSearchOptions options;
+        options.Seconds = cmd.Seconds;
+        options.Seed = cmd.Seed;
+        const TDeepSearchResult result = DeepSearch(*c, options);
+        run.Phase = DeepSummaryText(result, SystemSeparators());
+        if (c->NbPass > 0) run.Highest = HighestCostPassage(*c);
+    } else {
+        TCliHost host(*c);
+        const TOptimizeResult result = Optimize(*c, host, false);
+        run.Phase = host.Phase;
+        if (result.Ran) run.Highest = result.Highest;
+        run.Swaps = host.Swaps;
+    }
     if (!cmd.Output.isEmpty()) {
         const TFileResult r = SaveRunOrder(cmd.Output.toStdString(), *c);
         if (!r.Ok) return Fail(ExitFailed, r.Error);
@@ -139,6 +154,8 @@ struct TOptions {
     QCommandLineOption Json{"json", "Print one JSON object instead of the figures."};
     QCommandLineOption Output{QStringList{"o", "output"}, "Write the order to OUT.", "OUT"};
     QCommandLineOption Seed{"seed", "Seed of the random generator (default: the clock).", "S"};
+    QCommandLineOption Deep{"deep", "After the optimiser, search further for a better order."};
+    QCommandLineOption Seconds{"seconds", "Time of the deep search in seconds (default 2).", "S"};
 };
 
 struct TSyntax {
@@ -148,7 +165,7 @@ struct TSyntax {
 
 const std::map<QString, TSyntax> Syntax{
     {"stats", {1, 1, {"sep", "depth", "json"}}},
-    {"optimize", {1, 1, {"sep", "depth", "json", "output"}}},
+    {"optimize", {1, 1, {"sep", "depth", "json", "output", "deep", "seconds", "seed"}}},
     {"generate", {0, 1, {"sep", "seed", "output"}}},
     {"segment", {2, 2, {}}},
 };
@@ -164,7 +181,8 @@ int CheckSyntax(const QCommandLineParser& parser, const TOptions& o, TCommand& c
     if (known == Syntax.end())
         return Fail(ExitUsage, QStringLiteral("unknown command \"%1\" (see --help)").arg(cmd.Name));
     const TSyntax& s = known->second;
-    for (const QCommandLineOption* opt : {&o.Sep, &o.Depth, &o.Json, &o.Output, &o.Seed}) {
+    for (const QCommandLineOption* opt :
+         {&o.Sep, &o.Depth, &o.Json, &o.Output, &o.Seed, &o.Deep, &o.Seconds}) {
         const QString name = opt->names().back();
         if (parser.isSet(*opt) && !s.Options.contains(name))
             return Fail(ExitUsage, QStringLiteral("%1 does not take --%2").arg(cmd.Name, name));
@@ -204,6 +222,18 @@ int ReadValues(const QCommandLineParser& parser, const TOptions& o, TCommand& cm
         return Fail(ExitUsage,
                     QStringLiteral("bad seed \"%1\": a whole number from 0 to 4294967295 expected")
                         .arg(seed));
+    cmd.DeepSearch = parser.isSet(o.Deep);
+    // The seed and the time of optimize belong to its deep search.
+    if (cmd.Name == "optimize" && !cmd.DeepSearch)
+        for (const QCommandLineOption* opt : {&o.Seed, &o.Seconds})
+            if (parser.isSet(*opt))
+                return Fail(ExitUsage,
+                            QStringLiteral("--%1 goes with --deep").arg(opt->names().back()));
+    const QString seconds = parser.value(o.Seconds);
+    if (parser.isSet(o.Seconds) && !ParseSeconds(seconds.toStdString(), cmd.Seconds))
+        return Fail(ExitUsage,
+                    QStringLiteral("bad time \"%1\": seconds above 0, at most 3600, expected")
+                        .arg(seconds));
     return ExitOk;
 }
 
@@ -224,7 +254,7 @@ int main(int argc, char** argv) {
     parser.setApplicationDescription(Description);
     TOptions o;
     o.Help = parser.addHelpOption();
-    parser.addOptions({o.Sep, o.Depth, o.Json, o.Output, o.Seed});
+    parser.addOptions({o.Sep, o.Depth, o.Json, o.Output, o.Seed, o.Deep, o.Seconds});
     parser.addPositionalArgument("command", "stats, optimize, generate or segment.",
                                  "command [args...]");
 

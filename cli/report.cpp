@@ -1,5 +1,6 @@
 #include "report.h"
 
+#include "lower_bound.h"
 #include "texts.h"
 
 #include <QJsonArray>
@@ -88,5 +89,9 @@ std::string JsonReport(const TCompetition& c, const TRunReport& run) {
     o["riders"] = Participants(c.Jks, c.NbJk);
     o["horses"] = Participants(c.Cvs, c.NbCv);
     o["skipped_lines"] = run.SkippedLines;
+    // The least total any order of these passages can have: reaching it proves the order optimal.
+    const int64_t bound = LowerBound(c);
+    o["lower_bound"] = static_cast<qint64>(bound);
+    o["proven_optimal"] = c.NbPass > 0 && c.Cost == bound;
     return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString() + "\n";
 }

@@ -98,6 +98,12 @@ TEST(CliArguments, ValuesAcceptedAndRefused) {
     EXPECT_TRUE(ParseSegmentInput("255", value));
     EXPECT_FALSE(ParseSegmentInput("256", value));
     EXPECT_FALSE(ParseSegmentInput("-1", value));
+    double seconds = 0;
+    EXPECT_TRUE(ParseSeconds("0.5", seconds));
+    EXPECT_EQ(seconds, 0.5);
+    EXPECT_TRUE(ParseSeconds("3600", seconds));
+    for (const char* text : {"0", "0.0", "-1", "3600.5", "nan", "inf", "1e2", "", " 1", "2s"})
+        EXPECT_FALSE(ParseSeconds(text, seconds)) << text;
     uint32_t seed = 0;
     EXPECT_TRUE(ParseSeed("4294967295", seed));
     EXPECT_EQ(seed, 4294967295u);
@@ -131,6 +137,11 @@ TEST_F(Cli, WrongUsageSaysWhatIsWrongAndWritesNothing) {
              Case{{"generate", "--seed", "x"}, "seed \"x\""},
              Case{{"generate", "--depth", "5"}, "--depth"},
              Case{{"stats", file, "--bogus"}, "bogus"},
+             Case{{"stats", file, "--deep"}, "--deep"},
+             Case{{"optimize", file, "--seconds", "1", "-o", out}, "--seconds goes with --deep"},
+             Case{{"optimize", file, "--seed", "4"}, "--seed goes with --deep"},
+             Case{{"optimize", file, "--deep", "--seconds", "0", "-o", out}, "time \"0\""},
+             Case{{"optimize", file, "--deep", "--seconds", "1e3"}, "time \"1e3\""},
          }) {
         const TRun run = RunCli(args);
         const std::string shown = args.join(' ').toStdString();
@@ -239,6 +250,31 @@ TEST_F(Cli, OptimizeTheWorkedOrderFrom90To48) {
               R"([[1,3,"A"],[2,2,"B"],[3,1,"C"]])");
     EXPECT_EQ(QJsonDocument(json["horses"].toArray()).toJson(QJsonDocument::Compact),
               R"([[1,2,"X"],[2,2,"Y"],[3,2,"Z"]])");
+}
+
+TEST_F(Cli, DeepSearchNeverEndsAboveTheOptimiserAndProvesWhatItCan) {
+    TRun run = RunCli({"optimize", QPath("worked.csv"), "--deep", "--seconds", "0.2", "--seed", "1",
+                       "--json", "-o", QPath("deep.csv")});
+    ASSERT_EQ(run.Code, 0) << run.Err;
+    QJsonObject json = Json(run);
+    EXPECT_LE(json["cost"].toInteger(), 48);
+    EXPECT_EQ(json["cost_ref"].toInteger(), 90);
+    EXPECT_GE(json["cost"].toInteger(), json["lower_bound"].toInteger());
+    EXPECT_GT(json["lower_bound"].toInteger(), 0) << "rider A's three passages cannot be apart";
+    EXPECT_TRUE(json["swaps"].isNull());
+    EXPECT_EQ(json["proven_optimal"].toBool(), json["cost"] == json["lower_bound"]);
+    EXPECT_TRUE(json["phase"].toString().endsWith(QStringLiteral("Conflits inévitables")));
+    EXPECT_EQ(Tables(*Parse(ReadFile(Path("deep.csv")))).Riders, Tables(*Parse(WorkedFile)).Riders);
+
+    // Rider 1 twice among four passages: at depth 1 an order without repeats exists.
+    WriteFile(Path("loose.csv"), "1;A;1;X\r\n1;A;2;Y\r\n2;B;3;Z\r\n3;C;4;W\r\n");
+    run = RunCli({"optimize", QPath("loose.csv"), "--depth", "1", "--deep", "--json"});
+    ASSERT_EQ(run.Code, 0) << run.Err;
+    json = Json(run);
+    EXPECT_EQ(json["cost"].toInteger(), 0);
+    EXPECT_EQ(json["lower_bound"].toInteger(), 0);
+    EXPECT_TRUE(json["proven_optimal"].toBool());
+    EXPECT_EQ(json["phase"].toString(), "Optimum atteint");
 }
 
 TEST_F(Cli, StatsJsonHasNoOptimiserResults) {

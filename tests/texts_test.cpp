@@ -52,3 +52,27 @@ TEST(Texts, ResultsOfTheWorkedOrder) {
     EXPECT_EQ(PassLineText(*c, 0), "  1 /   1 -> 23 ");
     EXPECT_EQ(PassLineText(*c, 5), "  2 /   2 -> 4  ");
 }
+
+TEST(Texts, DeepSearchProgressAndSummary) {
+    EXPECT_EQ(DeepProgressText(45, 1234567, French), "Recherche : 45 %\n\rMeilleur : 1 234 567");
+    struct Case {
+        bool optimal;
+        bool cancelled;
+        int64_t bound;
+        const char* expected;
+    };
+    for (const auto& [optimal, cancelled, bound, expected] : {
+             Case{true, false, 0, "Optimum atteint"},
+             Case{true, false, 20, "Optimum atteint\n\rConflits inévitables"},
+             Case{false, false, 0, "1,234,567 essais"},
+             Case{false, false, 20, "1,234,567 essais\n\rConflits inévitables"},
+             Case{false, true, 20, "1,234,567 essais\n\rRecherche interrompue"},
+         }) {
+        TDeepSearchResult r;
+        r.ProvenOptimal = optimal;
+        r.Cancelled = cancelled;
+        r.LowerBound = bound;
+        r.Moves = 1234567;
+        EXPECT_EQ(DeepSummaryText(r, English), expected);
+    }
+}
