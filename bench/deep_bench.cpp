@@ -1,8 +1,9 @@
 // Quality of the deep search on seeded fields, against the greedy and the lower bound.
 //   build/release/bench/deep_bench [--fields 10] [--reference 10] [--detail]
-// For every field: the greedy's total, the deep search's total with a 0.1 s and a 1 s budget,
-// whether the lower bound was reached and when. --reference S adds runs of S seconds with three
-// other seeds, so that "best known" is the best of all runs rather than of the two budgets.
+// For every field: the greedy's total, the deep search's total with a 0.1 s and a 1 s budget
+// (seed 1), whether the lower bound was reached and when. "Best known" is the best total of all
+// runs on the field; --reference S adds, where the 1 s run did not reach the bound, runs of S
+// seconds with seeds 2 to 4, so that it is the best of much longer searches.
 #include "deep_fields.h"
 #include "deep_search.h"
 
@@ -94,6 +95,18 @@ std::string Spread(const std::vector<double>& above) {
     return text;
 }
 
+// Mean and worst of a list of ratios; "-" when the list is empty.
+std::string Ratio(const std::vector<double>& ratios) {
+    if (ratios.empty()) return "-";
+    double sum = 0;
+    for (const double r : ratios)
+        sum += r;
+    char text[48];
+    std::snprintf(text, sizeof text, "%.2f, %.2f", sum / static_cast<double>(ratios.size()),
+                  *std::max_element(ratios.begin(), ratios.end()));
+    return text;
+}
+
 std::string Seconds(const std::vector<double>& times) {
     if (times.empty()) return "-";
     char text[48];
@@ -149,16 +162,18 @@ int main(int argc, char** argv) {
          [](uint32_t s) { return RidersField(120, 20, 3, 5, 19, s); }},
     };
 
-    std::printf("| family | fields | bound > 0 | greedy: mean total (fields with repeats, "
-                "passages in conflict) | 0.1 s: mean total (fields with repeats) | 1 s: mean total "
-                "(fields with repeats, passages in conflict) | above best known, 0.1 s / 1 s "
-                "(mean, worst) | bound reached 0.1 s / 1 s | time to bound, 1 s runs (median / "
-                "max) |\n");
-    std::printf("|---|---|---|---|---|---|---|---|---|\n");
+    std::printf(
+        "| family | fields | bound > 0 | without close repeats: known / greedy / 0.1 s / 1 s "
+        "| greedy: mean total (passages in conflict) | 0.1 s: mean total | 1 s: mean total "
+        "(passages in conflict) | greedy / best known (mean, worst) | above best known, "
+        "0.1 s / 1 s (mean, worst) | bound reached 0.1 s / 1 s | time to bound, 1 s runs "
+        "(median / max) |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|---|---|\n");
     for (const auto& family : families) {
         TSummary greedy, quick, full;
         int32_t positive = 0, quickHits = 0, fullHits = 0, greedyConflicts = 0, fullConflicts = 0;
-        std::vector<double> quickAbove, fullAbove, times;
+        int32_t zeroKnown = 0;
+        std::vector<double> greedyRatio, quickAbove, fullAbove, times;
         for (int32_t k = 0; k < fields; ++k) {
             const auto field = family.Make(static_cast<uint32_t>(k + 1));
             const auto f = Measure(*field, reference);
@@ -168,7 +183,9 @@ int main(int argc, char** argv) {
             full.Add(f.Long);
             greedyConflicts += f.GreedyConflicts;
             fullConflicts += f.LongConflicts;
+            zeroKnown += f.Best == 0 ? 1 : 0;
             if (f.Best > 0) {
+                greedyRatio.push_back(static_cast<double>(f.Greedy) / static_cast<double>(f.Best));
                 quickAbove.push_back(Above(f.Short, f.Best));
                 fullAbove.push_back(Above(f.Long, f.Best));
             }
@@ -186,12 +203,14 @@ int main(int argc, char** argv) {
         }
         std::sort(times.begin(), times.end());
         std::printf(
-            "| %s | %d | %d | %s (%d, %.1f) | %s (%d) | %s (%d, %.1f) | %s / %s | %d / %d | %s |\n",
-            family.Name, fields, positive, greedy.Mean().c_str(), greedy.WithRepeats,
-            static_cast<double>(greedyConflicts) / fields, quick.Mean().c_str(), quick.WithRepeats,
-            full.Mean().c_str(), full.WithRepeats, static_cast<double>(fullConflicts) / fields,
-            Spread(quickAbove).c_str(), Spread(fullAbove).c_str(), quickHits, fullHits,
-            Seconds(times).c_str());
+            "| %s | %d | %d | %d / %d / %d / %d | %s (%.1f) | %s | %s (%.1f) | %s | %s / %s "
+            "| %d / %d | %s |\n",
+            family.Name, fields, positive, zeroKnown, fields - greedy.WithRepeats,
+            fields - quick.WithRepeats, fields - full.WithRepeats, greedy.Mean().c_str(),
+            static_cast<double>(greedyConflicts) / fields, quick.Mean().c_str(),
+            full.Mean().c_str(), static_cast<double>(fullConflicts) / fields,
+            Ratio(greedyRatio).c_str(), Spread(quickAbove).c_str(), Spread(fullAbove).c_str(),
+            quickHits, fullHits, Seconds(times).c_str());
         std::fflush(stdout);
     }
     return 0;
