@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QPixmap>
+#include <QSpinBox>
+#include <QTabWidget>
 
 namespace {
 
@@ -59,6 +61,17 @@ TEST_F(ScreenshotTest, PanelsFollowTheWindowFrom800To1024) {
     EXPECT_EQ(wide.Pass.height(), small.Pass.height() + 168);
     EXPECT_EQ(wide.RiderNo.top(), small.RiderNo.top() + 168) << "the boxes move down";
     EXPECT_EQ(wide.RiderNo.left(), small.RiderNo.left());
+
+    // The two other pages, for the eye.
+    Form->resize(800, 600);
+    Form->seLx->setValue(254);
+    Form->seLy->setValue(252);
+    for (QWidget* page : {Form->tabCalc, Form->tabSetup}) {
+        Form->Pages->setCurrentWidget(page);
+        QApplication::processEvents();
+        EXPECT_TRUE(Form->grab().save(QString(SCREENSHOT_DIR) + "/concours-" + page->objectName() +
+                                      ".png"));
+    }
 
     Form->resize(1300, 700);
     QApplication::processEvents();

@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -71,6 +72,7 @@ TMainForm::TMainForm(TMainFormSeams seams, QWidget* parent)
 
     Pages = Named(new QTabWidget(this), "Pages");
     Pages->setDocumentMode(true);
+    Pages->tabBar()->setDrawBase(false);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(Pages);

@@ -49,7 +49,11 @@ QTabBar::tab { width: 120px; height: 26px; background: %2; color: %3; border: no
 QTabBar::tab:selected { background: %1; color: white; }
 QTabWidget::pane { border: none; }
 QListWidget { background: %2; color: white; border: none; }
-QSpinBox { background: %2; color: white; border: none; }
+QSpinBox { background: %2; color: white; border: none; selection-background-color: #5C5C5C; }
+QSpinBox::up-button, QSpinBox::down-button { background: #3A3A3A; width: 14px; border: none; }
+QSpinBox::up-button:hover, QSpinBox::down-button:hover { background: #5C5C5C; }
+QSpinBox::up-arrow { border-left: 4px solid none; border-right: 4px solid none; border-bottom: 5px solid %3; width: 0; height: 0; }
+QSpinBox::down-arrow { border-left: 4px solid none; border-right: 4px solid none; border-top: 5px solid %3; width: 0; height: 0; }
 QToolButton { background: %2; color: %3; border: none; }
 QToolButton:hover { color: white; }
 QToolButton:checked { background: #5C5C5C; color: white; }
