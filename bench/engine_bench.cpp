@@ -14,17 +14,10 @@
 
 namespace {
 
-class TQuietHost : public TCompetitionHost {
+class TTraceHost : public TQuietHost {
   public:
-    explicit TQuietHost(TCompetition& c) : Comp(c) {}
-    void ShowPhase(std::string_view) override {}
-    void ShowResults() override { Comp.RefreshCost(); }
-    void OptimizeBegin(bool) override {}
-    void ShowSwap(int32_t, int32_t) override {}
-    void OptimizeEnd(int32_t) override {}
-    void Pause(int32_t) override {}
+    using TQuietHost::TQuietHost;
     void Exchanged(int32_t a, int32_t b) override { Trace.push_back(a * 1000 + b); }
-    TCompetition& Comp;
     std::vector<int32_t> Trace;
 };
 
@@ -41,7 +34,7 @@ void BM_Optimize(benchmark::State& state) {
     const auto field =
         Field(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)));
     auto work = std::make_unique<TCompetition>();
-    TQuietHost host(*work);
+    TTraceHost host(*work);
     for (auto _ : state) {
         *work = *field;
         host.Trace.clear();
@@ -71,8 +64,8 @@ bool SameTraces() {
         const auto n = static_cast<int32_t>(4 + rng() % 253);
         auto a = Field(n, static_cast<int32_t>(1 + rng() % 48), static_cast<uint32_t>(rng()));
         auto b = std::make_unique<TCompetition>(*a);
-        TQuietHost ha(*a);
-        TQuietHost hb(*b);
+        TTraceHost ha(*a);
+        TTraceHost hb(*b);
         Optimize(*a, ha, false);
         StraightOptimize(*b, hb, false);
         if (ha.Trace != hb.Trace || a->Cost != b->Cost) {

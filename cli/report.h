@@ -3,6 +3,7 @@
 
 #include "competition.h"
 #include "format.h"
+#include "optimizer.h"
 
 #include <optional>
 #include <string>
@@ -10,19 +11,12 @@
 #include <vector>
 
 // The host of a run without a window: keeps the phase text and every exchange.
-class TCliHost : public TCompetitionHost {
+class TCliHost : public TQuietHost {
   public:
-    explicit TCliHost(TCompetition& c) : Comp(c) {}
-
+    using TQuietHost::TQuietHost;
     void ShowPhase(std::string_view text) override { Phase = text; }
-    void ShowResults() override { Comp.RefreshCost(); }
-    void OptimizeBegin(bool /*stepByStep*/) override {}
-    void ShowSwap(int32_t /*a*/, int32_t /*b*/) override {}
-    void OptimizeEnd(int32_t /*highest*/) override {}
-    void Pause(int32_t /*ms*/) override {}
     void Exchanged(int32_t a, int32_t b) override { Swaps.emplace_back(a, b); }
 
-    TCompetition& Comp;
     std::string Phase;
     std::vector<std::pair<int32_t, int32_t>> Swaps;
 };

@@ -13,6 +13,21 @@ struct TOptimizeResult {
     int32_t Highest = 0;       // first position of the highest cost at the end
 };
 
+// A host that shows nothing, for runs without a window: it only keeps Cost up to date.
+class TQuietHost : public TCompetitionHost {
+  public:
+    explicit TQuietHost(TCompetition& c) : Comp(c) {}
+    void ShowPhase(std::string_view /*text*/) override {}
+    void ShowResults() override { Comp.RefreshCost(); }
+    void OptimizeBegin(bool /*stepByStep*/) override {}
+    void ShowSwap(int32_t /*a*/, int32_t /*b*/) override {}
+    void OptimizeEnd(int32_t /*highest*/) override {}
+    void Pause(int32_t /*ms*/) override {}
+
+  protected:
+    TCompetition& Comp;
+};
+
 // Sends OptimizeBegin ... OptimizeEnd to the host; in step-by-step mode every exchange is shown
 // and followed by a pause.
 TOptimizeResult Optimize(TCompetition& c, TCompetitionHost& host, bool stepByStep);
