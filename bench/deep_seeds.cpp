@@ -2,7 +2,8 @@
 // figures do not depend on the machine's load.
 //   build/release/bench/deep_seeds [--family 120/19] [--fields 10] [--seeds 20] [--steps 22000000]
 // For every field and seed: a run of at most --steps moves (about one second of search); prints
-// per field how many seeds reached the bound, and the median and largest moves that took.
+// per field how many seeds reached the bound, the median and largest moves and wall time that
+// took (1e9 s for a run that did not), and how many runs took at most a second.
 #include "deep_fields.h"
 #include "deep_search.h"
 
@@ -57,8 +58,9 @@ int main(int argc, char** argv) {
     long withinAll = 0;
     uint64_t movesAll = 0;
     const auto start = std::chrono::steady_clock::now();
-    std::printf("| field | bound | reached | median moves | max moves | mean total |\n");
-    std::printf("|---|---|---|---|---|---|\n");
+    std::printf("| field | bound | reached | median moves | max moves | mean total | median time | "
+                "max time | within 1 s |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|\n");
     for (int32_t k = firstField; k < firstField + fields; ++k) {
         const auto field = Make(family, static_cast<uint32_t>(k));
         std::vector<uint64_t> moves;
