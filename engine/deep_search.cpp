@@ -144,11 +144,13 @@ class TConflicts {
 };
 
 // Simulated annealing over exchanges of passages, started from the greedy's order.
-// - A candidate exchanges a passage drawn among those in conflict with one drawn anywhere: an
-//   exchange of two conflict-free passages can only add repeats. Now and then the candidate is
-//   instead the exchange of the places of two riders (or two horses): the k-th passage of one
-//   takes the place of the k-th passage of the other. In tight classes, where every rider comes
-//   back at a fixed interval, that is the only way to reorder riders without a long detour.
+// - A candidate exchanges a passage drawn among those in conflict with another one. The partner
+//   is drawn anywhere; or among the passages of the same rider (or horse), which moves that
+//   rider's horses between his rounds; or it is the best partner of all, which walks straight
+//   down where a random partner is nearly always refused. Now and then the candidate is instead
+//   the exchange of the places of two riders (or two horses): the k-th passage of one takes the
+//   place of the k-th passage of the other. In tight classes, where every rider comes back at a
+//   fixed interval, these are the ways to reorder riders and horses without a long detour.
 // - The weights span 2^48 to 1, so a worsening is judged relative to the total: it is accepted
 //   with probability exp(-ln((Floor + total + delta) / (Floor + total)) / T). Near a total of 0
 //   a relative judgement would freeze the search, so below the floor it becomes absolute.
@@ -161,6 +163,15 @@ class TAnnealing {
           Best(Field.Order()), BestTotal(Field.Total()) {
         for (int32_t i = 0; i < N; ++i)
             if (Field.Cost(i) > 0) Conflicts.Add(i);
+        for (int32_t kind = 0; kind < 2; ++kind) {
+            Index[kind].resize(static_cast<std::size_t>(N));
+            for (int32_t i = 0; i < N; ++i) {
+                const auto field = static_cast<std::size_t>(Field.Participant(i, kind != 0));
+                if (Places.size() <= field) Places.resize(field + 1);
+                Index[kind][i] = static_cast<int32_t>(Places[field].size());
+                Places[field].push_back(i);
+            }
+        }
         for (auto& e : Exponential)
             e = -std::log1p(-Rng.Unit());
     }
@@ -186,7 +197,10 @@ class TAnnealing {
     static constexpr double HotT = 0.3;
     static constexpr double ColdT = 1e-4;
     static constexpr uint64_t CycleSteps = 300'000;
+    // Shares of the kinds of candidate; the rest exchange with a partner drawn anywhere.
     static constexpr double ParticipantRate = 0.02;
+    static constexpr double SameRate = 0.5;
+    static constexpr double BestRate = 0.02;
     // The temperature is set afresh every TableSteps steps, with the acceptance margins of a
     // table of exponential draws, so that no logarithm is taken per candidate.
     static constexpr uint64_t TableSteps = 1024;
@@ -215,15 +229,65 @@ class TAnnealing {
             Conflicts.Remove(a);
             return;
         }
-        if (a == b) return;
-        if (Rng.Unit() < ParticipantRate) {
-            TryParticipants(a, b);
-            return;
+        const double kind = Rng.Unit();
+        if (kind < ParticipantRate) {
+            if (a != b) TryParticipants(a, b);
+        } else if (kind < ParticipantRate + SameRate) {
+            TrySame(a);
+        } else if (kind < ParticipantRate + SameRate + BestRate) {
+            TryBest(a);
+        } else if (a != b) {
+            TrySwap(a, b, Field.SwapDelta(a, b));
         }
-        if (!Accept(Field.SwapDelta(a, b), Field.Total())) return;
-        Field.Swap(a, b);
+    }
+
+    void TrySwap(int32_t a, int32_t b, int64_t delta) {
+        if (!Accept(delta, Field.Total())) return;
+        Exchange(a, b);
         Conflicts.Add(b);
         Keep();
+    }
+
+    // The partner is another passage of the rider (or the horse) at a.
+    void TrySame(int32_t a) {
+        const uint64_t u = Rng.Next();
+        const int32_t kind = static_cast<int32_t>(u & 1);
+        const auto& places = Places[Field.Participant(a, kind != 0)];
+        const auto others = static_cast<int32_t>(places.size()) - 1;
+        if (others == 0) return;
+        auto k = static_cast<int32_t>(((u >> 32) * static_cast<uint64_t>(others)) >> 32);
+        if (k >= Index[kind][a]) ++k;
+        TrySwap(a, places[k], Field.SwapDelta(a, places[k]));
+    }
+
+    // The partner that lowers the total most (a random one among equals).
+    void TryBest(int32_t a) {
+        int64_t least = std::numeric_limits<int64_t>::max();
+        int32_t partner = -1;
+        const int32_t start = Rng.Draw2(N, 1).first;
+        for (int32_t k = 0, b = start; k < N; ++k, b = b + 1 < N ? b + 1 : 0) {
+            if (b == a) continue;
+            const int64_t delta = Field.SwapDelta(a, b);
+            if (delta < least) {
+                least = delta;
+                partner = b;
+            }
+        }
+        if (partner >= 0) TrySwap(a, partner, least);
+    }
+
+    // Exchanges the passages at a and b, keeping the places of every participant.
+    void Exchange(int32_t a, int32_t b) {
+        for (int32_t kind = 0; kind < 2; ++kind) {
+            const int32_t x = Field.Participant(a, kind != 0);
+            const int32_t y = Field.Participant(b, kind != 0);
+            if (x == y) continue;
+            auto& index = Index[kind];
+            Places[x][index[a]] = b;
+            Places[y][index[b]] = a;
+            std::swap(index[a], index[b]);
+        }
+        Field.Swap(a, b);
     }
 
     // Exchanges the places of the rider (or horse) at a and the one at b, pairing their passages
@@ -233,21 +297,17 @@ class TAnnealing {
         const int32_t x = Field.Participant(a, horse);
         const int32_t y = Field.Participant(b, horse);
         if (x == y) return;
-        PlacesX.clear();
-        PlacesY.clear();
-        for (int32_t i = 0; i < N; ++i) {
-            if (Field.Participant(i, horse) == x)
-                PlacesX.push_back(i);
-            else if (Field.Participant(i, horse) == y)
-                PlacesY.push_back(i);
-        }
+        PlacesX = Places[x];
+        PlacesY = Places[y];
+        std::sort(PlacesX.begin(), PlacesX.end());
+        std::sort(PlacesY.begin(), PlacesY.end());
         const std::size_t pairs = std::min(PlacesX.size(), PlacesY.size());
         const int64_t before = Field.Total();
         for (std::size_t k = 0; k < pairs; ++k)
-            Field.Swap(PlacesX[k], PlacesY[k]);
+            Exchange(PlacesX[k], PlacesY[k]);
         if (!Accept(Field.Total() - before, before)) {
             for (std::size_t k = pairs; k-- > 0;)
-                Field.Swap(PlacesX[k], PlacesY[k]);
+                Exchange(PlacesX[k], PlacesY[k]);
             return;
         }
         for (std::size_t k = 0; k < pairs; ++k) {
@@ -274,11 +334,111 @@ class TAnnealing {
     int64_t BestTotal;
     std::vector<int32_t> PlacesX;
     std::vector<int32_t> PlacesY;
+    std::vector<std::vector<int32_t>> Places;  // positions of each participant, by field
+    std::array<std::vector<int32_t>, 2> Index; // of each position in Places, rider then horse
     std::array<double, 256> Exponential{};
     std::array<double, 256> Margin{};
     uint64_t Steps = 0;
     double BestSeconds = 0;
 };
+
+// Orders of at most this many passages are enumerated outright: at most 9! orders, far fewer
+// once the branches that cannot beat the best are cut, and the optimum is then proven.
+constexpr int32_t ExactUpTo = 9;
+
+// Every order, position by position, by branch and bound: a partial order is dropped as soon as
+// its pairs already weigh as much as the best complete order. Of identical passages only the
+// first unused one is tried at a place, since exchanging them changes nothing.
+class TEnumeration {
+  public:
+    TEnumeration(const TCompetition& c, int64_t bestTotal, int64_t target, TBudget& budget)
+        : N(c.NbPass), Deep(c.Deep), Mask(c.Mask), Target(target), Budget(budget),
+          Passes(c.Passes.begin(), c.Passes.begin() + c.NbPass), Order(static_cast<std::size_t>(N)),
+          Used(static_cast<std::size_t>(N), false), BestTotal(bestTotal) {
+        for (int32_t i = 0; i < N; ++i)
+            Best.push_back(i);
+    }
+
+    void Run() { Complete = Place(0, 0); }
+
+    [[nodiscard]] const std::vector<int32_t>& BestOrder() const { return Best; }
+    [[nodiscard]] int64_t Total() const { return BestTotal; }
+    [[nodiscard]] uint64_t Moves() const { return Steps; }
+    [[nodiscard]] double SecondsToBest() const { return BestSeconds; }
+    // Every order was weighed (or one reached the target): Total() is the least there is.
+    [[nodiscard]] bool Proven() const { return Complete; }
+
+  private:
+    // False when the budget ran out before the subtree was done.
+    bool Place(int32_t pos, int64_t partial) {
+        if (pos == N) {
+            BestTotal = partial;
+            Best = Order;
+            BestSeconds = Budget.Seconds();
+            return true;
+        }
+        for (int32_t i = 0; i < N; ++i) {
+            if (Used[i] || !FirstUnusedOfItsKind(i)) continue;
+            if (++Steps % TBudget::CheckEvery == 0 && Budget.Spent(Steps, BestTotal)) return false;
+            const int64_t total = partial + Added(pos, i);
+            if (total >= BestTotal) continue;
+            Used[i] = true;
+            Order[pos] = i;
+            const bool done = Place(pos + 1, total);
+            Used[i] = false;
+            if (!done) return false;
+            if (BestTotal <= Target) return true;
+        }
+        return true;
+    }
+
+    [[nodiscard]] bool FirstUnusedOfItsKind(int32_t i) const {
+        for (int32_t j = 0; j < i; ++j)
+            if (!Used[j] && Passes[j].Jk == Passes[i].Jk && Passes[j].Cv == Passes[i].Cv)
+                return false;
+        return true;
+    }
+
+    // What passage i placed at pos adds to the total with the passages before it.
+    [[nodiscard]] int64_t Added(int32_t pos, int32_t i) const {
+        int64_t add = 0;
+        for (int32_t d = 1; d <= std::min(Deep, pos); ++d) {
+            const TPassage& other = Passes[Order[pos - d]];
+            const int64_t same =
+                (other.Jk == Passes[i].Jk ? 1 : 0) + (other.Cv == Passes[i].Cv ? 1 : 0);
+            add += same * (Mask >> (d - 1));
+        }
+        return 2 * add;
+    }
+
+    int32_t N;
+    int32_t Deep;
+    int64_t Mask;
+    int64_t Target;
+    TBudget& Budget;
+    std::vector<TPassage> Passes;
+    std::vector<int32_t> Order;
+    std::vector<bool> Used;
+    std::vector<int32_t> Best;
+    int64_t BestTotal;
+    uint64_t Steps = 0;
+    double BestSeconds = 0;
+    bool Complete = false;
+};
+
+// Runs a search and leaves its best order in c when it beats the greedy's.
+template <typename TSearch> void Adopt(TCompetition& c, TSearch& search, TDeepSearchResult& r) {
+    search.Run();
+    r.Moves = search.Moves();
+    if (search.Total() < r.GreedyTotal) {
+        const auto given = c.Passes;
+        const auto& best = search.BestOrder();
+        for (int32_t i = 0; i < c.NbPass; ++i)
+            c.Passes[i] = given[best[i]];
+        r.BestTotal = search.Total();
+        r.SecondsToBest = search.SecondsToBest();
+    }
+}
 
 } // namespace
 
@@ -297,21 +457,18 @@ TDeepSearchResult DeepSearch(TCompetition& c, const TDeepSearchOptions& options,
     TBudget budget(options, progress, cancel);
     r.LowerBound = LowerBound(c);
     if (c.NbPass >= 2 && r.GreedyTotal > r.LowerBound && !budget.Spent(0, r.BestTotal)) {
-        TAnnealing search(c, r.LowerBound, options.Seed, budget);
-        search.Run();
-        r.Moves = search.Moves();
-        if (search.Total() < r.GreedyTotal) {
-            const auto given = c.Passes;
-            const auto& best = search.BestOrder();
-            for (int32_t i = 0; i < c.NbPass; ++i)
-                c.Passes[i] = given[best[i]];
-            r.BestTotal = search.Total();
-            r.SecondsToBest = search.SecondsToBest();
+        if (c.NbPass <= ExactUpTo) {
+            TEnumeration search(c, r.GreedyTotal, r.LowerBound, budget);
+            Adopt(c, search, r);
+            r.ProvenOptimal = search.Proven();
+        } else {
+            TAnnealing search(c, r.LowerBound, options.Seed, budget);
+            Adopt(c, search, r);
         }
     }
     r.Cancelled = budget.Cancelled;
     c.Cost = c.CalcAllCosts();
-    r.ProvenOptimal = r.BestTotal == r.LowerBound;
+    r.ProvenOptimal = r.ProvenOptimal || r.BestTotal == r.LowerBound;
     budget.Finish(r.Moves, r.BestTotal);
     return r;
 }

@@ -27,6 +27,7 @@ std::vector<std::pair<int, int>> Sorted(std::vector<std::pair<int, int>> passes)
 
 // What must hold after any run: same passages and tables, stored costs current, Cost the total.
 void ExpectConsistent(const TCompetition& before, TCompetition& after, const TDeepSearchResult& r) {
+    const TCompetition& c = before;
     EXPECT_EQ(Sorted(Bibs(after)), Sorted(Bibs(before)));
     EXPECT_EQ(after.NbJk, before.NbJk);
     EXPECT_EQ(after.NbCv, before.NbCv);
@@ -43,7 +44,13 @@ void ExpectConsistent(const TCompetition& before, TCompetition& after, const TDe
     EXPECT_EQ(after.Cost, r.BestTotal);
     EXPECT_LE(r.BestTotal, r.GreedyTotal);
     EXPECT_GE(r.BestTotal, r.LowerBound);
-    EXPECT_EQ(r.ProvenOptimal, r.BestTotal == r.LowerBound);
+    // Above the bound, only the enumeration of a small field proves the optimum.
+    if (r.BestTotal == r.LowerBound) {
+        EXPECT_TRUE(r.ProvenOptimal);
+    }
+    if (c.NbPass > 9) {
+        EXPECT_EQ(r.ProvenOptimal, r.BestTotal == r.LowerBound);
+    }
 }
 
 std::unique_ptr<TCompetition> RandomField(int32_t n, int32_t deep, uint32_t seed) {
@@ -217,4 +224,56 @@ TEST(DeepSearch, TinyOrdersAreHandled) {
         const auto r = DeepSearch(*c, Steps(1000));
         ExpectConsistent(*field, *c, r);
     }
+}
+
+// The worked order at depth 4: its bound (20) is out of reach, and the least total, 48, is found
+// by enumerating its orders and said to be optimal at once.
+TEST(DeepSearch, SmallOrdersAreSolvedExactlyAboveTheBound) {
+    const auto field = WorkedOrder(4);
+    auto c = std::make_unique<TCompetition>(*field);
+    const auto r = DeepSearch(*c, Steps(1'000'000'000));
+    EXPECT_EQ(r.LowerBound, 20);
+    EXPECT_EQ(r.BestTotal, 48);
+    EXPECT_TRUE(r.ProvenOptimal);
+    EXPECT_LT(r.Moves, 10'000u) << "a few thousand partial orders at most";
+    ExpectConsistent(*field, *c, r);
+    // No order of the six passages does better.
+    auto work = std::make_unique<TCompetition>(*field);
+    std::vector<int32_t> perm{0, 1, 2, 3, 4, 5};
+    do {
+        for (int32_t i = 0; i < 6; ++i)
+            work->Passes[i] = field->Passes[perm[i]];
+        ASSERT_GE(work->CalcAllCosts(), 48);
+    } while (std::next_permutation(perm.begin(), perm.end()));
+}
+
+// Nine passages with several repeats, against the least total over every order; a budget of no
+// time at all leaves the greedy's order, not proven.
+TEST(DeepSearch, NinePassagesAreEnumeratedUnlessTheBudgetIsSpent) {
+    const std::vector<std::pair<int, int>> passes = {{1, 1}, {1, 2}, {1, 3}, {2, 1}, {2, 2},
+                                                     {3, 3}, {3, 1}, {4, 4}, {1, 1}};
+    const auto field = MakeOrder(passes, 5);
+    auto c = std::make_unique<TCompetition>(*field);
+    const auto r = DeepSearch(*c, Steps(1'000'000'000));
+    EXPECT_TRUE(r.ProvenOptimal);
+    ExpectConsistent(*field, *c, r);
+    auto work = std::make_unique<TCompetition>(*field);
+    std::vector<int32_t> perm{0, 1, 2, 3, 4, 5, 6, 7, 8};
+    int64_t least = -1;
+    do {
+        for (int32_t i = 0; i < 9; ++i)
+            work->Passes[i] = field->Passes[perm[i]];
+        const int64_t total = work->CalcAllCosts();
+        if (least < 0 || total < least) least = total;
+    } while (std::next_permutation(perm.begin(), perm.end()));
+    EXPECT_EQ(r.BestTotal, least);
+    EXPECT_GT(r.BestTotal, r.LowerBound);
+
+    auto none = std::make_unique<TCompetition>(*field);
+    TDeepSearchOptions noTime;
+    noTime.Seconds = 0;
+    const auto g = DeepSearch(*none, noTime);
+    EXPECT_EQ(g.BestTotal, g.GreedyTotal);
+    EXPECT_EQ(g.ProvenOptimal, g.BestTotal == g.LowerBound);
+    EXPECT_EQ(g.Moves, 0u);
 }
