@@ -16,21 +16,14 @@ namespace {
 using TClock = std::chrono::steady_clock;
 
 // The greedy run inside the search shows nothing and stops when the search is cancelled.
-class TSilentHost : public TCompetitionHost {
+class TSilentHost : public TQuietHost {
   public:
-    TSilentHost(TCompetition& c, const std::atomic<bool>* cancel) : Comp(c), Cancel(cancel) {}
-    void ShowPhase(std::string_view) override {}
-    void ShowResults() override { Comp.RefreshCost(); }
-    void OptimizeBegin(bool) override {}
-    void ShowSwap(int32_t, int32_t) override {}
-    void OptimizeEnd(int32_t) override {}
-    void Pause(int32_t) override {}
+    TSilentHost(TCompetition& c, const std::atomic<bool>* cancel) : TQuietHost(c), Cancel(cancel) {}
     [[nodiscard]] bool StopRequested() const override {
         return Cancel != nullptr && Cancel->load(std::memory_order_relaxed);
     }
 
   private:
-    TCompetition& Comp;
     const std::atomic<bool>* Cancel;
 };
 
