@@ -1,13 +1,12 @@
+#include "deep_fields.h"
 #include "deep_search.h"
 #include "engine_fixtures.h"
-#include "generator.h"
 #include "optimizer.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
-#include <random>
 
 namespace {
 
@@ -51,14 +50,6 @@ void ExpectConsistent(const TCompetition& before, TCompetition& after, const TDe
     if (c.NbPass > 9) {
         EXPECT_EQ(r.ProvenOptimal, r.BestTotal == r.LowerBound);
     }
-}
-
-std::unique_ptr<TCompetition> RandomField(int32_t n, int32_t deep, uint32_t seed) {
-    auto c = std::make_unique<TCompetition>();
-    std::mt19937 rng(seed);
-    Generate(*c, n, rng);
-    c->SetDeep(deep);
-    return c;
 }
 
 // Riders 1, 2 ... with the given numbers of passages, each on a horse of its own, rider by rider:
