@@ -1,0 +1,147 @@
+#include "startlist_texts.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+namespace {
+
+// Reads minDigits to maxDigits ASCII digits at the front of text and drops them from it.
+bool TakeNumber(std::string_view& text, std::size_t minDigits, std::size_t maxDigits,
+                int32_t& value) {
+    std::size_t n = 0;
+    int32_t v = 0;
+    while (n < text.size() && n < maxDigits && text[n] >= '0' && text[n] <= '9')
+        v = v * 10 + (text[n++] - '0');
+    if (n < minDigits) return false;
+    text.remove_prefix(n);
+    value = v;
+    return true;
+}
+
+bool TakeColon(std::string_view& text) {
+    if (text.empty() || text.front() != ':') return false;
+    text.remove_prefix(1);
+    return true;
+}
+
+// "A:B" with A of 1 to maxFirst digits and B of 1 to maxSecond digits, nothing else.
+bool TakePair(std::string_view text, std::size_t minSecond, std::size_t maxFirst,
+              std::size_t maxSecond, int32_t& first, int32_t& second) {
+    return TakeNumber(text, 1, maxFirst, first) && TakeColon(text) &&
+           TakeNumber(text, minSecond, maxSecond, second) && text.empty();
+}
+
+std::string Printf(const char* fmt, int32_t a, int32_t b) {
+    std::array<char, 32> buf{};
+    const int n = std::snprintf(buf.data(), buf.size(), fmt, a, b);
+    return {buf.data(), static_cast<std::size_t>(n)};
+}
+
+std::string Printf(const char* fmt, int32_t a, int32_t b, int32_t c) {
+    std::array<char, 48> buf{};
+    const int n = std::snprintf(buf.data(), buf.size(), fmt, a, b, c);
+    return {buf.data(), static_cast<std::size_t>(n)};
+}
+
+std::string CountText(int32_t n, std::string_view one, std::string_view many) {
+    return std::to_string(n) + " " + std::string(n == 1 ? one : many) + " sous l'écart minimal";
+}
+
+} // namespace
+
+bool ParseClockTime(std::string_view text, int32_t& seconds) {
+    int32_t h = 0;
+    int32_t m = 0;
+    int32_t s = 0;
+    if (!TakeNumber(text, 1, 2, h) || !TakeColon(text) || !TakeNumber(text, 2, 2, m)) return false;
+    if (!text.empty() && (!TakeColon(text) || !TakeNumber(text, 2, 2, s) || !text.empty()))
+        return false;
+    if (h > 23 || m > 59 || s > 59) return false;
+    seconds = (h * 60 + m) * 60 + s;
+    return true;
+}
+
+bool ParseStartInterval(std::string_view text, int32_t& seconds) {
+    int32_t m = 0;
+    int32_t s = 0;
+    if (!TakePair(text, 2, 2, 2, m, s) || s > 59) return false;
+    const int32_t total = m * 60 + s;
+    if (total < MinStartInterval || total > MaxStartInterval) return false;
+    seconds = total;
+    return true;
+}
+
+bool ParseStartBreak(std::string_view text, TStartBreak& brk) {
+    int32_t line = 0;
+    int32_t minutes = 0;
+    if (!TakePair(text, 1, 3, 4, line, minutes)) return false;
+    if (line < 1 || line > MaxPass - 1) return false;
+    if (minutes < MinBreakMinutes || minutes > MaxBreakMinutes) return false;
+    brk = {line, minutes};
+    return true;
+}
+
+bool ParseGapMinutes(std::string_view text, int32_t& minutes) {
+    int32_t m = 0;
+    if (!TakeNumber(text, 1, 4, m) || !text.empty() || m > MaxGapMinutes) return false;
+    minutes = m;
+    return true;
+}
+
+std::string IntervalText(int32_t seconds) {
+    return Printf("%d:%02d", seconds / 60, seconds % 60);
+}
+
+std::string StartBreakText(const TStartBreak& brk) {
+    return Printf("%d:%d", brk.AfterLine, brk.Minutes);
+}
+
+std::string ClockText(int32_t seconds) {
+    const int32_t t = std::max(seconds, 0);
+    return Printf("%02d:%02d:%02d", t / 3600, t / 60 % 60, t % 60);
+}
+
+std::string ClockMinutesText(int32_t seconds) {
+    const int32_t t = std::max(seconds, 0);
+    return Printf("%02d:%02d", t / 3600, t / 60 % 60);
+}
+
+std::string StartTimeText(const TStartList& list, int32_t seconds) {
+    return list.WholeMinutes ? ClockMinutesText(seconds) : ClockText(seconds);
+}
+
+std::string GapMinutesText(int32_t seconds, char decimal) {
+    // Hundredths of a minute, rounded half up: seconds * 100 / 60 = seconds * 5 / 3.
+    const int64_t hundredths = (int64_t{std::max(seconds, 0)} * 10 + 3) / 6;
+    std::string text = std::to_string(hundredths / 100);
+    int64_t frac = hundredths % 100;
+    if (frac == 0) return text;
+    text += decimal;
+    text += static_cast<char>('0' + frac / 10);
+    if (frac % 10 != 0) text += static_cast<char>('0' + frac % 10);
+    return text;
+}
+
+std::string GapCellText(int32_t seconds, bool below, char decimal) {
+    if (seconds == NoGap) return {};
+    std::string text = GapMinutesText(seconds, decimal);
+    if (below) text.append(" ").append(ShortGapMark);
+    return text;
+}
+
+std::string BreakText(int32_t minutes) {
+    return "Pause " + std::to_string(minutes) + " min";
+}
+
+std::string StartSummaryText(const TStartList& list) {
+    if (list.Rows.empty()) return {};
+    std::string text = "Dernier départ " + StartTimeText(list, list.LastStart);
+    if (list.RidersBelow == 0 && list.HorsesBelow == 0)
+        return text.append(" · ").append(NoShortGapText);
+    if (list.RidersBelow > 0)
+        text.append(" · ").append(CountText(list.RidersBelow, "cavalier", "cavaliers"));
+    if (list.HorsesBelow > 0)
+        text.append(" · ").append(CountText(list.HorsesBelow, "cheval", "chevaux"));
+    return text;
+}

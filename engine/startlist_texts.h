@@ -1,0 +1,66 @@
+// The texts of the start list shared by the window, the documents and the command-line tool:
+// reading the settings typed by the user, and writing times, gaps, breaks and the summary.
+#pragma once
+
+#include "startlist.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Column titles of every start-list table, in this order.
+inline constexpr std::array<std::string_view, 8> StartListColumns = {
+    "N°",     "Heure",          "Dossard cavalier", "Cavalier", "Dossard cheval",
+    "Cheval", "Écart cavalier", "Écart cheval"};
+inline constexpr std::string_view NoShortGapText = "Aucun écart sous le minimum";
+// Written beside a gap below its threshold in documents, where colour may not survive printing.
+inline constexpr std::string_view ShortGapMark = "!";
+
+// --- Reading what the user types (the window's fields and the tool's options). Each returns
+// false and leaves its output untouched for a text that is not exactly of its form: ASCII
+// digits only, no sign, no blanks.
+
+// "HH:MM" or "HH:MM:SS", hours 0 to 23 in one or two digits, minutes and seconds in two digits
+// 00 to 59: "8:00", "08:00", "13:07:30". Seconds since midnight.
+[[nodiscard]] bool ParseClockTime(std::string_view text, int32_t& seconds);
+// "M:SS", minutes in one or two digits, seconds in two digits 00 to 59, the whole from
+// MinStartInterval to MaxStartInterval: "1:45", "0:10", "30:00". Seconds.
+[[nodiscard]] bool ParseStartInterval(std::string_view text, int32_t& seconds);
+// "K:MIN": a break of MIN minutes (MinBreakMinutes to MaxBreakMinutes, up to four digits) after
+// line K (1 to MaxPass - 1, up to three digits): "3:15". Whether K fits the current order is
+// the start list's business, not the reader's.
+[[nodiscard]] bool ParseStartBreak(std::string_view text, TStartBreak& brk);
+// A threshold in whole minutes, 0 to MaxGapMinutes, up to four digits: "10", "0".
+[[nodiscard]] bool ParseGapMinutes(std::string_view text, int32_t& minutes);
+
+// The settings written back in the forms above: "1:45", "3:15".
+[[nodiscard]] std::string IntervalText(int32_t seconds);
+[[nodiscard]] std::string StartBreakText(const TStartBreak& brk);
+
+// --- Times. Hours go on past 23 (a list that runs past midnight shows 24:05, 25:10); a
+// negative time reads as 0.
+
+// "HH:MM:SS": the form of the JSON and the CSV, always.
+[[nodiscard]] std::string ClockText(int32_t seconds);
+// "HH:MM", the seconds dropped.
+[[nodiscard]] std::string ClockMinutesText(int32_t seconds);
+// The form the window, the PDF, the HTML and the text table show: "HH:MM" when every start of
+// the list falls on a whole minute, else "HH:MM:SS" for every time of the list.
+[[nodiscard]] std::string StartTimeText(const TStartList& list, int32_t seconds);
+
+// --- Gaps, kept in seconds, shown in minutes: whole when exact ("7"), else rounded half up to
+// at most two decimals without trailing zeros ("8,75", "1,5", "0,02" for one second), with
+// `decimal` as the decimal separator. Pass '.' for a JSON number.
+[[nodiscard]] std::string GapMinutesText(int32_t seconds, char decimal);
+// A gap cell of a document: empty for NoGap; the minutes, then " !" when below its threshold.
+[[nodiscard]] std::string GapCellText(int32_t seconds, bool below, char decimal);
+
+// The text of a break row: "Pause 15 min".
+[[nodiscard]] std::string BreakText(int32_t minutes);
+
+// The summary line: "Dernier départ 10:12 · 2 cavaliers sous l'écart minimal · 1 cheval sous
+// l'écart minimal" (a part only for riders or horses below their threshold; singular for one),
+// or "Dernier départ 10:12 · Aucun écart sous le minimum". The time in the list's display form.
+// Empty for an empty list.
+[[nodiscard]] std::string StartSummaryText(const TStartList& list);

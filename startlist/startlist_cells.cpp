@@ -1,0 +1,86 @@
+#include "startlist_cells.h"
+
+namespace {
+
+constexpr std::string_view Replacement = "\xEF\xBF\xBD";
+
+// Length of the well-formed UTF-8 sequence at the front of s, 0 when there is none: no overlong
+// forms, no surrogates, nothing above U+10FFFF.
+std::size_t SequenceLength(std::string_view s) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    const auto continuation = [&](std::size_t i, unsigned lo = 0x80, unsigned hi = 0xBF) {
+        return i < s.size() && byte(i) >= lo && byte(i) <= hi;
+    };
+    const unsigned b0 = byte(0);
+    if (b0 < 0x80) return 1;
+    if (b0 >= 0xC2 && b0 <= 0xDF) return continuation(1) ? 2 : 0;
+    if (b0 >= 0xE0 && b0 <= 0xEF) {
+        const unsigned lo = b0 == 0xE0 ? 0xA0 : 0x80;
+        const unsigned hi = b0 == 0xED ? 0x9F : 0xBF;
+        return continuation(1, lo, hi) && continuation(2) ? 3 : 0;
+    }
+    if (b0 >= 0xF0 && b0 <= 0xF4) {
+        const unsigned lo = b0 == 0xF0 ? 0x90 : 0x80;
+        const unsigned hi = b0 == 0xF4 ? 0x8F : 0xBF;
+        return continuation(1, lo, hi) && continuation(2) && continuation(3) ? 4 : 0;
+    }
+    return 0;
+}
+
+} // namespace
+
+std::string StartListHeading(const TStartList& list) {
+    return list.Title.empty() ? std::string(UntitledStartList) : OneLine(list.Title);
+}
+
+TStartCells StartRowCells(const TStartList& list, const TStartRow& row, TCellForm form,
+                          char decimal) {
+    const bool display = form == TCellForm::Display;
+    const auto gap = [&](int32_t seconds, bool below) {
+        if (display) return GapCellText(seconds, below, decimal);
+        return seconds == NoGap ? std::string() : GapMinutesText(seconds, decimal);
+    };
+    return {
+        std::to_string(row.Line),    display ? StartTimeText(list, row.Time) : ClockText(row.Time),
+        std::to_string(row.JkNum),   display ? OneLine(row.JkName) : ValidUtf8(row.JkName),
+        std::to_string(row.CvNum),   display ? OneLine(row.CvName) : ValidUtf8(row.CvName),
+        gap(row.JkGap, row.JkBelow), gap(row.CvGap, row.CvBelow)};
+}
+
+TStartCells StartBreakCells(const TStartList& list, const TStartRow& row, TCellForm form) {
+    TStartCells cells;
+    const int32_t start = BreakStart(list, row);
+    cells[TimeColumn] = form == TCellForm::Display ? StartTimeText(list, start) : ClockText(start);
+    cells[BreakTextColumn] = BreakText(row.BreakAfter);
+    return cells;
+}
+
+std::string ValidUtf8(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    while (!bytes.empty()) {
+        const std::size_t n = SequenceLength(bytes);
+        if (n == 0) {
+            out += Replacement;
+            bytes.remove_prefix(1);
+        } else {
+            out += bytes.substr(0, n);
+            bytes.remove_prefix(n);
+        }
+    }
+    return out;
+}
+
+std::string OneLine(std::string_view bytes) {
+    std::string out = ValidUtf8(bytes);
+    for (char& ch : out)
+        if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) ch = ' ';
+    return out;
+}
+
+int32_t DisplayWidth(std::string_view utf8) {
+    int32_t width = 0;
+    for (const char ch : utf8)
+        if ((static_cast<unsigned char>(ch) & 0xC0) != 0x80) ++width;
+    return width;
+}

@@ -1,0 +1,15 @@
+// The start list for spreadsheets: not the running-order file, which stays as it is.
+#pragma once
+
+#include "startlist.h"
+
+#include <string>
+
+// UTF-8 with a byte-order mark (so that spreadsheets read the accents), then the header line
+// "N°;Heure;Dossard cavalier;Cavalier;Dossard cheval;Cheval;Écart cavalier;Écart cheval", one
+// line per passage and one per break (its start time in "Heure", "Pause 15 min" in
+// "Cavalier"), fields separated by `sep` (';', '\t', ',' or ':'), each line ended by CR LF.
+// Times are "HH:MM:SS"; gaps are minutes with `decimal` as decimal separator, empty for a first
+// start, with no "!" so that they stay numbers. A field holding the separator, a double quote,
+// CR or LF is put between double quotes, its quotes doubled (RFC 4180).
+[[nodiscard]] std::string StartListCsv(const TStartList& list, char sep, char decimal);

@@ -1,0 +1,249 @@
+// The start list's CSV, HTML and terminal table, read back.
+#include "engine_fixtures.h"
+#include "startlist_cells.h"
+#include "startlist_csv.h"
+#include "startlist_fixtures.h"
+#include "startlist_html.h"
+#include "startlist_table.h"
+#include "startlist_texts.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::string_view Bom = "\xEF\xBB\xBF";
+
+// One <td> or <th> of the HTML: its attributes as written and its text unescaped.
+struct THtmlCell {
+    std::map<std::string, std::string> Attrs;
+    std::string Text;
+};
+
+struct THtmlRow {
+    std::string Class;
+    std::vector<THtmlCell> Cells;
+};
+
+std::string Unescape(std::string_view text) {
+    static const std::vector<std::pair<std::string_view, char>> entities{
+        {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&#39;", '\''}};
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        bool matched = false;
+        for (const auto& [entity, ch] : entities)
+            if (text.substr(i, entity.size()) == entity) {
+                out += ch;
+                i += entity.size();
+                matched = true;
+                break;
+            }
+        if (matched) continue;
+        if (text[i] == '&' || text[i] == '<' || text[i] == '>')
+            ADD_FAILURE() << "unescaped " << text;
+        out += text[i++];
+    }
+    return out;
+}
+
+// Attributes of a start tag's inside, such as ` class="gap short" data-label="N°"`.
+std::map<std::string, std::string> Attributes(std::string_view tag) {
+    std::map<std::string, std::string> attrs;
+    for (std::size_t eq = tag.find("=\""); eq != std::string_view::npos; eq = tag.find("=\"")) {
+        const std::size_t nameStart = tag.rfind(' ', eq) + 1;
+        const std::size_t end = tag.find('"', eq + 2);
+        attrs[std::string(tag.substr(nameStart, eq - nameStart))] =
+            Unescape(tag.substr(eq + 2, end - eq - 2));
+        tag.remove_prefix(end + 1);
+    }
+    return attrs;
+}
+
+// The rows of the one table section named by `section` ("thead" or "tbody").
+std::vector<THtmlRow> HtmlRows(std::string_view html, std::string_view section) {
+    const std::string open = "<" + std::string(section) + ">";
+    const std::string close = "</" + std::string(section) + ">";
+    const std::size_t from = html.find(open);
+    const std::size_t to = html.find(close);
+    EXPECT_NE(from, std::string_view::npos);
+    EXPECT_NE(to, std::string_view::npos);
+    std::string_view body = html.substr(from + open.size(), to - from - open.size());
+    std::vector<THtmlRow> rows;
+    for (std::size_t tr = body.find("<tr"); tr != std::string_view::npos; tr = body.find("<tr")) {
+        const std::size_t tagEnd = body.find('>', tr);
+        const std::size_t rowEnd = body.find("</tr>", tr);
+        THtmlRow row;
+        row.Class = Attributes(body.substr(tr + 3, tagEnd - tr - 3))["class"];
+        std::string_view cells = body.substr(tagEnd + 1, rowEnd - tagEnd - 1);
+        for (std::size_t td = cells.find("<t"); td != std::string_view::npos;
+             td = cells.find("<t")) {
+            const std::size_t cellTagEnd = cells.find('>', td);
+            const std::size_t cellEnd = cells.find("</t", cellTagEnd);
+            THtmlCell cell;
+            cell.Attrs = Attributes(cells.substr(td + 3, cellTagEnd - td - 3));
+            cell.Text = Unescape(cells.substr(cellTagEnd + 1, cellEnd - cellTagEnd - 1));
+            row.Cells.push_back(std::move(cell));
+            cells.remove_prefix(cells.find('>', cellEnd) + 1);
+        }
+        rows.push_back(std::move(row));
+        body.remove_prefix(rowEnd + 5);
+    }
+    return rows;
+}
+
+std::vector<std::string> Texts(const THtmlRow& row) {
+    std::vector<std::string> out;
+    for (const THtmlCell& cell : row.Cells)
+        out.push_back(cell.Text);
+    return out;
+}
+
+} // namespace
+
+TEST(StartListCsv, ReadsBackWithEverySeparator) {
+    const TStartList list = TrickyList();
+    for (const char sep : {';', '\t', ',', ':'}) {
+        const std::string bytes = StartListCsv(list, sep, ',');
+        ASSERT_EQ(bytes.substr(0, Bom.size()), Bom) << "sep " << int(sep);
+        EXPECT_EQ(ReadCsv(std::string_view(bytes).substr(Bom.size()), sep), TrickyCsvCells())
+            << "sep " << int(sep);
+    }
+}
+
+TEST(StartListCsv, QuotesOnlyTheFieldsThatNeedIt) {
+    const std::string bytes = StartListCsv(TrickyList(), ';', ',');
+    const std::string expected =
+        "\xEF\xBB\xBFN°;Heure;Dossard cavalier;Cavalier;Dossard cheval;Cheval;Écart cavalier;"
+        "Écart cheval\r\n"
+        "1;08:00:00;1;\"Léa \"\"Lulu\"\" Martin\";1;Quartz, du Bois;;\r\n"
+        "2;08:01:45;1;\"Léa \"\"Lulu\"\" Martin\";2;Éclair:II;1,75;\r\n"
+        "3;08:03:30;2;\"Dupont; Jean\";1;Quartz, du Bois;;3,5\r\n"
+        ";08:05:15;;Pause 15 min;;;;\r\n"
+        "4;08:20:15;3;\"Caf\xEF\xBF\xBD\r\nNoir\";3;<Tonnerre & Fils>;;\r\n";
+    EXPECT_EQ(bytes.substr(0, expected.size()), expected);
+    // With ',' as field separator the decimal commas are quoted.
+    EXPECT_NE(StartListCsv(TrickyList(), ',', ',').find(",\"20,25\",\"1,75\"\r\n"),
+              std::string::npos);
+}
+
+TEST(StartListCsv, EmptyOrderGivesTheHeaderOnly) {
+    const TStartList list = BuildStartList(TCompetition{}, TStartListSettings{});
+    EXPECT_EQ(StartListCsv(list, '\t', '.'),
+              "\xEF\xBB\xBFN°\tHeure\tDossard cavalier\tCavalier\tDossard cheval\tCheval\t"
+              "Écart cavalier\tÉcart cheval\r\n");
+}
+
+TEST(StartListHtml, RowsAndCellsReadBack) {
+    const std::string html = StartListHtml(TrickyList(), "samedi 14 juin 2025", ',');
+    const auto head = HtmlRows(html, "thead");
+    ASSERT_EQ(head.size(), 1u);
+    EXPECT_EQ(Texts(head[0]), TrickyCsvCells()[0]);
+
+    const auto rows = HtmlRows(html, "tbody");
+    ASSERT_EQ(rows.size(), 7u) << "six passages and one break";
+    const std::vector<std::vector<std::string>> expected{
+        {"1", "08:00:00", "1", "Léa \"Lulu\" Martin", "1", "Quartz, du Bois", "", ""},
+        {"2", "08:01:45", "1", "Léa \"Lulu\" Martin", "2", "Éclair:II", "1,75 !", ""},
+        {"3", "08:03:30", "2", "Dupont; Jean", "1", "Quartz, du Bois", "", "3,5 !"},
+        {"", "08:05:15", "Pause 15 min"},
+        {"4", "08:20:15", "3", "Caf\xEF\xBF\xBD  Noir", "3", "<Tonnerre & Fils>", "", ""},
+        {"5", "08:22:00", "1", "Léa \"Lulu\" Martin", "3", "<Tonnerre & Fils>", "20,25", "1,75 !"},
+        {"6", "08:23:45", "2", "Dupont; Jean", "2", "Éclair:II", "20,25", "22 !"},
+    };
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(Texts(rows[i]), expected[i]) << "row " << i;
+
+    EXPECT_EQ(rows[3].Class, "break");
+    EXPECT_EQ(rows[3].Cells[2].Attrs.at("colspan"), "6");
+    for (std::size_t i : {0, 1, 2, 4, 5, 6}) {
+        EXPECT_EQ(rows[i].Class, "") << "row " << i;
+        for (std::size_t col = 0; col < 8; ++col) {
+            const THtmlCell& cell = rows[i].Cells[col];
+            EXPECT_EQ(cell.Attrs.at("data-label"), TrickyCsvCells()[0][col]);
+            const std::string cls = cell.Attrs.count("class") ? cell.Attrs.at("class") : "";
+            const bool isGap = col >= 6;
+            const bool flagged = cell.Text.ends_with(" !");
+            EXPECT_EQ(cls.find("gap") != std::string::npos, isGap) << i << "/" << col;
+            EXPECT_EQ(cls.find("short") != std::string::npos, flagged) << i << "/" << col;
+        }
+    }
+}
+
+TEST(StartListHtml, SelfContainedPageForAPhone) {
+    const std::string html = StartListHtml(TrickyList(), "samedi 14 juin 2025 <matin>", ',');
+    EXPECT_TRUE(html.starts_with("<!DOCTYPE html>"));
+    EXPECT_NE(html.find("<meta charset=\"utf-8\">"), std::string::npos);
+    EXPECT_NE(html.find("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"),
+              std::string::npos);
+    EXPECT_NE(html.find("@media (max-width:"), std::string::npos);
+    EXPECT_NE(html.find("<title>Grand Prix &lt;Pro&gt; &amp; Co</title>"), std::string::npos);
+    EXPECT_NE(html.find("<h1>Grand Prix &lt;Pro&gt; &amp; Co</h1>"), std::string::npos);
+    EXPECT_NE(html.find("samedi 14 juin 2025 &lt;matin&gt;"), std::string::npos);
+    EXPECT_NE(html.find("Dernier départ 08:23:45 · 1 cavalier sous l&#39;écart minimal · 3 "
+                        "chevaux sous l&#39;écart minimal"),
+              std::string::npos);
+    for (const char* outside : {"http", "src=", "<link", "<script", "url(", "@import"})
+        EXPECT_EQ(html.find(outside), std::string::npos) << outside;
+    EXPECT_EQ(html.find("<Tonnerre"), std::string::npos);
+
+    TStartList untitled = TrickyList();
+    untitled.Title.clear();
+    EXPECT_NE(StartListHtml(untitled, "", ',').find("<h1>Départs</h1>"), std::string::npos);
+}
+
+TEST(StartListTable, AlignedByCodePoints) {
+    auto c = MakeOrder({{1, 1}, {2, 1}, {1, 2}});
+    c->Jks[0].Name.Assign("Éloïse");
+    c->Jks[1].Name.Assign("Bob");
+    c->Cvs[0].Name.Assign("Élan");
+    c->Cvs[1].Name.Assign("Quartz");
+    TStartListSettings s;
+    s.Title = "Concours d'été";
+    s.Interval = 120;
+    s.Breaks = {{1, 10}};
+    const std::string expected = R"(Concours d'été
+N°  Heure  Dossard cavalier  Cavalier      Dossard cheval  Cheval  Écart cavalier  Écart cheval
+ 1  08:00                 1  Éloïse                     1  Élan
+    08:02                    Pause 10 min
+ 2  08:12                 2  Bob                        1  Élan                            12 !
+ 3  08:14                 1  Éloïse                     2  Quartz              14
+
+Dernier départ 08:14 · 1 cheval sous l'écart minimal
+)";
+    EXPECT_EQ(StartListTable(BuildStartList(*c, s), '.'), expected);
+}
+
+TEST(StartListTable, NamesWithLineBreaksStayOnTheirLine) {
+    const std::string table = StartListTable(TrickyList(), ',');
+    // Title, header, six passages, one break, an empty line, the summary.
+    EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 11);
+    EXPECT_EQ(table.find('\r'), std::string::npos);
+    EXPECT_NE(table.find("Caf\xEF\xBF\xBD  Noir"), std::string::npos);
+}
+
+TEST(StartListCells, InvalidUtf8BecomesReplacementCharacters) {
+    const std::string r = "\xEF\xBF\xBD";
+    struct Case {
+        std::string in;
+        std::string out;
+    };
+    for (const auto& [in, out] : {
+             Case{"Éloïse €𝄞", "Éloïse €𝄞"}, Case{"Caf\xE9", "Caf" + r}, // Latin-1
+             Case{"ab\xC3", "ab" + r},                                   // cut inside a character
+             Case{"\xE2\x82", r + r},                      // cut after two of three bytes
+             Case{"\xC0\xAF", r + r},                      // overlong "/"
+             Case{"\xE0\x80\xAF", r + r + r},              // overlong, three bytes
+             Case{"\xED\xA0\x80", r + r + r},              // a surrogate
+             Case{"\xF4\x90\x80\x80", r + r + r + r},      // above U+10FFFF
+             Case{"\x80x", r + "x"},                       // a lone continuation byte
+             Case{"\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"}, // U+10FFFF itself
+         })
+        EXPECT_EQ(ValidUtf8(in), out) << in;
+    EXPECT_EQ(OneLine("a\tb\r\nc\x7F"), "a b  c ");
+    EXPECT_EQ(DisplayWidth("Écart"), 5);
+    EXPECT_EQ(DisplayWidth("€𝄞" + r), 3);
+}
