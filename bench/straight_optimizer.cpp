@@ -19,6 +19,7 @@ TOptimizeResult StraightOptimize(TCompetition& c, TCompetitionHost& host, bool s
             int64_t best = 0;
             int32_t partner = -1;
             for (int32_t b = a + 1; b <= c.NbPass - 1; ++b) {
+                if (c.Passes[a].Pinned || c.Passes[b].Pinned) continue;
                 const int64_t gain = c.Passes[a].Cost + c.Passes[b].Cost - c.CalcSwapCost(a, b) -
                                      c.CalcSwapCost(b, a);
                 if (gain > best) {

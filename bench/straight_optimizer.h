@@ -1,5 +1,6 @@
 // The swap optimiser written as plainly as its rules read: every pair with two CalcSwapCost
-// calls, CalcAllCosts after every exchange. A yardstick for speed and a check of the real one.
+// calls, CalcAllCosts after every exchange, a pair that involves a pinned passage skipped.
+// A yardstick for speed and a check of the real one.
 #pragma once
 
 #include "optimizer.h"

@@ -44,7 +44,14 @@ struct TPassage {
     int64_t Cost = 0; // cost at its position, as stored by the last CalcAllCosts
     int32_t Jk = 0;   // index into Jks
     int32_t Cv = 0;   // index into Cvs
+    // Kept at its place by both optimisers; follows its passage through hand edits. Never
+    // written to the running-order file.
+    bool Pinned = false;
 };
+
+// The rider table and the horse table have the same shape.
+using TParticipantTable = std::array<TParticipant, MaxJk>;
+static_assert(MaxCv == MaxJk);
 
 struct TCompetition {
     char Sep = DefaultSep;
@@ -55,8 +62,8 @@ struct TCompetition {
     int64_t Cost = 0;
     int64_t CostRef = 0;
     int64_t Mask = (int64_t{1} << DefaultDeep) - 1;
-    std::array<TParticipant, MaxJk> Jks{};
-    std::array<TParticipant, MaxCv> Cvs{};
+    TParticipantTable Jks{};
+    TParticipantTable Cvs{};
     std::array<TPassage, MaxPass> Passes{};
 
     // Accepts 1 to 48; sets Mask and CostRef. Returns false and changes nothing otherwise.

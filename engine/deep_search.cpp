@@ -110,8 +110,9 @@ class TRandom {
 };
 
 // Positions that may hold a passage with a close repeat. Every pair of passages in conflict has
-// at least one of its places in the set: a moved passage is added, and a place is only dropped
-// when it is drawn and found free of repeats. This keeps the upkeep per move constant.
+// at least one of its places in the set, unless both are pinned: a moved passage is added, and a
+// place is only dropped when it is drawn and found free of repeats. Pinned places never enter
+// it. This keeps the upkeep per move constant.
 class TConflicts {
   public:
     explicit TConflicts(int32_t n) : Slot(static_cast<std::size_t>(n), -1) {}
@@ -149,13 +150,17 @@ class TConflicts {
 //   a relative judgement would freeze the search, so below the floor it becomes absolute.
 // - The temperature falls geometrically from HotT to ColdT over each cycle of CycleSteps steps,
 //   so that a run depends on the seed and the number of steps only, never on the clock.
+// - Pinned places take part in no candidate: they keep their passages.
 class TAnnealing {
   public:
     TAnnealing(const TCompetition& c, int64_t target, uint32_t seed, TBudget& budget)
         : Field(c), N(Field.Size()), Target(target), Rng(seed), Budget(budget), Conflicts(N),
-          Best(Field.Order()), BestTotal(Field.Total()) {
-        for (int32_t i = 0; i < N; ++i)
-            if (Field.Cost(i) > 0) Conflicts.Add(i);
+          Pinned(static_cast<std::size_t>(N)), Best(Field.Order()), BestTotal(Field.Total()) {
+        for (int32_t i = 0; i < N; ++i) {
+            Pinned[i] = c.Passes[i].Pinned;
+            // A passage in conflict with a pinned one has a cost of its own, so it is in the set.
+            if (Field.Cost(i) > 0 && !Pinned[i]) Conflicts.Add(i);
+        }
         for (int32_t kind = 0; kind < 2; ++kind) {
             Index[kind].resize(static_cast<std::size_t>(N));
             for (int32_t i = 0; i < N; ++i) {
@@ -170,7 +175,7 @@ class TAnnealing {
     }
 
     void Run() {
-        while (BestTotal > Target && Steps < Budget.StepLimit()) {
+        while (BestTotal > Target && Steps < Budget.StepLimit() && !Settled()) {
             if (Steps % TableSteps == 0) SetTemperature();
             ++Steps;
             if (Steps % TBudget::CheckEvery == 0 && Budget.Spent(Steps, BestTotal)) return;
@@ -182,6 +187,9 @@ class TAnnealing {
     [[nodiscard]] int64_t Total() const { return BestTotal; }
     [[nodiscard]] uint64_t Moves() const { return Steps; }
     [[nodiscard]] double SecondsToBest() const { return BestSeconds; }
+    // Every place that may move is free of repeats: what is left of the total lies between
+    // pinned passages, so no order that keeps the pins costs less.
+    [[nodiscard]] bool Settled() const { return Conflicts.Size() == 0; }
 
   private:
     // Chosen on the fields of bench/deep_bench: hotter starts or longer cycles help one kind of
@@ -215,7 +223,6 @@ class TAnnealing {
     }
 
     void Try() {
-        if (Conflicts.Size() == 0) return;
         const auto [slot, b] = Rng.Draw2(Conflicts.Size(), N);
         const int32_t a = Conflicts[slot];
         if (Field.Cost(a) == 0) {
@@ -224,12 +231,12 @@ class TAnnealing {
         }
         const double kind = Rng.Unit();
         if (kind < ParticipantRate) {
-            if (a != b) TryParticipants(a, b);
+            if (a != b && !Pinned[b]) TryParticipants(a, b);
         } else if (kind < ParticipantRate + SameRate) {
             TrySame(a);
         } else if (kind < ParticipantRate + SameRate + BestRate) {
             TryBest(a);
-        } else if (a != b) {
+        } else if (a != b && !Pinned[b]) {
             TrySwap(a, b, Field.SwapDelta(a, b));
         }
     }
@@ -250,6 +257,7 @@ class TAnnealing {
         if (others == 0) return;
         auto k = static_cast<int32_t>(((u >> 32) * static_cast<uint64_t>(others)) >> 32);
         if (k >= Index[kind][a]) ++k;
+        if (Pinned[places[k]]) return;
         TrySwap(a, places[k], Field.SwapDelta(a, places[k]));
     }
 
@@ -259,7 +267,7 @@ class TAnnealing {
         int32_t partner = -1;
         const int32_t start = Rng.Draw2(N, 1).first;
         for (int32_t k = 0, b = start; k < N; ++k, b = b + 1 < N ? b + 1 : 0) {
-            if (b == a) continue;
+            if (b == a || Pinned[b]) continue;
             const int64_t delta = Field.SwapDelta(a, b);
             if (delta < least) {
                 least = delta;
@@ -295,6 +303,8 @@ class TAnnealing {
         std::sort(PlacesX.begin(), PlacesX.end());
         std::sort(PlacesY.begin(), PlacesY.end());
         const std::size_t pairs = std::min(PlacesX.size(), PlacesY.size());
+        for (std::size_t k = 0; k < pairs; ++k)
+            if (Pinned[PlacesX[k]] || Pinned[PlacesY[k]]) return;
         const int64_t before = Field.Total();
         for (std::size_t k = 0; k < pairs; ++k)
             Exchange(PlacesX[k], PlacesY[k]);
@@ -323,6 +333,7 @@ class TAnnealing {
     TRandom Rng;
     TBudget& Budget;
     TConflicts Conflicts;
+    std::vector<bool> Pinned; // by position, which pinned passages never leave
     std::vector<int32_t> Best;
     int64_t BestTotal;
     std::vector<int32_t> PlacesX;
@@ -341,7 +352,8 @@ constexpr int32_t ExactUpTo = 9;
 
 // Every order, position by position, by branch and bound: a partial order is dropped as soon as
 // its pairs already weigh as much as the best complete order. Of identical passages only the
-// first unused one is tried at a place, since exchanging them changes nothing.
+// first unused one is tried at a place, since exchanging them changes nothing. A pinned passage
+// is the only one tried at its own place, and is tried nowhere else.
 class TEnumeration {
   public:
     TEnumeration(const TCompetition& c, int64_t bestTotal, int64_t target, TBudget& budget)
@@ -371,7 +383,8 @@ class TEnumeration {
             return true;
         }
         for (int32_t i = 0; i < N; ++i) {
-            if (Used[i] || !FirstUnusedOfItsKind(i)) continue;
+            if (Used[i] || (Passes[pos].Pinned ? i != pos : Passes[i].Pinned)) continue;
+            if (!Passes[i].Pinned && !FirstUnusedOfItsKind(i)) continue;
             if (++Steps % TBudget::CheckEvery == 0 && Budget.Spent(Steps, BestTotal)) return false;
             const int64_t total = partial + Added(pos, i);
             if (total >= BestTotal) continue;
@@ -387,7 +400,8 @@ class TEnumeration {
 
     [[nodiscard]] bool FirstUnusedOfItsKind(int32_t i) const {
         for (int32_t j = 0; j < i; ++j)
-            if (!Used[j] && Passes[j].Jk == Passes[i].Jk && Passes[j].Cv == Passes[i].Cv)
+            if (!Used[j] && !Passes[j].Pinned && Passes[j].Jk == Passes[i].Jk &&
+                Passes[j].Cv == Passes[i].Cv)
                 return false;
         return true;
     }
@@ -457,6 +471,7 @@ TDeepSearchResult DeepSearch(TCompetition& c, const TDeepSearchOptions& options,
         } else {
             TAnnealing search(c, r.LowerBound, options.Seed, budget);
             Adopt(c, search, r);
+            r.ProvenOptimal = search.Settled();
         }
     }
     r.Cancelled = budget.Cancelled;

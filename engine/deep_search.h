@@ -27,8 +27,9 @@ struct TDeepSearchResult {
     int64_t GreedyTotal = 0;    // after the greedy Optimize
     int64_t BestTotal = 0;      // the order left in the competition
     int64_t LowerBound = 0;     // no order of these passages has a smaller total
-    bool ProvenOptimal = false; // no order has a smaller total: BestTotal == LowerBound, or every
-                                // order of a small field was weighed
+    bool ProvenOptimal = false; // no order that keeps the pins has a smaller total: BestTotal ==
+                                // LowerBound, every order of a small field was weighed, or only
+                                // pinned passages still meet
     bool Cancelled = false;
     uint64_t Moves = 0;       // candidate moves tried (partial orders, when enumerated)
     double SecondsToBest = 0; // from the start of the search to the best order found
@@ -36,13 +37,13 @@ struct TDeepSearchResult {
 
 // Runs the greedy first (silently), then searches; leaves the best order found in c, with the
 // stored passage costs current and c.Cost = BestTotal. Never worse than the greedy. Only Passes is
-// permuted; CostRef is left as it was. The search stops at the first of: the lower bound reached,
-// every order of at most 9 passages weighed, MaxSteps candidate moves, Seconds of search (the
-// clock starts after the greedy; 0 or less means the greedy alone), a cancel. `progress` (may be
-// empty) is called from the calling thread every 50 ms of search and once at the end with Fraction
-// 1; `cancel` (may be null) is polled after every exchange of the greedy and every 256 candidate
-// moves, keeping the best order so far. For a given Seed and MaxSteps > 0, with a time budget that
-// is not reached, the run is deterministic.
+// permuted, pinned passages staying at their places; CostRef is left as it was. The search stops at
+// the first of: the lower bound reached, every order of at most 9 passages weighed, MaxSteps
+// candidate moves, Seconds of search (the clock starts after the greedy; 0 or less means the greedy
+// alone), a cancel. `progress` (may be empty) is called from the calling thread every 50 ms of
+// search and once at the end with Fraction 1; `cancel` (may be null) is polled after every exchange
+// of the greedy and every 256 candidate moves, keeping the best order so far. For a given Seed and
+// MaxSteps > 0, with a time budget that is not reached, the run is deterministic.
 TDeepSearchResult DeepSearch(TCompetition& c, const TDeepSearchOptions& options,
                              const std::function<void(const TDeepSearchProgress&)>& progress = {},
                              const std::atomic<bool>* cancel = nullptr);

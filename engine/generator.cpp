@@ -41,6 +41,7 @@ bool Generate(TCompetition& c, int32_t n, std::mt19937& rng) {
     for (int32_t k = 0; k < n; ++k) {
         c.Passes[k].Jk = Pick(rng, n, h, c.Jks);
         c.Passes[k].Cv = Pick(rng, n, g, c.Cvs);
+        c.Passes[k].Pinned = false;
     }
     Name(c.Jks, h + 1, "Cavalier_");
     Name(c.Cvs, g + 1, "Cheval_");

@@ -43,13 +43,16 @@ void Exchange(TCompetition& c, int32_t a, int32_t b) {
     c.Cost += delta;
 }
 
-// The later position whose exchange with a lowers the total most; -1 when none does.
-// A gain can never exceed the two stored costs, as swap costs are never negative.
+// The later position whose exchange with a lowers the total most; -1 when none does, or when
+// a is pinned. A pinned place is never a partner. A gain can never exceed the two stored costs,
+// as swap costs are never negative.
 int32_t BestPartner(const TCompetition& c, int32_t a) {
     int64_t best = 0;
     int32_t partner = -1;
+    if (c.Passes[a].Pinned) return partner;
     const int64_t costA = c.Passes[a].Cost;
     for (int32_t b = a + 1; b < c.NbPass; ++b) {
+        if (c.Passes[b].Pinned) continue;
         const int64_t bound = costA + c.Passes[b].Cost;
         if (bound <= best) continue;
         const int64_t afterA = bound - c.CalcSwapCost(a, b);

@@ -29,7 +29,8 @@ class TQuietHost : public TCompetitionHost {
 };
 
 // Sends OptimizeBegin ... OptimizeEnd to the host; in step-by-step mode every exchange is shown
-// and followed by a pause.
+// and followed by a pause. Pairs that involve a pinned passage are never tried, so pinned
+// passages keep their places; without pins the run is the plain greedy walk.
 TOptimizeResult Optimize(TCompetition& c, TCompetitionHost& host, bool stepByStep);
 
 // The first position holding the highest stored cost.

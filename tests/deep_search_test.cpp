@@ -268,3 +268,91 @@ TEST(DeepSearch, NinePassagesAreEnumeratedUnlessTheBudgetIsSpent) {
     EXPECT_EQ(g.ProvenOptimal, g.BestTotal == g.LowerBound);
     EXPECT_EQ(g.Moves, 0u);
 }
+
+namespace {
+
+// Pins every k-th passage of a field, from the second.
+std::vector<std::pair<int32_t, TPassage>> PinEvery(TCompetition& c, int32_t k) {
+    std::vector<std::pair<int32_t, TPassage>> pinned;
+    for (int32_t i = 1; i < c.NbPass; i += k) {
+        c.Passes[i].Pinned = true;
+        pinned.emplace_back(i, c.Passes[i]);
+    }
+    return pinned;
+}
+
+void ExpectStillPinned(const TCompetition& c,
+                       const std::vector<std::pair<int32_t, TPassage>>& pinned) {
+    for (const auto& [i, p] : pinned) {
+        EXPECT_TRUE(c.Passes[i].Pinned) << "line " << i + 1;
+        EXPECT_EQ(c.Passes[i].Jk, p.Jk) << "line " << i + 1;
+        EXPECT_EQ(c.Passes[i].Cv, p.Cv) << "line " << i + 1;
+    }
+}
+
+} // namespace
+
+TEST(DeepSearch, PinnedPassagesKeepTheirPlaces) {
+    int improved = 0;
+    for (const auto& [n, deep, seed] :
+         {std::tuple{48, 12, 21u}, std::tuple{120, 19, 22u}, std::tuple{256, 48, 23u}}) {
+        SCOPED_TRACE(testing::Message() << n << " passages at depth " << deep);
+        auto field = RandomField(n, deep, seed);
+        const auto pinned = PinEvery(*field, 7);
+        auto greedy = std::make_unique<TCompetition>(*field);
+        TRecordingHost host(*greedy);
+        Optimize(*greedy, host, false);
+        auto c = std::make_unique<TCompetition>(*field);
+        const auto r = DeepSearch(*c, Steps(200'000, seed));
+        ExpectStillPinned(*c, pinned);
+        EXPECT_EQ(r.GreedyTotal, greedy->Cost);
+        EXPECT_LE(r.BestTotal, r.GreedyTotal);
+        EXPECT_GE(r.BestTotal, r.LowerBound) << "the bound holds with pins too";
+        EXPECT_EQ(c->CalcAllCosts(), r.BestTotal);
+        EXPECT_EQ(Sorted(Bibs(*c)), Sorted(Bibs(*field)));
+        improved += r.BestTotal < r.GreedyTotal ? 1 : 0;
+    }
+    EXPECT_GE(improved, 1) << "the pins leave the search room to work";
+}
+
+// The worked order with its first line pinned, against every order that keeps A/X first.
+TEST(DeepSearch, SmallOrdersWithPinsAreSolvedAmongTheOrdersThatKeepThem) {
+    auto field = WorkedOrder(4);
+    field->Passes[0].Pinned = true;
+    auto c = std::make_unique<TCompetition>(*field);
+    const auto r = DeepSearch(*c, Steps(1'000'000'000));
+    EXPECT_TRUE(r.ProvenOptimal);
+    EXPECT_EQ(Bibs(*c).front(), (std::pair<int, int>{1, 1}));
+    EXPECT_TRUE(c->Passes[0].Pinned);
+    auto work = std::make_unique<TCompetition>(*field);
+    std::vector<int32_t> perm{1, 2, 3, 4, 5};
+    int64_t least = -1;
+    do {
+        for (int32_t i = 0; i < 5; ++i)
+            work->Passes[i + 1] = field->Passes[perm[i]];
+        const int64_t total = work->CalcAllCosts();
+        if (least < 0 || total < least) least = total;
+    } while (std::next_permutation(perm.begin(), perm.end()));
+    EXPECT_EQ(r.BestTotal, least);
+    EXPECT_EQ(r.GreedyTotal, 62) << "the swap optimiser, held by the pin";
+    EXPECT_EQ(r.BestTotal, 48) << "the best order read backwards starts with A/X";
+}
+
+// Two identical pinned neighbours: once every other passage is free of repeats, what is left lies
+// between the pins, and the search says it cannot do better without going on to its budget.
+TEST(DeepSearch, StopsWhenOnlyPinnedPassagesStillMeet) {
+    std::vector<std::pair<int, int>> passes{{1, 1}, {1, 1}};
+    for (int k = 2; k <= 12; ++k)
+        passes.emplace_back(k, k);
+    passes.emplace_back(2, 2); // a repeat the search can spread out
+    auto field = MakeOrder(passes, 4);
+    std::swap(field->Passes[2], field->Passes[12]);
+    field->Passes[0].Pinned = field->Passes[1].Pinned = true;
+    auto c = std::make_unique<TCompetition>(*field);
+    const auto r = DeepSearch(*c, Steps(100'000'000));
+    EXPECT_EQ(r.BestTotal, 2 * (15 + 15)) << "rider and horse at distance 1, on both passages";
+    EXPECT_GT(r.BestTotal, r.LowerBound);
+    EXPECT_TRUE(r.ProvenOptimal);
+    EXPECT_LT(r.Moves, 100'000'000u);
+    EXPECT_TRUE(c->Passes[0].Pinned && c->Passes[1].Pinned);
+}

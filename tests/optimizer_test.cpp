@@ -118,6 +118,14 @@ TEST(Optimize, MatchesTheStraightVersionOnRandomOrders) {
                 ++c->Jks[c->Passes[k].Jk].Count;
         }
         c->SetDeep(1 + static_cast<int32_t>(rng() % 48));
+        // A third of the rounds pin a few passages, which must then never move.
+        std::vector<std::pair<int32_t, TPassage>> pinned;
+        if (round % 3 == 1)
+            for (int32_t k = 0; k < c->NbPass; ++k)
+                if (rng() % 5 == 0) {
+                    c->Passes[k].Pinned = true;
+                    pinned.emplace_back(k, c->Passes[k]);
+                }
         auto copy = std::make_unique<TCompetition>(*c);
         const bool step = round % 3 == 0;
         TRecordingHost fast(*c);
@@ -130,5 +138,29 @@ TEST(Optimize, MatchesTheStraightVersionOnRandomOrders) {
         ASSERT_EQ(c->Cost, copy->Cost);
         ASSERT_EQ(r1.Highest, r2.Highest);
         ASSERT_EQ(c->Cost, c->CalcAllCosts());
+        for (const auto& [k, p] : pinned) {
+            ASSERT_TRUE(c->Passes[k].Pinned) << "round " << round << " line " << k + 1;
+            ASSERT_EQ(c->Passes[k].Jk, p.Jk);
+            ASSERT_EQ(c->Passes[k].Cv, p.Cv);
+        }
     }
+}
+
+TEST(Optimize, PinnedFirstLineStaysFirst) {
+    auto c = WorkedOrder();
+    c->Passes[0].Pinned = true;
+    auto plain = std::make_unique<TCompetition>(*c);
+    TRecordingHost host(*c);
+    TRecordingHost plainHost(*plain);
+    Optimize(*c, host, false);
+    StraightOptimize(*plain, plainHost, false);
+    EXPECT_EQ(host.Exchanges, plainHost.Exchanges);
+    // Without the pin the first walk starts by exchanging lines 1 and 5.
+    EXPECT_EQ(host.Exchanges, (Pairs{{1, 3}, {2, 3}}));
+    // A/X, C/Z, A/Y, B/X, A/Z, B/Y
+    EXPECT_EQ(Bibs(*c),
+              (std::vector<std::pair<int, int>>{{1, 1}, {3, 3}, {1, 2}, {2, 1}, {1, 3}, {2, 2}}));
+    EXPECT_TRUE(c->Passes[0].Pinned);
+    EXPECT_EQ(c->Cost, 62);
+    EXPECT_EQ(c->CostRef, 90);
 }
