@@ -28,6 +28,8 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     QApplication app(argc, argv);
+    // The installed desktop entry: Wayland shells find the window's icon and menu entry by it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("concours"));
     TMainForm MainForm;
     MainForm.show();
     return QApplication::exec();

@@ -2,7 +2,11 @@
 # Installs the Debian packages the build and the tests need, only when some are missing.
 set -euo pipefail
 
-packages=(cmake make g++ qt6-base-dev libgtest-dev libbenchmark-dev fonts-dejavu-core fonts-dejavu-extra xvfb xauth libx11-dev poppler-utils)
+packages=(cmake make g++ qt6-base-dev libgtest-dev libbenchmark-dev fonts-dejavu-core fonts-dejavu-extra xvfb xauth libx11-dev
+          # the start list's PDF, read back by its tests
+          poppler-utils
+          # the Debian package (dpkg-shlibdeps) and its test
+          dpkg-dev desktop-file-utils groff-base)
 
 missing=()
 for p in "${packages[@]}"; do

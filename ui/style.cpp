@@ -1,6 +1,7 @@
 #include "style.h"
 
-#include <QPainter>
+#include "app_icon.h"
+
 #include <QPixmap>
 
 namespace Style {
@@ -64,17 +65,7 @@ QToolButton:disabled { color: #505050; }
 }
 
 QIcon AppIcon() {
-    // A white horseshoe on the window's grey.
-    QPixmap pixmap(32, 32);
-    pixmap.fill(QColor(Background));
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(Qt::white, 5, Qt::SolidLine, Qt::RoundCap));
-    p.drawArc(QRectF(6, 5, 20, 22), 210 * 16, -240 * 16);
-    p.setPen(QPen(QColor(ButtonText), 2));
-    for (const QPointF& nail : {QPointF(8, 14), QPointF(24, 14), QPointF(9, 21), QPointF(23, 21)})
-        p.drawPoint(nail);
-    return QIcon(pixmap);
+    return QIcon(QPixmap::fromImage(AppIconImage(32)));
 }
 
 } // namespace Style

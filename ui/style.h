@@ -18,6 +18,7 @@ QFont ButtonFont(bool bold);
 QFont ListFont();
 QFont EditFont(bool bold);
 QString SheetOf();
+// The window's icon: the 32 px picture of app_icon.h.
 QIcon AppIcon();
 
 } // namespace Style
