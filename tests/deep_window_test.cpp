@@ -36,7 +36,7 @@ QByteArray TightField() {
 TEST_F(FormTest, DeepSearchRunsBesideTheWindowAndEndsLikeAnOptimisation) {
     EXPECT_EQ(Form->actDeepOptim->text(), "&Approfondir");
     EXPECT_EQ(Form->btnDeepOptim->toolTip(),
-              QStringLiteral("Recherche approfondie\r\nd'un meilleur ordre"));
+              QStringLiteral("Recherche approfondie\nd'un meilleur ordre"));
     EXPECT_EQ(Form->seDeepSecs->value(), 2);
     EXPECT_EQ(Form->seDeepSecs->minimum(), 1);
     EXPECT_EQ(Form->seDeepSecs->maximum(), 60);
@@ -82,6 +82,7 @@ TEST_F(FormTest, EscapeStopsTheDeepSearchAndKeepsTheBestOrder) {
     Form->seDeepSecs->setValue(60);
     QTest::mouseClick(Form->btnDeepOptim, Qt::LeftButton);
     ASSERT_TRUE(Form->IsBusy());
+    EXPECT_TRUE(Form->btnDeepOptim->toolTip().endsWith(QStringLiteral("\nÉchap : arrêter")));
     QTest::qWait(300);
     EXPECT_TRUE(Form->lblPhase->text().startsWith("Recherche : "))
         << Form->lblPhase->text().toStdString();
@@ -94,6 +95,7 @@ TEST_F(FormTest, EscapeStopsTheDeepSearchAndKeepsTheBestOrder) {
     EXPECT_EQ(c.CostRef, start);
     EXPECT_LE(c.Cost, start);
     EXPECT_TRUE(Form->btnDeepOptim->isEnabled());
+    EXPECT_FALSE(Form->btnDeepOptim->toolTip().contains(QStringLiteral("Échap")));
 }
 
 TEST_F(FormTest, ClosingDuringADeepSearchEndsIt) {

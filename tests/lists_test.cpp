@@ -1,7 +1,9 @@
 #include "ui_fixture.h"
 
 #include <QLabel>
+#include <QScrollBar>
 #include <QSpinBox>
+#include <QToolButton>
 #include <QToolTip>
 
 using Rows = std::vector<int>;
@@ -14,6 +16,10 @@ QPoint LineCentre(const QListWidget* list, int row) {
 
 void ClickLine(QListWidget* list, int row) {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, LineCentre(list, row));
+}
+
+bool LineInView(const QListWidget* list, int row) {
+    return list->viewport()->rect().contains(list->visualItemRect(list->item(row)));
 }
 
 void Hover(QListWidget* list, QPoint pos) {
@@ -90,10 +96,76 @@ TEST_F(ListsTest, TabbingIntoAListChoosesNothing) {
     ASSERT_EQ(QApplication::focusWidget(), Form->lstJks);
     EXPECT_EQ(Form->lblJkName->text(), "---");
     EXPECT_TRUE(SelectedRows(Form->lstPass).empty());
-    // The arrow keys then choose as a click does.
+    EXPECT_EQ(Form->lstJks->currentRow(), -1) << "focus alone makes no line current";
+    // The arrow keys then choose as a click does, from the first line.
+    QTest::keyClick(Form->lstJks, Qt::Key_Down);
+    EXPECT_EQ(Form->lblJkName->text(), "Alice");
+    EXPECT_EQ(SelectedRows(Form->lstPass), (Rows{0, 1, 4}));
     QTest::keyClick(Form->lstJks, Qt::Key_Down);
     EXPECT_EQ(Form->lblJkName->text(), "Bruno");
     EXPECT_EQ(SelectedRows(Form->lstPass), (Rows{2, 5}));
+}
+
+TEST_F(ListsTest, AClickOnTheCurrentPassageAmongAHorsesChoosesIt) {
+    ClickLine(Form->lstPass, 3); // Chloé on Zorro
+    ClickLine(Form->lstCvs, 0);  // Xanthos: passages 1 and 3
+    ASSERT_EQ(SelectedRows(Form->lstPass), (Rows{0, 2}));
+    ASSERT_EQ(Form->lstPass->currentRow(), 3);
+    ClickLine(Form->lstPass, 3);
+    EXPECT_EQ(Form->lblCvName->text(), "Zorro");
+    EXPECT_EQ(Form->lblJkName->text(), QStringLiteral("Chloé"));
+    EXPECT_EQ(SelectedRows(Form->lstPass), Rows{3});
+    EXPECT_EQ(Form->lstPass->selectionMode(), QAbstractItemView::SingleSelection);
+}
+
+TEST_F(ListsTest, FocusIntoThePassagesDuringAStepByStepRunKeepsTheExchangeShown) {
+    std::vector<Rows> shown;
+    std::vector<int> current;
+    OnPause = [&] {
+        Form->lstPass->setFocus(Qt::TabFocusReason);
+        shown.push_back(SelectedRows(Form->lstPass));
+        current.push_back(Form->lstPass->currentRow());
+        Form->sedDeep->setFocus(Qt::TabFocusReason);
+    };
+    QTest::mouseClick(Form->btnOptim, Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_EQ(shown, (std::vector<Rows>{{0, 4}, {1, 2}, {4, 5}}));
+    EXPECT_EQ(current, (std::vector<int>{-1, -1, -1})) << "focus alone makes no line current";
+}
+
+TEST_F(ListsTest, ARefillForgetsTheChoiceAndStartsFromTheFirstLine) {
+    ClickLine(Form->lstJks, 0);
+    ClickLine(Form->lstCvs, 1);
+    ASSERT_EQ(Form->lblJkName->text(), "Alice");
+    Form->actRun->trigger();
+    for (const QLabel* box : {Form->lblJk_no, Form->lblJkName, Form->lblCv_no, Form->lblCvName})
+        EXPECT_EQ(box->text(), "---") << box->objectName().toStdString();
+
+    for (QListWidget* list : {Form->lstJks, Form->lstCvs, Form->lstPass})
+        list->scrollToBottom();
+    ASSERT_GT(Form->lstPass->verticalScrollBar()->value(), 0);
+    Form->actRun->trigger();
+    for (const QListWidget* list : {Form->lstJks, Form->lstCvs, Form->lstPass})
+        EXPECT_EQ(list->verticalScrollBar()->value(), 0) << list->objectName().toStdString();
+}
+
+TEST_F(ListsTest, ChoosingARiderBringsItsFirstPassageIntoView) {
+    Form->actRun->trigger();
+    const TCompetition& c = Form->Competition();
+    // A rider whose first passage lies below the first screen of the order.
+    int rider = -1;
+    int first = -1;
+    for (int k = 0; k < c.NbJk && rider < 0; ++k) {
+        int p = 0;
+        while (p < c.NbPass && c.Passes[p].Jk != k)
+            ++p;
+        if (p < c.NbPass && !LineInView(Form->lstPass, p)) {
+            rider = k;
+            first = p;
+        }
+    }
+    ASSERT_GE(rider, 0);
+    Form->lstJks->setCurrentRow(rider);
+    EXPECT_TRUE(LineInView(Form->lstPass, first)) << "passage line " << first + 1;
 }
 
 TEST_F(ListsTest, HoverSetsEachLinesHintOnce) {
@@ -116,14 +188,14 @@ TEST_F(ListsTest, HoverSetsEachLinesHintOnce) {
     Hover(Form->lstPass, LineCentre(Form->lstPass, 3));
     EXPECT_EQ(Form->HoverPass, 3);
     EXPECT_EQ(Form->lstPass->toolTip(),
-              QStringLiteral("Ligne 4\n\rLigne cavalier 30\n\rLigne cheval 9"));
+              QStringLiteral("Ligne 4\nLigne cavalier 30\nLigne cheval 9"));
 }
 
 TEST_F(ListsTest, AHintOnTheScreenIsReplacedAtOnce) {
     QToolTip::showText(QCursor::pos(), "shown", Form->lstPass);
     ASSERT_TRUE(QToolTip::isVisible());
     Hover(Form->lstPass, LineCentre(Form->lstPass, 0));
-    EXPECT_EQ(QToolTip::text(), QStringLiteral("Ligne 1\n\rLigne cavalier 10\n\rLigne cheval 5"));
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Ligne 1\nLigne cavalier 10\nLigne cheval 5"));
     QToolTip::hideText();
 }
 
@@ -138,7 +210,7 @@ TEST_F(ListsTest, HoverMemoriesOutliveARefill) {
     Hover(Form->lstPass, LineCentre(Form->lstPass, 1));
     Hover(Form->lstPass, LineCentre(Form->lstPass, 0));
     EXPECT_EQ(Form->lstPass->toolTip(),
-              QStringLiteral("Ligne 1\n\rLigne cavalier 1\n\rLigne cheval 1"));
+              QStringLiteral("Ligne 1\nLigne cavalier 1\nLigne cheval 1"));
 }
 
 TEST_F(ListsTest, SegmentPageComputesOnEveryChange) {

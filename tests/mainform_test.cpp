@@ -1,5 +1,6 @@
 #include "ui_fixture.h"
 
+#include "optimizer.h"
 #include "runorder.h"
 #include "texts.h"
 
@@ -16,7 +17,8 @@ using Rows = std::vector<int>;
 
 namespace {
 
-const QString WorkedPhase = QStringLiteral("Passe : 2\n\rPermutation : 3");
+// The engine's "\n\r" shows as one line break.
+const QString WorkedPhase = QStringLiteral("Passe : 2\nPermutation : 3");
 
 } // namespace
 
@@ -63,36 +65,26 @@ TEST_F(FormTest, PagesActionsAndHintsCarryTheirTexts) {
         QList<QKeySequence> keys;
         QToolButton* button;
     };
-    const QKeySequence keypadPlus(
-        QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Plus));
-    const QKeySequence shiftKeypadPlus(QKeyCombination(
-        Qt::ControlModifier | Qt::ShiftModifier | Qt::KeypadModifier, Qt::Key_Plus));
+    // The keypad's plus is read by the window itself, not through Qt's shortcut map (see
+    // KeypadPlusShortcutsGenerateAndTheMainPlusDoesNothing); the hints show "\r\n" as one break.
     for (const auto& c : {
-             Case{Form->actRun,
-                  "&Générer",
-                  "Générer un jeu d'essai\r\n ",
-                  {keypadPlus},
-                  Form->btnRun},
+             Case{Form->actRun, "&Générer", "Générer un jeu d'essai\n ", {}, Form->btnRun},
              Case{Form->actLoad,
                   "&Ouvrir",
-                  "Ouvrir un fichier CSV\r\n ",
+                  "Ouvrir un fichier CSV\n ",
                   {QKeySequence("Ctrl+O")},
                   Form->btnLoad},
              Case{Form->actSave,
                   "&Sauvegarder",
-                  "Sauvegarder en CSV\r\n ",
+                  "Sauvegarder en CSV\n ",
                   {QKeySequence("Ctrl+S")},
                   Form->btnSave},
              Case{Form->actOptim,
                   "&Optimiser",
-                  "Optimiser\r\n+Maj => Pas à pas\r\n ",
+                  "Optimiser\n+Maj => Pas à pas\n ",
                   {QKeySequence("Ctrl+Space"), QKeySequence("Ctrl+Shift+Space")},
                   Form->btnOptim},
-             Case{Form->actRunOpt,
-                  "Générer optimiser",
-                  "Générer et optimiser\r\n ",
-                  {shiftKeypadPlus},
-                  nullptr},
+             Case{Form->actRunOpt, "Générer optimiser", "Générer et optimiser\n ", {}, nullptr},
          }) {
         EXPECT_EQ(c.action->text(), QString::fromUtf8(c.caption));
         EXPECT_EQ(c.action->toolTip(), QString::fromUtf8(c.hint));
@@ -103,7 +95,7 @@ TEST_F(FormTest, PagesActionsAndHintsCarryTheirTexts) {
         }
     }
     EXPECT_EQ(Form->sedDeep->toolTip(),
-              QStringLiteral("Sensibilite aux n voisins\r\nde part et d'autre"));
+              QStringLiteral("Sensibilite aux n voisins\nde part et d'autre"));
     EXPECT_EQ(Form->lblPass->text(), QStringLiteral("N° cavalier /  n° cheval -> Coût"));
     EXPECT_EQ(Form->lblPhase->toolTip(), QStringLiteral("Progression"));
     EXPECT_EQ(Form->btnSepPV->text(), QStringLiteral("Point-virgule \";\""));
@@ -131,7 +123,8 @@ TEST_F(FormTest, GenerateFillsTheListsAndTheFigures) {
     const auto texts = ResultsTexts(c, {'.', ','});
     EXPECT_EQ(Form->lblCost->text().toStdString(), texts.Cost);
     EXPECT_EQ(Form->lblCostAvg->text().toStdString(), texts.CostAvg);
-    EXPECT_EQ(Form->lblDistAvg->text().toStdString(), texts.DistAvg);
+    EXPECT_EQ(Form->lblDistAvg->text(),
+              QString::fromStdString(texts.DistAvg).replace("\n\r", "\n"));
 }
 
 TEST_F(FormTest, LoadedWorkedOrderOptimisesFrom90To48) {
@@ -151,7 +144,7 @@ TEST_F(FormTest, LoadedWorkedOrderOptimisesFrom90To48) {
     EXPECT_TRUE(Pauses.empty()) << "a plain click runs in one go";
     EXPECT_EQ(Form->lblCost->text(), "48");
     EXPECT_EQ(Form->lblCostAvg->text(), "8.000");
-    EXPECT_EQ(Form->lblDistAvg->text(), QStringLiteral("0 OK  vs  6 KO\n\r2.50 dans [1...4]"));
+    EXPECT_EQ(Form->lblDistAvg->text(), QStringLiteral("0 OK  vs  6 KO\n2.50 dans [1...4]"));
     EXPECT_EQ(Form->lblPhase->text(), WorkedPhase);
     EXPECT_EQ(Form->lstPass->currentRow(), 2);
     EXPECT_EQ(SelectedRows(Form->lstPass), Rows{2});
@@ -190,12 +183,20 @@ TEST_F(FormTest, CtrlClickAndCtrlSpaceRunStepByStep) {
 
 TEST_F(FormTest, KeypadPlusShortcutsGenerateAndTheMainPlusDoesNothing) {
     Show();
+    int runs = 0;
+    int runOpts = 0;
+    QObject::connect(Form->actRun, &QAction::triggered, [&] { ++runs; });
+    QObject::connect(Form->actRunOpt, &QAction::triggered, [&] { ++runOpts; });
     QTest::keyClick(Form.get(), Qt::Key_Plus, Qt::ControlModifier);
     QTest::keyClick(Form.get(), Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(Form->Competition().NbPass, 0) << "the main keyboard's plus triggers nothing";
 
-    QTest::keyClick(Form.get(), Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier);
+    // Aimed at a control of the window, as a key press is.
+    Form->sedDeep->setFocus();
+    QTest::keyClick(Form->sedDeep, Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier);
     EXPECT_EQ(Form->Competition().NbPass, 48);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(Form->sedDeep->value(), 4) << "the key reaches no control";
     EXPECT_TRUE(Form->lblPhase->text().isEmpty());
     EXPECT_EQ(Form->Competition().CostRef, Form->Competition().Cost);
 
@@ -207,6 +208,8 @@ TEST_F(FormTest, KeypadPlusShortcutsGenerateAndTheMainPlusDoesNothing) {
     EXPECT_LT(c.Cost, c.CostRef);
     EXPECT_TRUE(Form->lblPhase->text().startsWith("Passe : "));
     EXPECT_EQ(Form->lstPass->selectionMode(), QAbstractItemView::SingleSelection);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(runOpts, 1);
 
     QTest::keyClick(Form.get(), Qt::Key_O, Qt::ControlModifier);
     QTest::keyClick(Form.get(), Qt::Key_S, Qt::ControlModifier);
@@ -316,7 +319,7 @@ TEST_F(FormTest, LocaleSeparatorsAreReadAgainOnALocaleChange) {
     EXPECT_EQ(FormatText("%N", {1234.5}, Form->Separators()), "1 234,50");
     Load(WorkedFile);
     EXPECT_EQ(Form->lblCostAvg->text(), "15,000");
-    EXPECT_EQ(Form->lblDistAvg->text(), QStringLiteral("0 OK  vs  6 KO\n\r1,50 dans [1...4]"));
+    EXPECT_EQ(Form->lblDistAvg->text(), QStringLiteral("0 OK  vs  6 KO\n1,50 dans [1...4]"));
 }
 
 TEST_F(FormTest, RequestsDuringAStepByStepRunWaitForItsEnd) {
@@ -336,6 +339,34 @@ TEST_F(FormTest, RequestsDuringAStepByStepRunWaitForItsEnd) {
     QCoreApplication::processEvents();
     EXPECT_EQ(Form->Competition().Deep, 5);
     EXPECT_TRUE(Form->lblPhase->text().isEmpty());
+}
+
+TEST_F(FormTest, EscapeStopsAStepByStepRunAndTheHintsSaySoMeanwhile) {
+    Load(WorkedFile);
+    Show();
+    QStringList hints;
+    OnPause = [&] {
+        hints << Form->btnOptim->toolTip() << Form->btnDeepOptim->toolTip();
+        QTest::keyClick(Form.get(), Qt::Key_Escape);
+    };
+    QTest::mouseClick(Form->btnOptim, Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_EQ(Pauses.size(), 1u) << "Escape in the first pause: no further exchange";
+    EXPECT_EQ(Form->lblPhase->text(), QStringLiteral("Passe : 1\nPermutation : 1"));
+    EXPECT_EQ(Form->Competition().Cost, 66);
+    EXPECT_EQ(Form->lstPass->currentRow(), HighestCostPassage(Form->Competition()));
+    EXPECT_EQ(hints,
+              (QStringList{QStringLiteral("Optimiser\n+Maj => Pas à pas\n \nÉchap : arrêter"),
+                           QStringLiteral("Recherche approfondie\nd'un meilleur ordre\n"
+                                          "Échap : arrêter")}));
+    EXPECT_EQ(Form->btnOptim->toolTip(), QStringLiteral("Optimiser\n+Maj => Pas à pas\n "));
+    EXPECT_FALSE(Form->btnDeepOptim->toolTip().contains(QStringLiteral("Échap")));
+    EXPECT_TRUE(Form->btnOptim->isEnabled());
+
+    // In one go nothing can be stopped, and the hint does not offer it.
+    hints.clear();
+    Load(WorkedFile);
+    QTest::mouseClick(Form->btnOptim, Qt::LeftButton);
+    EXPECT_EQ(Form->lblPhase->text(), QStringLiteral("Passe : 2\nPermutation : 3"));
 }
 
 TEST_F(FormTest, ClosingDuringAStepByStepRunStopsAfterTheCurrentExchange) {

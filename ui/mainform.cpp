@@ -3,6 +3,9 @@
 
 #include "anchor_layout.h"
 #include "deep_run.h"
+#include "display_text.h"
+#include "fit_label.h"
+#include "keypad_plus.h"
 #include "list_box.h"
 #include "style.h"
 
@@ -27,14 +30,22 @@ template <typename T> T* Named(T* widget, const char* name) {
     return widget;
 }
 
+template <typename TLabel = QLabel>
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QFont& font,
                   Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter,
                   const QString& hint = {}) {
-    auto* label = Named(new QLabel(text, parent), name);
+    auto* label = Named(new TLabel(text, parent), name);
     label->setFont(font);
     label->setAlignment(align);
-    label->setToolTip(hint);
+    label->setToolTip(DisplayText(hint));
     return label;
+}
+
+// A label of fixed size whose value may be too wide for it: shown whole in a smaller font, or
+// elided with the whole text in its hint.
+QLabel* MakeValueLabel(QWidget* parent, const char* name, const QString& text,
+                       Qt::Alignment align = Qt::AlignCenter, const QString& hint = {}) {
+    return MakeLabel<TFitLabel>(parent, name, text, Style::ValueFont(), align, hint);
 }
 
 QSpinBox* MakeSpin(QWidget* parent, const char* name, int lo, int hi, int value, bool bold) {
@@ -66,11 +77,17 @@ TMainForm::TMainForm(TMainFormSeams seams, QWidget* parent)
     setObjectName("MainForm");
     setWindowTitle(QStringLiteral("Concours équestre"));
     setWindowIcon(Style::AppIcon());
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(Style::SheetOf());
+    // The window's own background through its palette, which its dialogs do not inherit.
+    QPalette background = palette();
+    background.setColor(QPalette::Window, QColor(Style::Background));
+    setPalette(background);
+    setAutoFillBackground(true);
     setFont(Style::TitleFont());
 
     Pages = Named(new QTabWidget(this), "Pages");
+    // The style sheet goes on the page control, not on the window: a sheet cascades to child
+    // windows, and the error box and the file dialogs must keep Qt's readable look.
+    Pages->setStyleSheet(Style::SheetOf());
     Pages->setDocumentMode(true);
     Pages->tabBar()->setDrawBase(false);
     auto* layout = new QVBoxLayout(this);
@@ -120,17 +137,9 @@ void TMainForm::BuildActions() {
         QList<QKeySequence> Shortcuts;
         void (TMainForm::*Handler)();
     };
-    const QKeySequence keypadPlus(
-        QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Plus));
-    const QKeySequence shiftKeypadPlus(QKeyCombination(
-        Qt::ControlModifier | Qt::ShiftModifier | Qt::KeypadModifier, Qt::Key_Plus));
+    // The two keypad shortcuts are read by TKeypadPlus below, not by Qt's shortcut map.
     const TActionDef defs[] = {
-        {actRun,
-         "actRun",
-         "&Générer",
-         "Générer un jeu d'essai\r\n ",
-         {keypadPlus},
-         &TMainForm::actRunDo},
+        {actRun, "actRun", "&Générer", "Générer un jeu d'essai\r\n ", {}, &TMainForm::actRunDo},
         {actLoad,
          "actLoad",
          "&Ouvrir",
@@ -154,7 +163,7 @@ void TMainForm::BuildActions() {
          "actRunOpt",
          "Générer optimiser",
          "Générer et optimiser\r\n ",
-         {shiftKeypadPlus},
+         {},
          &TMainForm::actRunOptDo},
         {actDeepOptim,
          "actDeepOptim",
@@ -165,14 +174,19 @@ void TMainForm::BuildActions() {
     };
     for (const auto& d : defs) {
         d.Action = Named(new QAction(d.Caption, this), d.Name);
-        d.Action->setToolTip(d.Hint);
+        d.Action->setToolTip(DisplayText(d.Hint));
         d.Action->setShortcuts(d.Shortcuts);
         addAction(d.Action);
         connect(d.Action, &QAction::triggered, this, d.Handler);
     }
+    new TKeypadPlus(this, actRun, actRunOpt);
     DeepCancelKey = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     DeepCancelKey->setEnabled(false);
-    connect(DeepCancelKey, &QShortcut::activated, this, [this] { StopDeepSearch(false); });
+    connect(DeepCancelKey, &QShortcut::activated, this, [this] {
+        // A step-by-step run reads the request after its current exchange.
+        StopRequest = true;
+        StopDeepSearch(false);
+    });
     DeepTimer = new QTimer(this);
     connect(DeepTimer, &QTimer::timeout, this, &TMainForm::DeepSearchPoll);
 }
@@ -199,19 +213,19 @@ void TMainForm::BuildRightPanel() {
     const auto centre = Qt::AlignCenter;
     lbl_Cost =
         MakeLabel(pnlR, "lbl_Cost", QStringLiteral("Coût global"), Style::TitleFont(), centre);
-    lblCost = MakeLabel(pnlR, "lblCost", {}, Style::ValueFont(), centre);
+    lblCost = MakeValueLabel(pnlR, "lblCost", {});
     lbl_CAvg = MakeLabel(pnlR, "lbl_CAvg", QStringLiteral("Coût moyen"), Style::TitleFont(), centre,
                          hintAvg);
-    lblCostAvg = MakeLabel(pnlR, "lblCostAvg", {}, Style::ValueFont(), centre, hintAvg);
+    lblCostAvg = MakeValueLabel(pnlR, "lblCostAvg", {}, centre, hintAvg);
     lbl_DistAvg = MakeLabel(pnlR, "lbl_DistAvg", QStringLiteral("Plus proche voisin"),
                             Style::TitleFont(), centre, hintDist);
-    lblDistAvg = MakeLabel(pnlR, "lblDistAvg", {}, Style::ValueFont(), centre, hintDist);
+    lblDistAvg = MakeValueLabel(pnlR, "lblDistAvg", {}, centre, hintDist);
     lbl_Deep = MakeLabel(pnlR, "lbl_Deep", QStringLiteral("Voisinage pénalisant"),
                          Style::TitleFont(), centre);
     sedDeep = MakeSpin(pnlR, "sedDeep", 2, MaxDeep, DefaultDeep, false);
-    sedDeep->setToolTip(QStringLiteral("Sensibilite aux n voisins\r\nde part et d'autre"));
-    lblPhase =
-        MakeLabel(pnlR, "lblPhase", {}, Style::ValueFont(), centre, QStringLiteral("Progression"));
+    sedDeep->setToolTip(
+        DisplayText(QStringLiteral("Sensibilite aux n voisins\r\nde part et d'autre")));
+    lblPhase = MakeValueLabel(pnlR, "lblPhase", {}, centre, QStringLiteral("Progression"));
     btnOptim = MakeActionButton(pnlR, "btnOptim", actOptim, 34);
     btnDeepOptim = MakeActionButton(pnlR, "btnDeepOptim", actDeepOptim, 34);
     btnSave = MakeActionButton(pnlR, "btnSave", actSave, 33);
@@ -251,7 +265,6 @@ void TMainForm::BuildLeftPanel() {
     const int stretchedRow = AnchorLeft | AnchorRight | AnchorBottom;
     const auto right = Qt::AlignRight | Qt::AlignVCenter;
     const auto title = Style::TitleFont();
-    const auto value = Style::ValueFont();
 
     lblJk = MakeLabel(pnlL, "lblJk", QStringLiteral("Cavalier : passages"), title,
                       Qt::AlignLeft | Qt::AlignVCenter,
@@ -281,6 +294,10 @@ void TMainForm::BuildLeftPanel() {
     connect(lstJks, &QListWidget::currentRowChanged, this, &TMainForm::lstJksSelect);
     connect(lstCvs, &QListWidget::currentRowChanged, this, &TMainForm::lstCvsSelect);
     connect(lstPass, &QListWidget::currentRowChanged, this, &TMainForm::lstPassSelect);
+    // A click on the current line that changes the selection chooses that line too.
+    connect(lstJks, &TListBox::ChosenAgain, this, &TMainForm::lstJksSelect);
+    connect(lstCvs, &TListBox::ChosenAgain, this, &TMainForm::lstCvsSelect);
+    connect(lstPass, &TListBox::ChosenAgain, this, &TMainForm::lstPassSelect);
     connect(lstJks, &TListBox::MouseMoved, this, &TMainForm::lstJksMsMove);
     connect(lstCvs, &TListBox::MouseMoved, this, &TMainForm::lstCvsMsMove);
     connect(lstPass, &TListBox::MouseMoved, this, &TMainForm::lstPassMsMove);
@@ -288,16 +305,16 @@ void TMainForm::BuildLeftPanel() {
     const QString none = QStringLiteral("---");
     lbl_Jk_no = MakeLabel(pnlL, "lbl_Jk_no", QStringLiteral("Cavalier : n° liste"), title, right,
                           QStringLiteral("N° cavalier dans la liste"));
-    lblJk_no = MakeLabel(pnlL, "lblJk_no", none, value, Qt::AlignLeft | Qt::AlignVCenter,
-                         QStringLiteral("N° cavalier initial"));
+    lblJk_no = MakeValueLabel(pnlL, "lblJk_no", none, Qt::AlignLeft | Qt::AlignVCenter,
+                              QStringLiteral("N° cavalier initial"));
     lbl_JkName = MakeLabel(pnlL, "lbl_JkName", QStringLiteral("Nom"), title, right);
-    lblJkName = MakeLabel(pnlL, "lblJkName", none, value);
+    lblJkName = MakeValueLabel(pnlL, "lblJkName", none, Qt::AlignLeft | Qt::AlignVCenter);
     lbl_Cv_no = MakeLabel(pnlL, "lbl_Cv_no", QStringLiteral("Cheval : n° liste"), title, right,
                           QStringLiteral("N° entrée liste cheval"));
-    lblCv_no = MakeLabel(pnlL, "lblCv_no", none, value, Qt::AlignLeft | Qt::AlignVCenter,
-                         QStringLiteral("N° cheval initial"));
+    lblCv_no = MakeValueLabel(pnlL, "lblCv_no", none, Qt::AlignLeft | Qt::AlignVCenter,
+                              QStringLiteral("N° cheval initial"));
     lbl_CvName = MakeLabel(pnlL, "lbl_CvName", QStringLiteral("Nom"), title, right);
-    lblCvName = MakeLabel(pnlL, "lblCvName", none, value);
+    lblCvName = MakeValueLabel(pnlL, "lblCvName", none, Qt::AlignLeft | Qt::AlignVCenter);
     anchors->addWidget(lbl_Jk_no, {8, 504, 120, 20}, row);
     anchors->addWidget(lblJk_no, {140, 504, 124, 20}, row);
     anchors->addWidget(lbl_JkName, {276, 504, 52, 20}, row);

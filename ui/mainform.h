@@ -133,7 +133,8 @@ class TMainForm : public QWidget, public TCompetitionHost {
     QAction* actOptim = nullptr;
     QAction* actRunOpt = nullptr;
     QAction* actDeepOptim = nullptr;
-    // Escape, while a deep search runs: stop it and keep the best order found so far.
+    // Escape, while a deep search or a step-by-step optimisation runs: stop it, keeping the best
+    // order found so far (the step-by-step run after its current exchange).
     QShortcut* DeepCancelKey = nullptr;
 
   protected:
@@ -152,6 +153,9 @@ class TMainForm : public QWidget, public TCompetitionHost {
     void FillParticipantLists(bool loaded);
     void Optimize(bool stepByStep);
     void SetActionButtonsEnabled(bool enabled);
+    // The hints of "Optimiser" and "Approfondir" end with "Échap : arrêter" while a run that
+    // Escape stops is under way.
+    void ShowStopHint(bool running);
     // A rider (or horse) chosen in its list: its boxes, and its passages highlighted.
     void ChooseParticipant(TListBox* list, int row, bool rider);
     // Follows the deep search running on its thread; applies its order once it has ended.
@@ -167,6 +171,8 @@ class TMainForm : public QWidget, public TCompetitionHost {
     TNumberSeparators Seps;
     bool Busy = false;
     bool StopRequest = false;
+    // A step-by-step optimisation is under way: the passage list keeps its place between steps.
+    bool Stepping = false;
 
     // The deep search works on a copy of the competition, on a thread of its own; the window
     // reads its progress from these atomics and takes the copy's order back when it is done.

@@ -1,6 +1,7 @@
 // What the actions do, the settings, and the window's side of the optimiser's notifications.
 #include "mainform.h"
 
+#include "display_text.h"
 #include "generator.h"
 #include "list_box.h"
 #include "optimizer.h"
@@ -11,9 +12,13 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QScrollBar>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QTimer>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -116,9 +121,13 @@ void TMainForm::FillParticipantLists(bool loaded) {
         }
         list->clear();
         list->addItems(lines);
+        list->scrollToTop();
     };
     fill(lstJks, Comp->Jks, Comp->NbJk);
     fill(lstCvs, Comp->Cvs, Comp->NbCv);
+    // The rider and horse shown before may not exist in the new order.
+    for (QLabel* box : {lblJk_no, lblJkName, lblCv_no, lblCvName})
+        box->setText(QStringLiteral("---"));
 }
 
 void TMainForm::LoadCsv() {
@@ -162,7 +171,7 @@ void TMainForm::seLxyChange() {
 }
 
 void TMainForm::ShowPhase(std::string_view text) {
-    lblPhase->setText(Utf8(text));
+    lblPhase->setText(DisplayText(text));
 }
 
 void TMainForm::ShowResults() {
@@ -171,12 +180,21 @@ void TMainForm::ShowResults() {
     const TResultsTexts texts = ResultsTexts(*Comp, Seps);
     lblCostAvg->setText(QString::fromStdString(texts.CostAvg));
     lblCost->setText(QString::fromStdString(texts.Cost));
-    lblDistAvg->setText(QString::fromStdString(texts.DistAvg));
+    lblDistAvg->setText(DisplayText(texts.DistAvg));
     QStringList lines;
     for (int32_t i = 0; i < Comp->NbPass; ++i)
         lines << QString::fromStdString(PassLineText(*Comp, i));
+    const int scrolled = lstPass->verticalScrollBar()->value();
     lstPass->clear();
     lstPass->addItems(lines);
+    // A new order shows from its first line; a step-by-step run keeps the list where its last
+    // exchange was, so that it does not jump to the top between two steps.
+    if (Stepping) {
+        lstPass->doItemsLayout();
+        lstPass->verticalScrollBar()->setValue(scrolled);
+    } else {
+        lstPass->scrollToTop();
+    }
     QCoreApplication::processEvents();
 }
 
@@ -188,20 +206,42 @@ void TMainForm::SetActionButtonsEnabled(bool enabled) {
     sedDeep->setEnabled(enabled);
 }
 
+void TMainForm::ShowStopHint(bool running) {
+    const QString stop = QStringLiteral("\nÉchap : arrêter");
+    for (QAction* a : {actOptim, actDeepOptim}) {
+        QString hint = a->toolTip();
+        if (running && !hint.endsWith(stop)) hint += stop;
+        if (!running && hint.endsWith(stop)) hint.chop(stop.size());
+        a->setToolTip(hint);
+    }
+}
+
 void TMainForm::OptimizeBegin(bool stepByStep) {
     SetActionButtonsEnabled(false);
     lstPass->setSelectionMode(stepByStep ? QAbstractItemView::ExtendedSelection
                                          : QAbstractItemView::SingleSelection);
+    Stepping = stepByStep;
+    if (stepByStep) {
+        DeepCancelKey->setEnabled(true);
+        ShowStopHint(true);
+    }
 }
 
 void TMainForm::ShowSwap(int32_t a, int32_t b) {
     lstPass->clearSelection();
     for (int32_t line : {b, a})
         if (QListWidgetItem* item = lstPass->item(line)) item->setSelected(true);
-    lstPass->viewport()->repaint();
+    // Both exchanged lines in view when they fit, the lower one at least.
+    for (int32_t line : {std::min(a, b), std::max(a, b)})
+        if (QListWidgetItem* item = lstPass->item(line)) lstPass->scrollToItem(item);
+    // Painted now: the pause that follows handles no events.
+    lstPass->repaint();
 }
 
 void TMainForm::OptimizeEnd(int32_t highest) {
+    Stepping = false;
+    DeepCancelKey->setEnabled(false);
+    ShowStopHint(false);
     lstPass->setSelectionMode(QAbstractItemView::SingleSelection);
     lstPass->clearSelection();
     lstPass->setCurrentRow(highest);

@@ -30,6 +30,7 @@ void TMainForm::actDeepOptimDo() {
     options.Seed = static_cast<uint32_t>(Rng());
     ShowPhase(DeepProgressText(0, Deep->Best, Seps));
     DeepCancelKey->setEnabled(true);
+    ShowStopHint(true);
     Deep->Thread = std::thread([run = Deep.get(), options] {
         run->Result = DeepSearch(
             *run->Work, options,

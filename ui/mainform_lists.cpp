@@ -2,6 +2,7 @@
 // and hovering a line shows its hint.
 #include "mainform.h"
 
+#include "display_text.h"
 #include "list_box.h"
 
 #include <QCursor>
@@ -15,19 +16,25 @@ QString NameText(const TName& name) {
     return QString::fromUtf8(v.data(), static_cast<qsizetype>(v.size()));
 }
 
-// Highlights every passage for which `takesPart` holds, last to first.
+// Highlights every passage for which `takesPart` holds, last to first, and brings the first of
+// them into view.
 template <typename Pred> void SelectPassages(TListBox* lstPass, int32_t nbPass, Pred takesPart) {
     lstPass->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lstPass->clearSelection();
+    QListWidgetItem* first = nullptr;
     for (int32_t i = nbPass - 1; i >= 0; --i)
         if (takesPart(i))
-            if (QListWidgetItem* item = lstPass->item(i)) item->setSelected(true);
+            if (QListWidgetItem* item = lstPass->item(i)) {
+                item->setSelected(true);
+                first = item;
+            }
+    if (first != nullptr) lstPass->scrollToItem(first);
 }
 
 } // namespace
 
 void TMainForm::ChooseParticipant(TListBox* list, int row, bool rider) {
-    const int32_t k = list->ChosenRow(row);
+    const int32_t k = row;
     const int32_t count = rider ? Comp->NbJk : Comp->NbCv;
     if (k < 0 || k >= count || list->Tag == 1) return;
     list->Tag = 1;
@@ -52,7 +59,7 @@ void TMainForm::lstCvsSelect(int row) {
 }
 
 void TMainForm::lstPassSelect(int row) {
-    const int32_t p = lstPass->ChosenRow(row);
+    const int32_t p = row;
     if (p < 0 || p >= Comp->NbPass || lstPass->Tag == 1) return;
     lstPass->Tag = 1;
     // Going back to a single line drops the highlighted passages of a rider or a horse.
@@ -69,7 +76,7 @@ void TMainForm::Hint(TListBox* list, int32_t& memory, const QPoint& pos,
     const QModelIndex index = list->indexAt(pos);
     if (!index.isValid() || index.row() == memory) return;
     memory = index.row();
-    const QString hint = text(memory);
+    const QString hint = DisplayText(text(memory));
     list->setToolTip(hint);
     // A hint on the screen changes at once; otherwise Qt shows the list's hint after its delay.
     if (QToolTip::isVisible()) QToolTip::showText(QCursor::pos(), hint, list);

@@ -11,7 +11,13 @@
 namespace {
 
 QString ChooseOpen(QWidget* parent, const TOpenRequest& r) {
-    return QFileDialog::getOpenFileName(parent, r.Title, QString(), r.Filter);
+    QFileDialog dialog(parent, r.Title, QString(), r.Filter);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    // A name that names no file is taken as typed: the load then fails and its error box says
+    // why, rather than the dialog refusing it with a message of its own.
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().constFirst();
 }
 
 QString ChooseSave(QWidget* parent, const TSaveRequest& r) {

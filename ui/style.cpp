@@ -44,12 +44,21 @@ QFont ListFont() {
 
 QString SheetOf() {
     return QString(R"(
-TMainForm, #tabOrdre, #tabCalc, #tabSetup, #pnlL { background: %1; }
+#tabOrdre, #tabCalc, #tabSetup, #pnlL { background: %1; }
 QLabel, QGroupBox { color: white; }
 QTabBar::tab { width: 120px; height: 26px; background: %2; color: %3; border: none; }
 QTabBar::tab:selected { background: %1; color: white; }
 QTabWidget::pane { border: none; }
 QListWidget { background: %2; color: white; border: none; }
+QAbstractScrollArea QScrollBar { background: #383838; border: none; margin: 0; }
+QAbstractScrollArea QScrollBar:vertical { width: 12px; }
+QAbstractScrollArea QScrollBar:horizontal { height: 12px; }
+QAbstractScrollArea QScrollBar::handle { background: #5C5C5C; border: none; }
+QAbstractScrollArea QScrollBar::handle:hover, QAbstractScrollArea QScrollBar::handle:pressed { background: %3; }
+QAbstractScrollArea QScrollBar::handle:vertical { min-height: 24px; margin: 0 2px; }
+QAbstractScrollArea QScrollBar::handle:horizontal { min-width: 24px; margin: 2px 0; }
+QAbstractScrollArea QScrollBar::add-line, QAbstractScrollArea QScrollBar::sub-line { width: 0; height: 0; border: none; background: none; }
+QAbstractScrollArea QScrollBar::add-page, QAbstractScrollArea QScrollBar::sub-page { background: none; }
 QSpinBox { background: %2; color: white; border: none; selection-background-color: #5C5C5C; }
 QSpinBox::up-button, QSpinBox::down-button { background: #3A3A3A; width: 14px; border: none; }
 QSpinBox::up-button:hover, QSpinBox::down-button:hover { background: #5C5C5C; }

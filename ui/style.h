@@ -17,6 +17,9 @@ QFont ButtonFont(bool bold);
 // Fixed pitch, so that the columns of the lists line up.
 QFont ListFont();
 QFont EditFont(bool bold);
+// The look of the window's own controls; set on its page control, so that it reaches none of
+// the window's dialogs. The lists' scroll bars are named under QAbstractScrollArea: they are
+// styled while the list is still being built, before it is a QListWidget.
 QString SheetOf();
 // The window's icon: the 32 px picture of app_icon.h.
 QIcon AppIcon();

@@ -1,0 +1,119 @@
+// How the window shows its texts, and how far its look reaches: line breaks, values too wide
+// for their label, dark scroll bars, and dialogs that keep Qt's readable look.
+#include "contrast.h"
+#include "display_text.h"
+#include "fit_label.h"
+#include "style.h"
+#include "ui_fixture.h"
+
+#include <QFileDialog>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QToolTip>
+
+namespace {
+
+// A control as its window draws it, over the window's own background.
+QImage Drawn(QWidget* w) {
+    return w->window()->grab(QRect(w->mapTo(w->window(), QPoint()), w->size())).toImage();
+}
+
+// Where a label's drawn text starts and ends, within its width.
+std::pair<int, int> Ink(QLabel* label) {
+    return InkColumns(Drawn(label));
+}
+
+} // namespace
+
+TEST(DisplayText, EachBreakPairIsOneLineBreak) {
+    struct Case {
+        const char* In;
+        const char* Out;
+    };
+    for (const auto& [in, out] : {
+             Case{"Passe : 2\n\rPermutation : 3", "Passe : 2\nPermutation : 3"},
+             Case{"Générer un jeu d'essai\r\n ", "Générer un jeu d'essai\n "},
+             Case{"a\rb", "a\nb"},
+             Case{"a\n\nb", "a\n\nb"},
+             Case{"a\n\r\n\rb", "a\n\nb"},
+             Case{"sans coupure", "sans coupure"},
+             Case{"", ""},
+         })
+        EXPECT_EQ(DisplayText(std::string_view(in)), QString::fromUtf8(out)) << in;
+}
+
+TEST_F(FormTest, DialogsOfTheWindowKeepQtsReadableLook) {
+    Show();
+    QMessageBox box(QMessageBox::Critical, Form->windowTitle(),
+                    QStringLiteral("Lecture impossible\nordre.csv: No such file or directory"),
+                    QMessageBox::Ok, Form.get());
+    QFileDialog files(Form.get(), QStringLiteral("Charger un CSV"));
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    int labels = 0;
+    for (QWidget* dialog : {static_cast<QWidget*>(&box), static_cast<QWidget*>(&files)})
+        for (QLabel* label : dialog->findChildren<QLabel*>()) {
+            if (label->text().isEmpty()) continue;
+            ++labels;
+            label->resize(label->sizeHint());
+            EXPECT_GE(TextContrast(label->grab().toImage()), 4.5) << label->text().toStdString();
+        }
+    EXPECT_GE(labels, 4);
+    // The window's own labels keep their white on grey.
+    const QImage title = Drawn(Form->lbl_Cost);
+    EXPECT_EQ(QColor(title.pixel(1, 1)), QColor(Style::Background));
+    EXPECT_GE(TextContrast(title), 4.5);
+}
+
+TEST_F(FormTest, ListScrollBarsAreDark) {
+    Show();
+    Form->actRun->trigger();
+    QScrollBar* bar = Form->lstPass->verticalScrollBar();
+    ASSERT_TRUE(bar->isVisible()) << "48 passages need a scroll bar";
+    const QImage picture = Drawn(bar);
+    int lightest = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            lightest = std::max(lightest, QColor(picture.pixel(x, y)).lightness());
+    EXPECT_LE(lightest, QColor(Style::ButtonText).lightness());
+}
+
+TEST_F(FormTest, ValuesTooWideForTheirLabelAreNeverCutOnBothSides) {
+    // 256 passages of one rider on one horse at depth 48: a total near 2^59.
+    QByteArray same;
+    for (int i = 0; i < 256; ++i)
+        same += "1;Cavalier;1;Cheval\r\n";
+    Form->sedDeep->setValue(48);
+    Load(same);
+    Show();
+    ASSERT_GT(Form->Competition().Cost, int64_t{1} << 58);
+    for (QLabel* label : {Form->lblCost, Form->lblCostAvg}) {
+        const auto* fit = qobject_cast<TFitLabel*>(label);
+        ASSERT_NE(fit, nullptr);
+        const TFittedText shown = fit->Shown();
+        EXPECT_EQ(shown.Lines.join('\n'), label->text()) << "shown whole";
+        EXPECT_LT(shown.Font.pixelSize(), Style::ValueFont().pixelSize()) << "in a smaller font";
+        const auto [first, last] = Ink(label);
+        EXPECT_GT(first, 0) << label->text().toStdString();
+        EXPECT_LT(last, label->width() - 1) << label->text().toStdString();
+    }
+    Drawn(Form.get()).save(QString(SCREENSHOT_DIR) + "/concours-2pow59.png");
+
+    // A name of 255 bytes cannot be shown whole: elided at its end, whole in the hint.
+    const QByteArray name(255, 'N');
+    Load("1;" + name + ";1;Cheval\r\n1;" + name + ";2;Autre\r\n");
+    Form->lstJks->setCurrentRow(0);
+    ASSERT_EQ(Form->lblJkName->text(), QString::fromLatin1(name));
+    const TFittedText shown = qobject_cast<TFitLabel*>(Form->lblJkName)->Shown();
+    EXPECT_TRUE(shown.Elided);
+    EXPECT_LT(Ink(Form->lblJkName).second, Form->lblJkName->width() - 1);
+    QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), Form->lblJkName->mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(Form->lblJkName, &help);
+    EXPECT_TRUE(QToolTip::text().contains(QString::fromLatin1(name)));
+    QToolTip::hideText();
+    // A name that fits keeps the label's own font and hint.
+    Form->lstCvs->setCurrentRow(0);
+    EXPECT_EQ(qobject_cast<TFitLabel*>(Form->lblCvName)->Shown().Font, Style::ValueFont());
+}

@@ -1,0 +1,387 @@
+// The real window on a real X server (Xvfb under a window manager), driven by real key presses
+// and clicks sent with XTest: the X key mapping, focus moving between the window and its
+// dialogs, and how the dialogs look, which the offscreen tests cannot see.
+#include "contrast.h"
+#include "list_box.h"
+#include "mainform.h"
+#include "worked_order.h"
+#include "x_input.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QPointer>
+#include <QProcess>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+using Rows = std::vector<int>;
+
+namespace {
+
+std::vector<int> SelectedRows(const QListWidget* list) {
+    std::vector<int> out;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->isSelected()) out.push_back(i);
+    return out;
+}
+
+std::vector<std::pair<int32_t, int32_t>> Order(const TCompetition& c) {
+    std::vector<std::pair<int32_t, int32_t>> out;
+    for (int32_t k = 0; k < c.NbPass; ++k)
+        out.emplace_back(c.Passes[k].Jk, c.Passes[k].Cv);
+    return out;
+}
+
+// The text contrast of a widget as its window draws it.
+double DrawnContrast(QWidget* window, QWidget* w) {
+    return TextContrast(window->grab(QRect(w->mapTo(window, QPoint()), w->size())).toImage());
+}
+
+bool LineInView(const QListWidget* list, int row) {
+    return list->viewport()->rect().contains(list->visualItemRect(list->item(row)));
+}
+
+} // namespace
+
+class XWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
+            GTEST_SKIP() << "no X display";
+        ASSERT_TRUE(Input.Connected()) << "no XTest extension on the display";
+        ASSERT_TRUE(Dir.isValid());
+        // The open dialog starts in the working folder.
+        QDir::setCurrent(Dir.path());
+        TMainFormSeams s = TMainFormSeams::Desktop();
+        s.TickCount = [] { return 1234u; };
+        s.LocaleSeparators = [] { return std::pair<QString, QString>(".", ","); };
+        s.Pause = [this](int ms) {
+            Pauses.push_back(ms);
+            if (OnPause) OnPause();
+        };
+        Form = std::make_unique<TMainForm>(s);
+        Form->show();
+        Form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+        QObject::connect(&ModalWatch, &QTimer::timeout, [this] { WatchModals(); });
+        ModalWatch.start(50);
+    }
+
+    void TearDown() override {
+        ModalWatch.stop();
+        while (QWidget* modal = QApplication::activeModalWidget())
+            Close(modal);
+        Form.reset();
+        QCoreApplication::processEvents();
+    }
+
+    // Answers modal dialogs in the order they appear, each from inside its own event loop; a
+    // dialog left without an answer is closed after a while, and the test fails.
+    void WatchModals() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || modal == Answered) {
+            ModalSince.invalidate();
+            return;
+        }
+        if (!ModalSince.isValid()) ModalSince.start();
+        if (!OnModal.empty() && modal->isVisible() && modal->isActiveWindow()) {
+            const auto answer = std::move(OnModal.front());
+            OnModal.pop_front();
+            Answered = modal;
+            answer(modal);
+        } else if (ModalSince.elapsed() > 10000) {
+            ADD_FAILURE() << "a dialog was left open: " << modal->windowTitle().toStdString();
+            Close(modal);
+        }
+    }
+
+    static void Close(QWidget* modal) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+        QCoreApplication::processEvents();
+    }
+
+    // Moves the pointer onto `target` at a global point and clicks there.
+    void ClickAt(QWidget* target, QPoint global, std::initializer_list<unsigned long> held = {}) {
+        Input.MoveTo(global);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return target->underMouse(); }, 3000))
+            << "the pointer is not over " << target->objectName().toStdString();
+        Input.Click(global, held);
+    }
+    void Click(QWidget* target, std::initializer_list<unsigned long> held = {}) {
+        ClickAt(target, target->mapToGlobal(target->rect().center()), held);
+    }
+    void ClickLine(QListWidget* list, int row) {
+        const QRect line = list->visualItemRect(list->item(row));
+        ClickAt(list->viewport(), list->viewport()->mapToGlobal(line.center()));
+    }
+
+    // Tabs from the depth box into the riders' list.
+    void TabIntoRiders() {
+        Click(Form->sedDeep);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Form->sedDeep->hasFocus(); }, 3000));
+        Input.Key(XKey::Tab);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Form->lstJks->hasFocus(); }, 3000));
+    }
+
+    QString WriteFile(const QString& name, const QByteArray& bytes) {
+        QFile f(Dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    }
+
+    // Loads the worked order without the dialog.
+    void LoadWorked() {
+        const QString path = WriteFile("worked.csv", WorkedFile);
+        Form->Seams.ChooseOpenFile = [path](QWidget*, const TOpenRequest&) { return path; };
+        Form->actLoad->trigger();
+        ASSERT_EQ(Form->Competition().NbPass, 6);
+    }
+
+    QTemporaryDir Dir;
+    TXInput Input;
+    std::unique_ptr<TMainForm> Form;
+    std::vector<int> Pauses;
+    std::function<void()> OnPause;
+    std::deque<std::function<void(QWidget*)>> OnModal;
+    QTimer ModalWatch;
+    QElapsedTimer ModalSince;
+    QPointer<QWidget> Answered;
+};
+
+TEST_F(XWindowTest, KeypadPlusGeneratesAndTheMainPlusDoesNothing) {
+    const auto mainPlus = [&] {
+        Input.Key(XKey::Equal, {XKey::Control, XKey::Shift}); // Ctrl and the main plus
+        Input.Key(XKey::Equal, {XKey::Control});
+        QTest::qWait(500);
+    };
+    const TCompetition& c = Form->Competition();
+    mainPlus();
+    EXPECT_EQ(c.NbPass, 0) << "the main keyboard's plus triggers nothing";
+
+    Input.Key(XKey::KeypadPlus, {XKey::Control});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return c.NbPass == 48; }, 5000))
+        << "Ctrl + keypad plus runs \"Générer\"";
+    EXPECT_TRUE(Form->lblPhase->text().isEmpty()) << "generated, not optimised";
+    EXPECT_EQ(c.Cost, c.CostRef);
+
+    const auto generated = Order(c);
+    mainPlus();
+    EXPECT_EQ(Order(c), generated) << "the main keyboard's plus triggers nothing";
+
+    Input.Key(XKey::KeypadPlus, {XKey::Control, XKey::Shift});
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Form->lblPhase->text().startsWith("Passe") && !Form->IsBusy(); }, 10000))
+        << "Shift + Ctrl + keypad plus runs \"Générer optimiser\"";
+    EXPECT_NE(Order(c), generated);
+    EXPECT_LT(c.Cost, c.CostRef);
+    EXPECT_TRUE(Pauses.empty()) << "in one go, although Ctrl is down";
+}
+
+TEST_F(XWindowTest, TabIntoARiderListThenAClickOnItsFirstLineChoosesIt) {
+    LoadWorked();
+    TabIntoRiders();
+    EXPECT_EQ(Form->lstJks->currentRow(), -1) << "focus alone chooses no line";
+    ClickLine(Form->lstJks, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Form->lblJkName->text() == "Alice"; }, 3000))
+        << "the boxes show " << Form->lblJkName->text().toStdString();
+    EXPECT_EQ(Form->lblJk_no->text(), "1");
+    EXPECT_EQ(SelectedRows(Form->lstPass), (Rows{0, 1, 4}));
+}
+
+TEST_F(XWindowTest, FocusBackFromTheOpenDialogChoosesNothingAndTheDialogIsReadable) {
+    WriteFile("order.csv", WorkedFile);
+    Click(Form->btnRun);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->Competition().NbPass == 48; }, 5000));
+    TabIntoRiders();
+
+    std::vector<std::pair<QString, double>> labels;
+    OnModal.push_back([&](QWidget* dialog) {
+        for (QLabel* label : dialog->findChildren<QLabel*>())
+            if (label->isVisible() && !label->text().isEmpty())
+                labels.emplace_back(label->text(), DrawnContrast(dialog, label));
+        Input.Type("order.csv");
+        Input.Key(XKey::Return);
+    });
+    Input.Key('o', {XKey::Control});
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return Form->Competition().NbPass == 6 && Form->isActiveWindow() &&
+                   Form->lstJks->hasFocus();
+        },
+        10000))
+        << "the file was loaded and focus came back to the riders' list";
+    ASSERT_FALSE(labels.empty());
+    for (const auto& [text, contrast] : labels)
+        EXPECT_GE(contrast, 4.5) << "the dialog's label \"" << text.toStdString() << "\"";
+    EXPECT_EQ(Form->lstJks->currentRow(), -1) << "focus coming back chooses no line";
+
+    // The costliest passage after optimising is Alice on Yéti, Alice being line 1.
+    Click(Form->btnOptim);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Form->lblPhase->text().startsWith("Passe") && !Form->IsBusy(); }, 5000));
+    EXPECT_EQ(Form->lstJks->currentRow(), 0);
+    EXPECT_EQ(Form->lblJkName->text(), "Alice") << "the boxes name the highlighted rider";
+    EXPECT_EQ(Form->lblJk_no->text(), "1");
+    EXPECT_EQ(Form->lblCvName->text(), QStringLiteral("Yéti"));
+}
+
+TEST_F(XWindowTest, TheOpenDialogTakesAMissingNameAndTheErrorBoxSaysWhy) {
+    QString error;
+    OnModal.push_back([&](QWidget*) {
+        Input.Type("absent.csv");
+        Input.Key(XKey::Return);
+    });
+    OnModal.push_back([&](QWidget* box) {
+        if (const auto* label = box->findChild<QLabel*>("qt_msgbox_label")) error = label->text();
+        Input.Key(XKey::Return);
+    });
+    Input.Key('o', {XKey::Control});
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !error.isEmpty() && QApplication::activeModalWidget() == nullptr; }, 25000));
+    EXPECT_TRUE(error.startsWith("Lecture impossible")) << error.toStdString();
+    EXPECT_TRUE(error.contains("absent.csv")) << error.toStdString();
+    EXPECT_EQ(Form->Competition().NbPass, 0);
+}
+
+TEST_F(XWindowTest, TheErrorBoxIsReadable) {
+    const QString missing = Dir.filePath("missing.csv");
+    Form->Seams.ChooseOpenFile = [missing](QWidget*, const TOpenRequest&) { return missing; };
+    QString text;
+    double contrast = 0;
+    OnModal.push_back([&](QWidget* box) {
+        if (auto* label = box->findChild<QLabel*>("qt_msgbox_label")) {
+            text = label->text();
+            contrast = DrawnContrast(box, label);
+        }
+        Input.Key(XKey::Return);
+    });
+    Click(Form->btnLoad);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !text.isEmpty() && QApplication::activeModalWidget() == nullptr; }, 15000));
+    EXPECT_TRUE(text.startsWith("Lecture impossible")) << text.toStdString();
+    EXPECT_GE(contrast, 4.5) << "text on the error box's background";
+}
+
+TEST_F(XWindowTest, AClickOnTheCurrentPassageAfterChoosingAHorseChoosesIt) {
+    LoadWorked();
+    ClickLine(Form->lstPass, 3); // Chloé on Zorro
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->lblCvName->text() == "Zorro"; }, 3000));
+    ClickLine(Form->lstCvs, 0); // Xanthos: passages 1 and 3
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->lblCvName->text() == "Xanthos"; }, 3000));
+    ASSERT_EQ(SelectedRows(Form->lstPass), (Rows{0, 2}));
+    ASSERT_EQ(Form->lstPass->currentRow(), 3) << "the passage clicked before is still current";
+
+    ClickLine(Form->lstPass, 3);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Form->lblCvName->text() == "Zorro"; }, 3000))
+        << "the boxes show " << Form->lblCvName->text().toStdString();
+    EXPECT_EQ(Form->lblJkName->text(), QStringLiteral("Chloé"));
+    EXPECT_EQ(SelectedRows(Form->lstPass), Rows{3});
+    EXPECT_EQ(Form->lstPass->selectionMode(), QAbstractItemView::SingleSelection);
+}
+
+TEST_F(XWindowTest, CtrlClickOnOptimiserShowsEachExchangeInView) {
+    Form->actRun->trigger();
+    struct TStep {
+        Rows Lines;
+        bool UpperSeen;
+        bool LowerSeen;
+    };
+    std::vector<TStep> steps;
+    const QListWidget* list = Form->lstPass;
+    const int linesInView =
+        list->viewport()->height() / list->visualItemRect(list->item(0)).height();
+    OnPause = [&] {
+        const Rows lines = SelectedRows(list);
+        if (lines.size() == 2)
+            steps.push_back({lines, LineInView(list, lines[0]), LineInView(list, lines[1])});
+    };
+    Click(Form->btnOptim, {XKey::Control});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Pauses.empty() && !Form->IsBusy(); }, 60000));
+    ASSERT_EQ(steps.size(), Pauses.size()) << "each pause shows two exchanged lines";
+    ASSERT_TRUE(std::any_of(steps.begin(), steps.end(), [&](const TStep& s) {
+        return s.Lines[1] >= linesInView;
+    })) << "some exchange lies below the first screen of the list";
+    for (const TStep& s : steps) {
+        EXPECT_TRUE(s.LowerSeen) << "line " << s.Lines[1] + 1;
+        if (s.Lines[1] - s.Lines[0] < linesInView) {
+            EXPECT_TRUE(s.UpperSeen) << "lines " << s.Lines[0] + 1 << ", " << s.Lines[1] + 1;
+        }
+    }
+}
+
+TEST_F(XWindowTest, EscapeStopsAStepByStepRunAfterTheCurrentExchange) {
+    Form->actRun->trigger();
+    QString hintDuring;
+    OnPause = [&] {
+        if (Pauses.size() != 1) return;
+        hintDuring = Form->btnOptim->toolTip();
+        // Pressed while the window takes no input, as during the real pause.
+        Input.Key(XKey::Escape);
+        QThread::msleep(300);
+    };
+    Click(Form->btnOptim, {XKey::Control});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Pauses.empty() && !Form->IsBusy(); }, 60000));
+    EXPECT_EQ(Pauses.size(), 1u) << "the run stopped at the exchange that read Escape";
+    EXPECT_TRUE(Form->lblPhase->text().endsWith("Permutation : 2"))
+        << Form->lblPhase->text().toStdString();
+    EXPECT_TRUE(Form->btnOptim->isEnabled());
+    EXPECT_TRUE(hintDuring.endsWith(QStringLiteral("\nÉchap : arrêter")))
+        << hintDuring.toStdString();
+    EXPECT_FALSE(Form->btnOptim->toolTip().contains(QStringLiteral("Échap")));
+}
+
+// The real program, with a display that cannot be used: one line that says what to do, status 1.
+TEST(NoDisplay, TheProgramSaysWhatToDoAndExitsWithStatus1) {
+    int unused = 200;
+    while (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(unused)) ||
+           QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(unused)))
+        ++unused;
+    struct TCase {
+        const char* Why;
+        QString Display;
+        QString Platform;
+    };
+    for (const auto& [why, display, platform] :
+         {TCase{"DISPLAY names no server", QStringLiteral(":%1").arg(unused), {}},
+          TCase{"no such platform plugin", qEnvironmentVariable("DISPLAY", ":0"),
+                QStringLiteral("nonexistent")}}) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("WAYLAND_DISPLAY");
+        env.remove("QT_QPA_PLATFORM");
+        env.insert("DISPLAY", display);
+        if (!platform.isEmpty()) env.insert("QT_QPA_PLATFORM", platform);
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.start(CONCOURS_APP_PATH, {});
+        ASSERT_TRUE(program.waitForFinished(30000)) << why;
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << why << ": no crash, no abort";
+        EXPECT_EQ(program.exitCode(), 1) << why;
+        const QString err = QString::fromUtf8(program.readAllStandardError());
+        EXPECT_EQ(err.count('\n'), 1) << why << ": " << err.toStdString();
+        EXPECT_TRUE(err.endsWith('\n')) << why << ": " << err.toStdString();
+        EXPECT_TRUE(err.contains("xvfb-run") && err.contains("concours-cli"))
+            << why << ": " << err.toStdString();
+        EXPECT_TRUE(program.readAllStandardOutput().isEmpty()) << why;
+    }
+}
