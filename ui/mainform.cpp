@@ -4,6 +4,7 @@
 #include "anchor_layout.h"
 #include "deep_run.h"
 #include "list_box.h"
+#include "load_run.h"
 #include "style.h"
 
 #include <QAction>
