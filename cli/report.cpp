@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QLocale>
 #include <QString>
+#include <QStringDecoder>
 
 namespace {
 
@@ -31,13 +32,17 @@ std::string Figure(std::string_view label, std::string_view value) {
     return line + "\n";
 }
 
+// Every character of a name, a leading byte-order mark included; invalid bytes become U+FFFD.
+QString NameText(std::string_view name) {
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom |
+                                                       QStringConverter::Flag::Stateless);
+    return decoder(QByteArrayView(name.data(), static_cast<qsizetype>(name.size())));
+}
+
 QJsonArray Participants(const std::array<TParticipant, MaxJk>& table, int32_t count) {
     QJsonArray out;
-    for (int32_t i = 0; i < count; ++i) {
-        const std::string_view name = table[i].Name.View();
-        out.append(QJsonArray{table[i].Num, table[i].Count,
-                              QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()))});
-    }
+    for (int32_t i = 0; i < count; ++i)
+        out.append(QJsonArray{table[i].Num, table[i].Count, NameText(table[i].Name.View())});
     return out;
 }
 
@@ -88,10 +93,11 @@ std::string JsonReport(const TCompetition& c, const TRunReport& run) {
     }
     o["riders"] = Participants(c.Jks, c.NbJk);
     o["horses"] = Participants(c.Cvs, c.NbCv);
-    o["skipped_lines"] = run.SkippedLines;
+    o["skipped_lines"] = static_cast<qint64>(run.SkippedLines);
+    o["unread_passages"] = run.UnreadPassages;
     // The least total any order of these passages can have: reaching it proves the order optimal.
     const int64_t bound = LowerBound(c);
     o["lower_bound"] = static_cast<qint64>(bound);
-    o["proven_optimal"] = c.NbPass > 0 && c.Cost == bound;
+    o["proven_optimal"] = run.ProvenOptimal.value_or(c.NbPass > 0 && c.Cost == bound);
     return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString() + "\n";
 }

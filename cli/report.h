@@ -30,12 +30,16 @@ class TCliHost : public TQuietHost {
 // The phase text with its "\n\r" as one line break, and a final one; nothing when empty.
 [[nodiscard]] std::string PhaseLines(std::string_view phase);
 
-// What a run adds to the state: the optimiser's results, and the lines the load skipped.
+// What a run adds to the state: the optimiser's results, and what the load saw.
 struct TRunReport {
     std::string Phase;
     std::optional<int32_t> Highest;
     std::optional<std::vector<std::pair<int32_t, int32_t>>> Swaps;
-    int32_t SkippedLines = 0;
+    // The deep search's own verdict; without one, the order is proven optimal when its total is
+    // the lower bound.
+    std::optional<bool> ProvenOptimal;
+    int64_t SkippedLines = 0;
+    bool UnreadPassages = false;
 };
 
 // One JSON object on one line, followed by a line end; integers written exactly.

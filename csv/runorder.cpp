@@ -1,13 +1,13 @@
 #include "runorder.h"
 
+#include "runorder_reader.h"
+
 #include <array>
 #include <cassert>
 #include <charconv>
 #include <limits>
 
 namespace {
-
-constexpr char CtrlZ = 26;
 
 int DigitValue(char ch) {
     if (ch >= '0' && ch <= '9') return ch - '0';
@@ -46,7 +46,7 @@ using TTable = std::array<TParticipant, MaxJk>;
 
 // AddJk and AddCv on one table: `link` is the passage field that points into it.
 void FindOrInsert(TCompetition& c, TTable& table, int32_t& count, int32_t TPassage::*link,
-                  std::string_view name, int32_t i) {
+                  std::string_view name, uint64_t length, int32_t i) {
     assert(i >= 0 && i < MaxPass && count < MaxJk);
     const int32_t key = c.Passes[i].*link;
     int32_t lo = 0;
@@ -57,7 +57,7 @@ void FindOrInsert(TCompetition& c, TTable& table, int32_t& count, int32_t TPassa
         if (p.Num == key) {
             ++p.Count;
             // The full length of the new name counts, even beyond what a name can hold.
-            if (name.size() >= static_cast<std::size_t>(p.Name.Size())) p.Name.Assign(name);
+            if (length >= static_cast<uint64_t>(p.Name.Size())) p.Name.Assign(name);
             c.Passes[i].*link = mid;
             return;
         }
@@ -129,44 +129,26 @@ bool ParseRunOrderLine(std::string_view line, char sep, TRunOrderLine& out) {
 }
 
 void ParseRunOrder(std::string_view bytes, TCompetition& c, TReadStats* stats) {
-    c.NbPass = 0;
-    c.NbJk = 0;
-    c.NbCv = 0;
-    TReadStats s;
-    // Nothing after a Ctrl-Z is part of the file.
-    bytes = bytes.substr(0, bytes.find(CtrlZ));
-    const std::size_t size = bytes.size();
-    std::size_t pos = 0;
-    int32_t k = 0;
-    while (pos < size && k < MaxPass) {
-        std::size_t end = pos;
-        while (end < size && bytes[end] != '\r' && bytes[end] != '\n')
-            ++end;
-        const std::string_view line = bytes.substr(pos, end - pos);
-        // CR LF is one line end; LF CR is two.
-        pos = end + ((end + 1 < size && bytes[end] == '\r' && bytes[end + 1] == '\n') ? 2 : 1);
-        ++s.Lines;
-        TRunOrderLine fields;
-        if (!ParseRunOrderLine(line, c.Sep, fields)) {
-            ++s.Skipped;
-            continue;
-        }
-        c.Passes[k].Jk = fields.JkNum;
-        c.Passes[k].Cv = fields.CvNum;
-        AddJk(c, fields.JkName, k);
-        AddCv(c, fields.CvName, k);
-        ++k;
-    }
-    c.NbPass = k;
-    if (stats != nullptr) *stats = s;
+    TRunOrderReader reader(c);
+    reader.Feed(bytes);
+    reader.Finish();
+    if (stats != nullptr) *stats = reader.Stats();
 }
 
 void AddJk(TCompetition& c, std::string_view name, int32_t i) {
-    FindOrInsert(c, c.Jks, c.NbJk, &TPassage::Jk, name, i);
+    AddJk(c, name, name.size(), i);
 }
 
 void AddCv(TCompetition& c, std::string_view name, int32_t i) {
-    FindOrInsert(c, c.Cvs, c.NbCv, &TPassage::Cv, name, i);
+    AddCv(c, name, name.size(), i);
+}
+
+void AddJk(TCompetition& c, std::string_view head, uint64_t length, int32_t i) {
+    FindOrInsert(c, c.Jks, c.NbJk, &TPassage::Jk, head, length, i);
+}
+
+void AddCv(TCompetition& c, std::string_view head, uint64_t length, int32_t i) {
+    FindOrInsert(c, c.Cvs, c.NbCv, &TPassage::Cv, head, length, i);
 }
 
 std::string FormatRunOrder(const TCompetition& c) {

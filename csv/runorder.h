@@ -11,9 +11,13 @@
 // A number field longer than this is not a number.
 inline constexpr std::size_t MaxNumberField = 255;
 
+// What a reading saw. The counters grow with the input, which has no size limit.
 struct TReadStats {
-    int32_t Lines = 0;   // lines read
-    int32_t Skipped = 0; // lines skipped among them
+    int64_t Lines = 0;   // lines read
+    int64_t Skipped = 0; // lines skipped among them
+    // After the 256th passage, something other than line ends came before the end of the file
+    // (or a Ctrl-Z): passages may have been left unread. Never false when one was.
+    bool UnreadPassages = false;
 };
 
 // Bib number syntax of the file: blanks and tabs, an optional sign, an optional base prefix
@@ -36,7 +40,8 @@ bool ParseRunOrderLine(std::string_view line, char sep, TRunOrderLine& out);
 
 // Parses a whole file's bytes with separator c.Sep into c's riders, horses and passages: empties
 // the three tables first and reads at most MaxPass accepted lines. Lines end at CR LF, LF or CR;
-// byte 26 (Ctrl-Z) ends the file. Leaves Sep, Deep, Mask, Cost and CostRef untouched.
+// byte 26 (Ctrl-Z) ends the file. Leaves Sep, Deep, Mask, Cost and CostRef untouched. The same
+// reading as TRunOrderReader fed the bytes in one piece.
 void ParseRunOrder(std::string_view bytes, TCompetition& c, TReadStats* stats = nullptr);
 
 // Find-or-insert of the rider whose bib number passage i holds in its Jk (0 <= i < MaxPass, the
@@ -45,6 +50,10 @@ void ParseRunOrder(std::string_view bytes, TCompetition& c, TReadStats* stats = 
 void AddJk(TCompetition& c, std::string_view name, int32_t i);
 // The same for the horse in the Cv of passage i, in Cvs.
 void AddCv(TCompetition& c, std::string_view name, int32_t i);
+// The same for a name of which only the first bytes were kept (at least the first 255, or all of
+// it): `length` is its full length, which the longest-name rule compares.
+void AddJk(TCompetition& c, std::string_view head, uint64_t length, int32_t i);
+void AddCv(TCompetition& c, std::string_view head, uint64_t length, int32_t i);
 
 // The saved bytes: per passage, rider number, Sep, rider name, Sep, horse number, Sep, horse
 // name, CR LF. An empty order gives no bytes.

@@ -1,15 +1,20 @@
-// The load on any open Qt device, so that a read failing midway can be shown to lose nothing.
+// The load on any source of bytes, so that a read failing midway, or an input without end, can
+// be shown to lose nothing and to be read no further than the order goes.
 #pragma once
 
 #include "runorder_file.h"
 
-#include <QIODevice>
+#include <cstdint>
+#include <functional>
 
-#include <string>
+// Fills buffer with at most size bytes of the input and returns how many: 0 at its end, -1 on a
+// failure, with errno telling which.
+using TByteSource = std::function<int64_t(char* buffer, std::size_t size)>;
 
-// Reads an open device to its end into bytes; on a read error returns false with its text.
-bool ReadDevice(QIODevice& device, std::string& bytes, std::string& error);
+// The size of the pieces a load asks its source for.
+inline constexpr std::size_t LoadChunkSize = 1 << 16;
 
-// LoadRunOrder on an open device; name stands for the file in the error text.
-TFileResult LoadRunOrder(QIODevice& device, const std::string& name, TCompetition& c,
-                         TReadStats* stats = nullptr);
+// LoadRunOrder on a source; name stands for the file in the error text. The source is read no
+// further than the reader needs.
+TFileResult LoadRunOrder(const TByteSource& source, const std::string& name, TCompetition& c,
+                         TReadStats* stats = nullptr, TLoadWatch* watch = nullptr);

@@ -1,8 +1,11 @@
-// Reading and writing the running-order file on disk. Qt Core inside, a plain C++ interface.
+// Reading and writing the running-order file on disk, with the system's own file calls. File
+// names are byte strings, taken as they are: a name need not be valid UTF-8.
 #pragma once
 
 #include "runorder.h"
 
+#include <atomic>
+#include <cstdint>
 #include <string>
 
 struct TFileResult {
@@ -11,11 +14,37 @@ struct TFileResult {
         Error; // the file's name and the system's message, "/x/y.csv: No such file or directory"
 };
 
-// Reads the whole file (path in UTF-8); only when that succeeds, replaces the riders, horses and
-// passages of c (Sep, Deep and Mask stay) and sets c.CostRef to the loaded order's total.
-// On failure c and stats are untouched.
-TFileResult LoadRunOrder(const std::string& path, TCompetition& c, TReadStats* stats = nullptr);
+// Shared with a load that runs on another thread: how far it has read, and a request to stop.
+struct TLoadWatch {
+    std::atomic<uint64_t> BytesRead{0};
+    std::atomic<bool> Cancel{false};
+};
 
-// Writes FormatRunOrder(c) beside the target and renames it over the target only once every byte
-// is written, so that a failed save leaves the old file as it was.
-TFileResult SaveRunOrder(const std::string& path, const TCompetition& c);
+// Reads the file as a stream, up to a Ctrl-Z or just past the 256th passage (TRunOrderReader);
+// only when that succeeds, replaces the riders, horses and passages of c (Sep, Deep and Mask
+// stay) and sets c.CostRef to the loaded order's total. On failure c and stats are untouched.
+// With a watch, the file is read without ever blocking for long, so that a cancel is seen within
+// a tenth of a second even while a pipe or a terminal has nothing to give; a cancelled load fails
+// with the text "Operation canceled".
+TFileResult LoadRunOrder(const std::string& path, TCompetition& c, TReadStats* stats = nullptr,
+                         TLoadWatch* watch = nullptr);
+
+// How a save may wait for a FIFO's reader.
+enum class TSaveWait {
+    ForReader, // as a shell's redirection does: the save waits until a reader opens the FIFO
+    Never,     // a FIFO without a reader is an error ("No such device or address")
+};
+
+// Writes FormatRunOrder(c) to path. A regular file (or a new one) is replaced safely: the bytes go
+// to a temporary file beside it, which takes the old file's mode, owner and group where allowed
+// and is renamed over it only once every byte is written and synced; a symbolic link stays and
+// its target is replaced. A file that is writable in a folder we may not write is written in
+// place (not atomic). Anything else that exists (a device, a FIFO, a socket, a terminal) is
+// opened and written directly and never replaced; its write errors are reported. A failed save
+// leaves no temporary file behind.
+TFileResult SaveRunOrder(const std::string& path, const TCompetition& c,
+                         TSaveWait wait = TSaveWait::ForReader);
+
+// True when both names lead to the same file (same device and inode); when `written` does not
+// exist, when both names are the same bytes.
+[[nodiscard]] bool SameFile(const std::string& read, const std::string& written);

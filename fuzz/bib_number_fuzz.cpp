@@ -1,5 +1,5 @@
 // Fuzzes the number syntax and the line parser against a second, plainer reading of each.
-//   build/fuzz/fuzz/bib_number_fuzz -max_total_time=60 fuzz/corpus/bib_number
+//   build/fuzz/fuzz/bib_number_fuzz -max_total_time=60 -len_control=0 fuzz/corpus/bib_number
 #include "runorder.h"
 
 #include <charconv>

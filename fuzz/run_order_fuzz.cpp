@@ -1,8 +1,10 @@
 // Fuzzes the whole reader: the first byte picks the separator, the rest is the file. Checks the
-// tables against a plain reading built on std::map, their invariants, and that writing them and
-// reading them back changes nothing.
-//   build/fuzz/fuzz/run_order_fuzz -max_total_time=60 fuzz/corpus/run_order
+// tables against a plain reading built on std::map, their invariants, that the stream reader fed
+// the file in pieces of random sizes reads what it reads in one piece, and that writing the
+// tables and reading them back changes nothing.
+//   build/fuzz/fuzz/run_order_fuzz -max_total_time=60 -len_control=0 fuzz/corpus/run_order
 #include "runorder.h"
+#include "runorder_reader.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -55,8 +57,9 @@ struct TReference {
     std::map<int32_t, TEntry> Riders;
     std::map<int32_t, TEntry> Horses;
     std::vector<std::pair<int32_t, int32_t>> Passes; // bib numbers
-    int32_t Lines = 0;
-    int32_t Skipped = 0;
+    int64_t Lines = 0;
+    int64_t Skipped = 0;
+    bool UnreadPassages = false; // a line with any byte follows the 256th passage
 };
 
 void Meet(std::map<int32_t, TReference::TEntry>& table, int32_t num, std::string_view name) {
@@ -85,7 +88,10 @@ TReference ReadPlainly(std::string_view bytes, char sep) {
     }
     TReference ref;
     for (const std::string_view line : lines) {
-        if (ref.Passes.size() == MaxPass) break;
+        if (ref.Passes.size() == MaxPass) {
+            ref.UnreadPassages = ref.UnreadPassages || !line.empty();
+            continue;
+        }
         ++ref.Lines;
         TRunOrderLine f;
         if (!ParseRunOrderLine(line, sep, f)) {
@@ -97,6 +103,41 @@ TReference ReadPlainly(std::string_view bytes, char sep) {
         ref.Passes.emplace_back(f.JkNum, f.CvNum);
     }
     return ref;
+}
+
+// The same reading fed in pieces whose sizes a small generator draws from the input itself.
+void CheckInPieces(std::string_view bytes, const TCompetition& whole, const TReadStats& stats,
+                   TCompetition& pieces) {
+    uint64_t state = 0x9E3779B97F4A7C15u ^ bytes.size();
+    for (const char ch : bytes.substr(0, 16))
+        state = state * 31 + static_cast<unsigned char>(ch);
+    TRunOrderReader reader(pieces);
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        // Mostly small pieces, so that lines and line ends are cut everywhere; now and then big.
+        const std::size_t size = state % 8 == 0 ? state % 4096 : state % 9;
+        const bool more = reader.Feed(bytes.substr(pos, size));
+        pos += size;
+        Check(more == !reader.Ended(), "Feed tells whether the reading goes on");
+        if (!more) break;
+    }
+    reader.Finish();
+    const TReadStats& s = reader.Stats();
+    Check(s.Lines == stats.Lines && s.Skipped == stats.Skipped &&
+              s.UnreadPassages == stats.UnreadPassages,
+          "same counts in pieces as in one piece");
+    Check(pieces.NbPass == whole.NbPass && pieces.NbJk == whole.NbJk && pieces.NbCv == whole.NbCv,
+          "same tables' sizes in pieces as in one piece");
+    for (int32_t k = 0; k < whole.NbPass; ++k)
+        Check(pieces.Passes[k].Jk == whole.Passes[k].Jk &&
+                  pieces.Passes[k].Cv == whole.Passes[k].Cv,
+              "same order in pieces as in one piece");
+    Check(SameTable(pieces.Jks, whole.Jks, whole.NbJk) &&
+              SameTable(pieces.Cvs, whole.Cvs, whole.NbCv),
+          "same tables in pieces as in one piece");
 }
 
 bool SameAsReference(const std::map<int32_t, TReference::TEntry>& ref,
@@ -117,7 +158,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     static const auto first = std::make_unique<TCompetition>();
     static const auto again = std::make_unique<TCompetition>();
-    first->Sep = again->Sep = ";\t,:"[data[0] & 3];
+    static const auto pieces = std::make_unique<TCompetition>();
+    first->Sep = again->Sep = pieces->Sep = ";\t,:"[data[0] & 3];
     const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
 
     TReadStats stats;
@@ -132,6 +174,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const TReference ref = ReadPlainly(bytes, first->Sep);
     Check(ref.Lines == stats.Lines && ref.Skipped == stats.Skipped,
           "lines as the plain reading counts them");
+    Check(ref.UnreadPassages == stats.UnreadPassages, "unread passages as the plain reading sees");
     Check(SameAsReference(ref.Riders, first->Jks, first->NbJk),
           "riders as the plain reading has them");
     Check(SameAsReference(ref.Horses, first->Cvs, first->NbCv),
@@ -142,6 +185,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         Check(first->Jks[first->Passes[k].Jk].Num == ref.Passes[k].first &&
                   first->Cvs[first->Passes[k].Cv].Num == ref.Passes[k].second,
               "running order as the plain reading has it");
+
+    CheckInPieces(bytes, *first, stats, *pieces);
 
     // A rider name never holds the separator it was read with, so the order reads back whole.
     const std::string saved = FormatRunOrder(*first);

@@ -11,13 +11,23 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <csignal>
+#include <fcntl.h>
 #include <fstream>
+#include <functional>
+#include <poll.h>
 #include <random>
+#include <spawn.h>
 #include <sstream>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -25,21 +35,125 @@ struct TRun {
     int Code = -1;
     std::string Out;
     std::string Err;
+    long MaxRssKb = 0; // the tool's peak resident memory
 };
 
-// Runs the built tool; the locale is pinned, as the figures follow it.
+struct TRunOptions {
+    std::string Locale = "C.UTF-8";
+    std::string StdoutFile; // standard output into this file rather than a pipe
+    // Writes the standard input, on a thread of its own; the input is closed after it.
+    std::function<void(int fd)> Input;
+};
+
+// Reads both pipes to their ends, so that neither side waits for the other.
+void Drain(int outFd, int errFd, std::string& out, std::string& err) {
+    pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
+    std::string* into[2] = {&out, &err};
+    int open = (outFd >= 0) + (errFd >= 0);
+    while (open > 0) {
+        if (::poll(fds, 2, -1) < 0) continue;
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+            char buffer[65536];
+            const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+            if (n > 0) {
+                into[i]->append(buffer, static_cast<std::size_t>(n));
+            } else {
+                ::close(fds[i].fd);
+                fds[i].fd = -1;
+                --open;
+            }
+        }
+    }
+}
+
+// Runs the built tool with arguments taken byte for byte; the locale is pinned, as the figures
+// follow it.
+TRun RunCliBytes(const std::vector<std::string>& args, const TRunOptions& o = {}) {
+    std::signal(SIGPIPE, SIG_IGN);
+    std::vector<char*> argv{const_cast<char*>(CONCOURS_CLI_PATH)};
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<std::string> env{"LC_ALL=" + o.Locale};
+    for (char** e = environ; *e != nullptr; ++e)
+        if (!std::string_view(*e).starts_with("LC_ALL=")) env.emplace_back(*e);
+    std::vector<char*> envp;
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    int out[2] = {-1, -1};
+    int err[2];
+    int in[2] = {-1, -1};
+    EXPECT_EQ(::pipe2(err, O_CLOEXEC), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (o.StdoutFile.empty()) {
+        EXPECT_EQ(::pipe2(out, O_CLOEXEC), 0);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, 1, o.StdoutFile.c_str(), O_WRONLY, 0);
+    }
+    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    if (o.Input) {
+        EXPECT_EQ(::pipe2(in, O_CLOEXEC), 0);
+        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    }
+    pid_t pid = 0;
+    EXPECT_EQ(::posix_spawn(&pid, CONCOURS_CLI_PATH, &actions, nullptr, argv.data(), envp.data()),
+              0);
+    posix_spawn_file_actions_destroy(&actions);
+    for (const int fd : {out[1], err[1], in[0]})
+        if (fd >= 0) ::close(fd);
+    std::thread writer;
+    if (o.Input)
+        writer = std::thread([&o, fd = in[1]] {
+            o.Input(fd);
+            ::close(fd);
+        });
+    TRun run;
+    Drain(out[0], err[0], run.Out, run.Err);
+    int status = 0;
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
+    if (writer.joinable()) writer.join();
+    EXPECT_TRUE(WIFEXITED(status)) << status;
+    run.Code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.MaxRssKb = usage.ru_maxrss;
+    return run;
+}
+
 TRun RunCli(const QStringList& args, const QString& locale = "C.UTF-8",
             const QString& stdoutFile = {}) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("LC_ALL", locale);
-    p.setProcessEnvironment(env);
-    if (!stdoutFile.isEmpty()) p.setStandardOutputFile(stdoutFile);
-    p.start(CONCOURS_CLI_PATH, args);
-    p.waitForFinished(-1);
-    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-    return {p.exitCode(), p.readAllStandardOutput().toStdString(),
-            p.readAllStandardError().toStdString()};
+    std::vector<std::string> bytes;
+    for (const QString& a : args)
+        bytes.push_back(a.toStdString());
+    return RunCliBytes(bytes, {locale.toStdString(), stdoutFile.toStdString(), {}});
+}
+
+// Writes bytes until the reader goes away or `limit` bytes are written; returns how many.
+uint64_t WriteUntilClosed(int fd, std::string_view head, char filler, uint64_t limit) {
+    uint64_t written = 0;
+    const std::string block(1 << 16, filler);
+    while (written < limit) {
+        const std::string_view part =
+            written < head.size() ? head.substr(written) : std::string_view(block);
+        const ssize_t n =
+            ::write(fd, part.data(), std::min<uint64_t>(part.size(), limit - written));
+        if (n <= 0) break;
+        written += static_cast<uint64_t>(n);
+    }
+    return written;
+}
+
+// A copy of the full device in `folder`, made by root; empty elsewhere.
+std::string FullDeviceCopy(const std::string& folder) {
+    const std::string path = folder + "/full";
+    if (::geteuid() != 0 || ::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0) return {};
+    return path;
 }
 
 // The worked order A/X, A/Y, B/X, C/Z, A/Z, B/Y under a header line.
@@ -142,6 +256,11 @@ TEST_F(Cli, WrongUsageSaysWhatIsWrongAndWritesNothing) {
              Case{{"optimize", file, "--seed", "4"}, "--seed goes with --deep"},
              Case{{"optimize", file, "--deep", "--seconds", "0", "-o", out}, "time \"0\""},
              Case{{"optimize", file, "--deep", "--seconds", "1e3"}, "time \"1e3\""},
+             // Each option at most once: a second one is no "last wins".
+             Case{{"stats", file, "--depth", "4", "--depth", "9"}, "'--depth'"},
+             Case{{"optimize", file, "-o", out, "--output", QPath("other.csv")}, "'--output'"},
+             Case{{"stats", file, "--json", "--json"}, "'--json'"},
+             Case{{"generate", "--seed=1", "--seed", "1", "-o", out}, "'--seed'"},
          }) {
         const TRun run = RunCli(args);
         const std::string shown = args.join(' ').toStdString();
@@ -179,14 +298,150 @@ TEST_F(Cli, MissingFileIsAFailedOperation) {
     }
 }
 
-TEST_F(Cli, OptimizeIntoAMissingFolderFailsAndPrintsNothing) {
+TEST_F(Cli, OptimizePrintsItsReportThenWritesOut) {
+    // OUT cannot be written: the report is out already, the failure is the exit code.
     const std::string out = Path("gone/out.csv");
-    const TRun run =
-        RunCli({"optimize", QPath("worked.csv"), "-o", QString::fromStdString(out), "--json"});
+    TRun run = RunCli({"optimize", QPath("worked.csv"), "-o", QString::fromStdString(out)});
     EXPECT_EQ(run.Code, 1);
-    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(run.Out.rfind("Passe : 2\n", 0), 0u) << run.Out;
     EXPECT_EQ(run.Err, "concours-cli: " + out + ": No such file or directory\n");
     EXPECT_EQ(ReadFile(Path("worked.csv")), WorkedFile);
+
+    // The report cannot be written: OUT is left as it was.
+    const std::string full = FullDeviceCopy(Dir.path().toStdString());
+    if (full.empty()) GTEST_SKIP() << "only root makes a copy of the full device";
+    WriteFile(Path("out.csv"), "old\r\n");
+    run = RunCliBytes({"optimize", Path("worked.csv"), "-o", Path("out.csv"), "--json"},
+                      {"C.UTF-8", full, {}});
+    EXPECT_EQ(run.Code, 1);
+    EXPECT_EQ(run.Err, "concours-cli: standard output: No space left on device\n");
+    EXPECT_EQ(ReadFile(Path("out.csv")), "old\r\n");
+}
+
+TEST_F(Cli, OutThatIsNoRegularFileIsWrittenThroughAndNeverReplaced) {
+    auto expected = [](int32_t n, uint32_t seed) {
+        auto c = std::make_unique<TCompetition>();
+        std::mt19937 rng(seed);
+        Generate(*c, n, rng);
+        return FormatRunOrder(*c);
+    };
+    // A FIFO whose reader is this test.
+    const std::string fifo = Path("pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    TRun run = RunCliBytes({"generate", "5", "--seed", "7", "-o", fifo});
+    EXPECT_EQ(run.Code, 0) << run.Err;
+    std::string got(65536, '\0');
+    got.resize(
+        static_cast<std::size_t>(std::max<ssize_t>(0, ::read(reader, got.data(), got.size()))));
+    ::close(reader);
+    EXPECT_EQ(got, expected(5, 7));
+    struct stat st {};
+    EXPECT_TRUE(::lstat(fifo.c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
+
+    // The standard output, a pipe here.
+    run = RunCliBytes({"generate", "5", "--seed", "7", "-o", "/dev/stdout"});
+    EXPECT_EQ(run.Code, 0) << run.Err;
+    EXPECT_EQ(run.Out, expected(5, 7));
+    run = RunCliBytes({"optimize", Path("worked.csv"), "-o", "/dev/stdout"});
+    EXPECT_EQ(run.Code, 0) << run.Err;
+    EXPECT_EQ(run.Out.substr(run.Out.find("1;A;3;Z")),
+              "1;A;3;Z\r\n2;B;1;X\r\n1;A;2;Y\r\n3;C;3;Z\r\n2;B;2;Y\r\n1;A;1;X\r\n");
+
+    // Devices made here: a copy of the null device takes the order, one of the full device fails.
+    if (::geteuid() != 0) GTEST_SKIP() << "only root makes device nodes";
+    const std::string null = Path("null");
+    ASSERT_EQ(::mknod(null.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    const std::string full = FullDeviceCopy(Dir.path().toStdString());
+    run = RunCliBytes({"generate", "5", "-o", null});
+    EXPECT_EQ(run.Code, 0) << run.Err;
+    run = RunCliBytes({"optimize", Path("worked.csv"), "-o", full});
+    EXPECT_EQ(run.Code, 1);
+    EXPECT_EQ(run.Err, "concours-cli: " + full + ": No space left on device\n");
+    for (const std::string& device : {null, full})
+        EXPECT_TRUE(::lstat(device.c_str(), &st) == 0 && S_ISCHR(st.st_mode)) << device;
+}
+
+TEST_F(Cli, ReadsNoFurtherThanTheOrderAndInLittleMemory) {
+    // (cat worked.csv; printf '\x1a'; cat /dev/zero) | concours-cli stats /dev/stdin
+    constexpr uint64_t Limit = 256u << 20;
+    uint64_t written = 0;
+    TRunOptions zeros;
+    zeros.Input = [&](int fd) { written = WriteUntilClosed(fd, WorkedFile + "\x1A", '\0', Limit); };
+    TRun run = RunCliBytes({"stats", "/dev/stdin"}, zeros);
+    EXPECT_EQ(run.Code, 0) << run.Err;
+    EXPECT_EQ(run.Out.rfind("Coût global : 90\n", 0), 0u) << run.Out;
+    EXPECT_LT(written, Limit / 4) << "the bytes after the Ctrl-Z were read";
+
+    // One line of 256 MB: its rider name is kept to 255 bytes, and the line is never held whole.
+    TRunOptions longLine;
+    longLine.Input = [&](int fd) {
+        WriteUntilClosed(fd, "7;", 'n', Limit);
+        WriteUntilClosed(fd, ";8;Tornado\r\n", 0, 13);
+    };
+    run = RunCliBytes({"stats", "/dev/stdin", "--json"}, longLine);
+    EXPECT_EQ(run.Code, 0) << run.Err;
+    const QJsonObject json = Json(run);
+    EXPECT_EQ(json["riders"].toArray()[0].toArray()[2].toString(), QString(255, 'n'));
+    EXPECT_LT(run.MaxRssKb, 100 * 1024) << "peak memory in kB";
+}
+
+TEST_F(Cli, PassagesLeftUnreadAreToldAndNeverWrittenOverTheirFile) {
+    std::string full;
+    for (int i = 0; i < 300; ++i)
+        full += std::to_string(i) + ";R;" + std::to_string(i % 9) + ";H\r\n";
+    const std::string first256 = full.substr(0, full.find("\n256;") + 1);
+    WriteFile(Path("300.csv"), full);
+    WriteFile(Path("256.csv"), first256 + "\r\n");
+    const std::string warning =
+        "concours-cli: warning: " + Path("300.csv") + ": only the first 256 passages were read\n";
+
+    TRun run = RunCli({"stats", QPath("300.csv"), "--json"});
+    EXPECT_EQ(run.Code, 0) << run.Err;
+    EXPECT_TRUE(Json(run)["unread_passages"].toBool());
+    EXPECT_EQ(run.Err, warning);
+    run = RunCli({"stats", QPath("256.csv"), "--json"});
+    EXPECT_FALSE(Json(run)["unread_passages"].toBool());
+    EXPECT_TRUE(Json(run)["unread_passages"].isBool());
+    EXPECT_EQ(run.Err, "");
+
+    // Onto the file itself, by its name or by another link to it: refused, nothing written.
+    ASSERT_EQ(::link(Path("300.csv").c_str(), Path("hard.csv").c_str()), 0);
+    for (const char* out : {"300.csv", "hard.csv"}) {
+        run = RunCli({"optimize", QPath("300.csv"), "-o", QPath(out), "--json"});
+        EXPECT_EQ(run.Code, 1) << out;
+        EXPECT_EQ(run.Out, "");
+        EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
+        EXPECT_NE(run.Err.find("only the first 256 passages were read"), std::string::npos);
+        EXPECT_EQ(ReadFile(Path("300.csv")), full);
+    }
+    // Onto another file: written, with the warning.
+    run = RunCli({"optimize", QPath("300.csv"), "-o", QPath("out.csv")});
+    EXPECT_EQ(run.Code, 0) << run.Err;
+    EXPECT_EQ(run.Err, warning);
+    EXPECT_EQ(Parse(ReadFile(Path("out.csv")))->NbPass, 256);
+    // All read: its own file may be replaced.
+    run = RunCli({"optimize", QPath("256.csv"), "-o", QPath("256.csv")});
+    EXPECT_EQ(run.Code, 0) << run.Err;
+    EXPECT_EQ(run.Err, "");
+}
+
+TEST_F(Cli, FileNamesAreTakenByteForByte) {
+    const std::string name = Path("ordre\xFF\xFE.csv");
+    WriteFile(name, WorkedFile);
+    TRun run = RunCliBytes({"optimize", name, "-o", Path("sortie\xE9.csv"), "--json"});
+    EXPECT_EQ(run.Code, 0) << run.Err;
+    EXPECT_EQ(Json(run)["cost"].toInteger(), 48);
+    EXPECT_EQ(Parse(ReadFile(Path("sortie\xE9.csv")))->NbPass, 6);
+    const std::string missing = Path("absent\xFF.csv");
+    run = RunCliBytes({"stats", missing});
+    EXPECT_EQ(run.Code, 1);
+    EXPECT_EQ(run.Err, "concours-cli: " + missing + ": No such file or directory\n");
+    // An empty name: one line.
+    run = RunCliBytes({"stats", ""});
+    EXPECT_EQ(run.Code, 1);
+    EXPECT_EQ(run.Err, "concours-cli: : No file name specified\n");
 }
 
 TEST_F(Cli, StatsPrintsTheWindowsFiguresInTheLocale) {
@@ -262,8 +517,11 @@ TEST_F(Cli, DeepSearchNeverEndsAboveTheOptimiserAndProvesWhatItCan) {
     EXPECT_GE(json["cost"].toInteger(), json["lower_bound"].toInteger());
     EXPECT_GT(json["lower_bound"].toInteger(), 0) << "rider A's three passages cannot be apart";
     EXPECT_TRUE(json["swaps"].isNull());
-    EXPECT_EQ(json["proven_optimal"].toBool(), json["cost"] == json["lower_bound"]);
-    EXPECT_TRUE(json["phase"].toString().endsWith(QStringLiteral("Conflits inévitables")));
+    // Six passages: every order is weighed, which proves 48 the best although the bound is lower.
+    EXPECT_EQ(json["cost"].toInteger(), 48);
+    EXPECT_TRUE(json["proven_optimal"].toBool());
+    EXPECT_EQ(json["phase"].toString(), QStringLiteral("Optimum atteint\n\rConflits inévitables"));
+    EXPECT_EQ(json["highest"].toInteger(-1), 2);
     EXPECT_EQ(Tables(*Parse(ReadFile(Path("deep.csv")))).Riders, Tables(*Parse(WorkedFile)).Riders);
 
     // Rider 1 twice among four passages: at depth 1 an order without repeats exists.
@@ -275,6 +533,15 @@ TEST_F(Cli, DeepSearchNeverEndsAboveTheOptimiserAndProvesWhatItCan) {
     EXPECT_EQ(json["lower_bound"].toInteger(), 0);
     EXPECT_TRUE(json["proven_optimal"].toBool());
     EXPECT_EQ(json["phase"].toString(), "Optimum atteint");
+
+    // Orders of 3 passages or fewer: no step chooses a line, so no highest passage.
+    WriteFile(Path("three.csv"), "1;A;1;X\r\n1;A;1;X\r\n2;B;2;Y\r\n");
+    WriteFile(Path("one.csv"), "1;A;1;X\r\n");
+    for (const char* file : {"three.csv", "one.csv"}) {
+        json = Json(RunCli({"optimize", QPath(file), "--deep", "--json"}));
+        EXPECT_TRUE(json["highest"].isNull()) << file;
+        EXPECT_TRUE(json["proven_optimal"].toBool()) << file;
+    }
 }
 
 TEST_F(Cli, StatsJsonHasNoOptimiserResults) {
@@ -315,11 +582,23 @@ TEST_F(Cli, JsonWritesLargeCostsExactly) {
 }
 
 TEST_F(Cli, NamesAreUtf8WithInvalidBytesReplaced) {
-    WriteFile(Path("names.csv"), "1;Hélène;2;Bad\xFF\xFE byte\r\n");
-    const QJsonObject json = Json(RunCli({"stats", QPath("names.csv"), "--json"}));
+    // A name's own byte-order mark is one of its characters; a name cut inside a character ends
+    // with U+FFFD.
+    WriteFile(Path("names.csv"), "1;Hélène;2;Bad\xFF\xFE byte\r\n3;\xEF\xBB\xBF"
+                                 "Anne;4;" +
+                                     std::string(254, 'e') + "\xC3\xA9\r\n");
+    const TRun run = RunCli({"stats", QPath("names.csv"), "--json"});
+    const QJsonObject json = Json(run);
     EXPECT_EQ(json["riders"].toArray()[0].toArray()[2].toString(), QString::fromUtf8("Hélène"));
     EXPECT_EQ(json["horses"].toArray()[0].toArray()[2].toString(),
               QString::fromUtf8("Bad\uFFFD\uFFFD byte"));
+    // Read from the text itself: Qt's UTF-8 decoding, JSON's included, drops a leading mark.
+    EXPECT_NE(run.Out.find("[3,1,\"\xEF\xBB\xBF"
+                           "Anne\"]"),
+              std::string::npos)
+        << run.Out;
+    EXPECT_EQ(json["horses"].toArray()[1].toArray()[2].toString(),
+              QString(254, 'e') + QChar(0xFFFD));
 }
 
 TEST_F(Cli, OptimizedOrderWrittenThroughOutReadsBack) {
@@ -379,8 +658,9 @@ TEST_F(Cli, GenerateWritesTheGeneratorsOrder) {
 }
 
 TEST_F(Cli, StandardOutputThatCannotBeWrittenIsAFailure) {
-    if (!QFile::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-    const TRun run = RunCli({"generate", "--seed", "1"}, "C.UTF-8", "/dev/full");
+    const std::string full = FullDeviceCopy(Dir.path().toStdString());
+    if (full.empty()) GTEST_SKIP() << "only root makes a copy of the full device";
+    const TRun run = RunCliBytes({"generate", "--seed", "1"}, {"C.UTF-8", full, {}});
     EXPECT_EQ(run.Code, 1);
     EXPECT_EQ(run.Err, "concours-cli: standard output: No space left on device\n");
 }

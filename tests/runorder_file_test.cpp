@@ -4,17 +4,22 @@
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -22,6 +27,41 @@ namespace {
 bool Exists(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0;
+}
+
+// The type and permission bits of what path names, links not followed; 0 when it is absent.
+mode_t Mode(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 ? st.st_mode : 0;
+}
+
+// Runs a save as an ordinary user (nobody, in a child process) when we are root, so that folder
+// permissions count; otherwise runs it here. True when it succeeded; error gets its text.
+bool AsOrdinaryUser(const std::function<TFileResult()>& save, std::string& error) {
+    if (::geteuid() != 0) {
+        const TFileResult r = save();
+        error = r.Error;
+        return r.Ok;
+    }
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0) return false;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+        const TFileResult r = save();
+        const ssize_t written = ::write(pipeEnds[1], r.Error.data(), r.Error.size());
+        ::_exit(r.Ok && written >= 0 ? 0 : 1);
+    }
+    ::close(pipeEnds[1]);
+    char buffer[4096];
+    ssize_t n = 0;
+    while ((n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0)
+        error.append(buffer, static_cast<std::size_t>(n));
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // Everything a failed load must leave as it was.
@@ -38,30 +78,33 @@ TState State(const TCompetition& c) {
     return {Tables(c), StoredCosts(c), c.Sep, c.Deep, c.Mask, c.Cost, c.CostRef};
 }
 
-// Hands out its bytes a piece at a time, then fails like a disk that went away.
-class TFailingDevice : public QIODevice {
+// Hands out its bytes a piece at a time; then fails like a disk that went away, or ends, or goes
+// on without end with one byte. Counts what it gave.
+class TSource {
   public:
-    explicit TFailingDevice(std::string bytes) : Bytes(std::move(bytes)) {
-        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    }
-    bool isSequential() const override { return true; }
-
-  protected:
-    qint64 readData(char* data, qint64 maxSize) override {
+    enum TAfter { Fail, End, Endless };
+    explicit TSource(std::string bytes, TAfter after = Fail, char tail = 0)
+        : Bytes(std::move(bytes)), After(after), Tail(tail) {}
+    int64_t operator()(char* data, std::size_t size) {
         if (Pos >= Bytes.size()) {
-            setErrorString("Input/output error");
-            return -1;
+            if (After == Fail) errno = EIO;
+            if (After != Endless) return After == Fail ? -1 : 0;
+            std::memset(data, Tail, size);
+            Given += size;
+            return static_cast<int64_t>(size);
         }
-        const auto n =
-            std::min<std::size_t>({static_cast<std::size_t>(maxSize), 10000, Bytes.size() - Pos});
+        const auto n = std::min<std::size_t>({size, 10000, Bytes.size() - Pos});
         std::memcpy(data, Bytes.data() + Pos, n);
         Pos += n;
-        return static_cast<qint64>(n);
+        Given += n;
+        return static_cast<int64_t>(n);
     }
-    qint64 writeData(const char*, qint64) override { return -1; }
+    uint64_t Given = 0;
 
   private:
     std::string Bytes;
+    TAfter After;
+    char Tail;
     std::size_t Pos = 0;
 };
 
@@ -164,10 +207,10 @@ TEST_F(RunOrderFile, ReadFailingMidwayLeavesThePreviousCompetition) {
     std::string bytes;
     for (int i = 0; i < 200; ++i)
         bytes += std::to_string(i) + ";" + std::string(500, 'r') + ";1;H\r\n";
-    TFailingDevice device(bytes);
+    TSource source(bytes);
     auto c = WorkedOrder();
     const TState before = State(*c);
-    const TFileResult r = LoadRunOrder(device, "/media/key/order.csv", *c);
+    const TFileResult r = LoadRunOrder(std::ref(source), "/media/key/order.csv", *c);
     EXPECT_FALSE(r.Ok);
     EXPECT_EQ(r.Error, "/media/key/order.csv: Input/output error");
     EXPECT_EQ(State(*c), before);
@@ -185,20 +228,87 @@ TEST_F(RunOrderFile, ReadErrorOfTheSystemLeavesThePreviousCompetition) {
     EXPECT_EQ(State(*c), before);
 }
 
-TEST(ReadDevice, ReadsEveryByteOrReportsTheFailure) {
-    std::string bytes(200000, 'x');
-    for (std::size_t i = 0; i < bytes.size(); i += 7)
-        bytes[i] = static_cast<char>(i % 251);
-    QByteArray array(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    QBuffer buffer(&array);
-    ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
-    std::string got;
-    std::string error;
-    EXPECT_TRUE(ReadDevice(buffer, got, error));
-    EXPECT_EQ(got, bytes);
-    TFailingDevice failing(bytes);
-    EXPECT_FALSE(ReadDevice(failing, got, error));
-    EXPECT_EQ(error, "Input/output error");
+TEST(LoadStream, StopsAtCtrlZAndAfterTheLastPassage) {
+    std::string full;
+    for (int i = 0; i < 300; ++i)
+        full += std::to_string(i) + ";R;" + std::to_string(i % 9) + ";H\r\n";
+    const std::string first256 = full.substr(0, full.find("\n256;") + 1);
+    const std::string order = "1;A;1;X\r\n2;B;2;Y\r\n";
+    struct Case {
+        std::string bytes;
+        TSource::TAfter after;
+        char tail;
+        int32_t passes;
+        bool unread;
+    };
+    for (const auto& [bytes, after, tail, passes, unread] : {
+             // Bytes without end after a Ctrl-Z or after the 256th passage are not read.
+             Case{order + "\x1A", TSource::Endless, '\0', 2, false},
+             Case{order + "3;C;3;Z\x1A", TSource::Endless, 'x', 3, false},
+             Case{full, TSource::Endless, '\0', 256, true},
+             Case{first256, TSource::Endless, '\0', 256, true},
+             Case{first256 + "\r\n\n\x1A", TSource::Endless, 'x', 256, false},
+             Case{first256 + " ", TSource::End, 0, 256, true},
+             Case{first256 + "\r\n\n", TSource::End, 0, 256, false},
+             Case{first256, TSource::End, 0, 256, false},
+         }) {
+        TSource source(bytes, after, tail);
+        auto c = std::make_unique<TCompetition>();
+        TReadStats stats;
+        const TFileResult r = LoadRunOrder(std::ref(source), "stream", *c, &stats);
+        ASSERT_TRUE(r.Ok) << r.Error;
+        EXPECT_EQ(c->NbPass, passes);
+        EXPECT_EQ(stats.UnreadPassages, unread) << passes << " " << bytes.size();
+        EXPECT_LE(source.Given, bytes.size() + LoadChunkSize) << "read no further than needed";
+    }
+}
+
+TEST(LoadStream, LongLinesAreReadThroughAndCut) {
+    // A line of 300 MB: a rider name that never ends before the next separator.
+    constexpr uint64_t Long = 300u << 20;
+    uint64_t given = 0;
+    const std::string head = "7;";
+    const std::string tail = ";8;Tornado\r\n9;B;8;T\r\n";
+    const TByteSource source = [&](char* data, std::size_t size) -> int64_t {
+        const std::string_view parts[] = {head, {}, tail};
+        const uint64_t ends[] = {head.size(), head.size() + Long, head.size() + Long + tail.size()};
+        std::size_t n = 0;
+        for (int part = 0; part < 3 && n < size; ++part) {
+            if (given >= ends[part]) continue;
+            const uint64_t start = part == 0 ? 0 : ends[part - 1];
+            const auto count = static_cast<std::size_t>(std::min<uint64_t>(size - n, ends[part] - given));
+            if (part == 1)
+                std::memset(data + n, 'n', count);
+            else
+                std::memcpy(data + n, parts[part].data() + (given - start), count);
+            n += count;
+            given += count;
+        }
+        return static_cast<int64_t>(n);
+    };
+    auto c = std::make_unique<TCompetition>();
+    TReadStats stats;
+    ASSERT_TRUE(LoadRunOrder(source, "long", *c, &stats).Ok);
+    EXPECT_EQ(Tables(*c), (TTables{{{7, 1, std::string(255, 'n')}, {9, 1, "B"}},
+                                   {{8, 2, "Tornado"}},
+                                   {{0, 0}, {1, 0}}}));
+    EXPECT_EQ(stats.Lines, 2);
+}
+
+TEST(LoadStream, CancelStopsTheReadingAndChangesNothing) {
+    TSource endless("1;A;1;X\r\n", TSource::Endless, '\0');
+    TLoadWatch watch;
+    auto c = WorkedOrder();
+    const TState before = State(*c);
+    const TByteSource source = [&](char* data, std::size_t size) {
+        if (endless.Given > 1000000) watch.Cancel = true;
+        return endless(data, size);
+    };
+    const TFileResult r = LoadRunOrder(source, "zero", *c, nullptr, &watch);
+    EXPECT_FALSE(r.Ok);
+    EXPECT_EQ(r.Error, "zero: Operation canceled");
+    EXPECT_EQ(State(*c), before);
+    EXPECT_EQ(watch.BytesRead, endless.Given);
 }
 
 TEST_F(RunOrderFile, SaveWritesTheBytesAndReadsBack) {
@@ -275,15 +385,125 @@ TEST_F(RunOrderFile, WriteFailingMidwayLeavesTheOldFileIntact) {
     }
 }
 
-TEST_F(RunOrderFile, SaveIntoAReadOnlyFolderLeavesTheOldFileIntact) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+TEST_F(RunOrderFile, SaveOntoAFifoFeedsItsReaderAndLeavesTheFifo) {
+    const std::string path = Path("pipe");
+    ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+    // Our end is open before the save, so the save finds a reader; the order fits the pipe.
+    const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const TFileResult r = SaveRunOrder(path, *WorkedOrder());
+    EXPECT_TRUE(r.Ok) << r.Error;
+    std::string got(4096, '\0');
+    const ssize_t n = ::read(reader, got.data(), got.size());
+    ::close(reader);
+    got.resize(static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
+    EXPECT_EQ(got, FormatRunOrder(*WorkedOrder()));
+    EXPECT_TRUE(S_ISFIFO(Mode(path))) << "the FIFO is never replaced";
+}
+
+TEST_F(RunOrderFile, SaveOntoACharacterDeviceWritesThroughItAndReportsItsErrors) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root makes device nodes";
+    // Copies of the null and full devices, made in the test's own folder.
+    struct Case {
+        const char* name;
+        unsigned minor;
+        std::string error;
+    };
+    for (const auto& [name, minor, error] :
+         {Case{"null", 3, ""}, Case{"full", 7, "No space left on device"}}) {
+        const std::string path = Path(name);
+        ASSERT_EQ(::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, minor)), 0) << name;
+        const TFileResult r = SaveRunOrder(path, *BigOrder());
+        EXPECT_EQ(r.Ok, error.empty()) << name;
+        EXPECT_EQ(r.Error, error.empty() ? "" : path + ": " + error);
+        EXPECT_TRUE(S_ISCHR(Mode(path))) << name << " is still a device";
+    }
+    EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden).size(), 2)
+        << "no temporary file left";
+}
+
+TEST_F(RunOrderFile, SaveOntoASocketReportsAndLeavesIt) {
+    const std::string path = Path("socket");
+    const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.size(), sizeof(address.sun_path));
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    ASSERT_EQ(::bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    const TFileResult r = SaveRunOrder(path, *WorkedOrder());
+    ::close(s);
+    EXPECT_FALSE(r.Ok);
+    EXPECT_EQ(r.Error, path + ": No such device or address");
+    EXPECT_TRUE(S_ISSOCK(Mode(path)));
+}
+
+TEST_F(RunOrderFile, SaveKeepsTheFilesModeOwnerAndGroup) {
     const std::string path = Path("saved.csv");
+    const bool root = ::geteuid() == 0;
+    for (const mode_t mode : {0640, 0600, 0604, 0755, 0444}) {
+        if (mode == 0444 && !root) continue; // refused below
+        WriteFile(path, "old\r\n");
+        ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+        if (root) {
+            ASSERT_EQ(::chown(path.c_str(), 1234, 5678), 0);
+        }
+        const TFileResult r = SaveRunOrder(path, *WorkedOrder());
+        ASSERT_TRUE(r.Ok) << r.Error;
+        EXPECT_EQ(ReadFile(path), FormatRunOrder(*WorkedOrder()));
+        struct stat st {};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode) << std::oct << mode;
+        if (root) {
+            EXPECT_EQ(st.st_uid, 1234u);
+            EXPECT_EQ(st.st_gid, 5678u);
+        }
+    }
+}
+
+TEST_F(RunOrderFile, NewFileTakesTheUsualModeForNewFiles) {
+    const mode_t old = ::umask(022);
+    const TFileResult r = SaveRunOrder(Path("new.csv"), *WorkedOrder());
+    ::umask(old);
+    ASSERT_TRUE(r.Ok) << r.Error;
+    EXPECT_EQ(Mode(Path("new.csv")) & 07777, 0644u);
+}
+
+TEST_F(RunOrderFile, SaveThroughASymbolicLinkReplacesItsTargetAndKeepsTheLink) {
+    const std::string target = Path("target.csv");
+    WriteFile(target, "old\r\n");
+    ASSERT_EQ(::symlink("target.csv", Path("link.csv").c_str()), 0);
+    ASSERT_TRUE(SaveRunOrder(Path("link.csv"), *WorkedOrder()).Ok);
+    EXPECT_EQ(ReadFile(target), FormatRunOrder(*WorkedOrder()));
+    struct stat st {};
+    ASSERT_EQ(::lstat(Path("link.csv").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    // A link whose target does not exist yet gets it.
+    ASSERT_EQ(::symlink("later.csv", Path("dangling.csv").c_str()), 0);
+    ASSERT_TRUE(SaveRunOrder(Path("dangling.csv"), *WorkedOrder()).Ok);
+    EXPECT_EQ(ReadFile(Path("later.csv")), FormatRunOrder(*WorkedOrder()));
+}
+
+TEST_F(RunOrderFile, WritableFileInAFolderWeMayNotWriteIsWrittenInPlace) {
+    // Root writes into any folder: the save then runs as an ordinary user.
+    const std::string path = Path("saved.csv");
+    const std::string locked = Path("locked.csv");
     const std::string old = FormatRunOrder(*WorkedOrder());
     WriteFile(path, old);
-    ASSERT_EQ(::chmod(Dir.path().toStdString().c_str(), 0555), 0);
-    const TFileResult r = SaveRunOrder(path, *BigOrder());
-    ::chmod(Dir.path().toStdString().c_str(), 0755);
-    EXPECT_FALSE(r.Ok);
-    EXPECT_EQ(r.Error.rfind(path + ": ", 0), 0u) << r.Error;
-    EXPECT_EQ(ReadFile(path), old);
+    WriteFile(locked, old);
+    ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+    ASSERT_EQ(::chmod(locked.c_str(), 0444), 0);
+    const std::string dir = Dir.path().toStdString();
+    ASSERT_EQ(::chmod(dir.c_str(), 0555), 0);
+    const auto order = BigOrder();
+    std::string error;
+    const bool saved = AsOrdinaryUser([&] { return SaveRunOrder(path, *order); }, error);
+    std::string lockedError;
+    const bool lockedSaved =
+        AsOrdinaryUser([&] { return SaveRunOrder(locked, *order); }, lockedError);
+    ::chmod(dir.c_str(), 0755);
+    EXPECT_TRUE(saved) << error;
+    EXPECT_EQ(ReadFile(path), FormatRunOrder(*order));
+    EXPECT_FALSE(lockedSaved);
+    EXPECT_EQ(lockedError, locked + ": Permission denied");
+    EXPECT_EQ(ReadFile(locked), old);
 }

@@ -2,11 +2,14 @@
 #include "engine_fixtures.h"
 #include "generator.h"
 #include "runorder.h"
+#include "runorder_reader.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <random>
+#include <tuple>
+#include <type_traits>
 
 using namespace std::string_literals;
 
@@ -414,3 +417,91 @@ TEST(FormatRunOrder, OnlyARiderNameHoldingTheSeparatorSpoilsTheReading) {
     EXPECT_EQ(FormatRunOrder(*riderComma), "1,Du,pont,2,Tornado\r\n");
     EXPECT_EQ(Parse(FormatRunOrder(*riderComma), ',')->NbPass, 0) << "pont is no horse number";
 }
+
+TEST(RunOrderReader, PiecesOfAnySizeReadAsTheWhole) {
+    std::string many;
+    for (int i = 0; i < 260; ++i)
+        many += std::to_string(i % 40) + ";R" + std::to_string(i) + ";" + std::to_string(i % 7) +
+                (i % 3 == 0 ? ";H\r" : ";H\r\n");
+    const std::string inputs[] = {
+        "1;a;1;x\r\n2;b;2;y\n3;c;3;z\r4;d;4;w",
+        "1;a;1;x\n\r\r\n\r2;b;2;y\r",
+        "Cavalier;Nom;Cheval;Nom\r\n12; Du pont ;5;Tor;na;do\r\n;x;1;y\r\n1;;2;\r\n",
+        "1;a;1;x\r\x1A\n2;b;2;y",
+        "1;a;1;x\x1A",
+        "7;" + std::string(254, 'a') + ";1;" + std::string(256, 'b') + "\r\n7;" +
+            std::string(300, 'c') + ";1;h\r\n7;" + std::string(255, 'd') + ";1;" +
+            std::string(255, 'e'),
+        std::string(255, ' ') + "1;a;1;x\r\n" + std::string(256, '0') + "2;b;2;y\r\n3;c;" +
+            std::string(254, ' ') + "3;z",
+        many,
+        many + "\x1A",
+    };
+    std::mt19937 rng(7);
+    for (const std::string& input : inputs) {
+        TReadStats wholeStats;
+        const auto whole = Parse(input, ';', &wholeStats);
+        // In two pieces split at every byte, one byte at a time, and in random pieces.
+        std::vector<std::vector<std::size_t>> cuts;
+        for (std::size_t i = 0; i <= input.size(); i += input.size() > 2000 ? 97 : 1)
+            cuts.push_back({i});
+        cuts.emplace_back();
+        for (std::size_t i = 1; i < input.size(); ++i)
+            cuts.back().push_back(i);
+        for (int round = 0; round < 20; ++round) {
+            std::vector<std::size_t> random;
+            for (std::size_t i = 0; i < input.size(); i += 1 + rng() % 300)
+                random.push_back(i);
+            cuts.push_back(random);
+        }
+        for (const auto& at : cuts) {
+            auto c = std::make_unique<TCompetition>();
+            TRunOrderReader reader(*c);
+            std::size_t from = 0;
+            for (const std::size_t to : at) {
+                reader.Feed(std::string_view(input).substr(from, to - from));
+                from = to;
+            }
+            reader.Feed(std::string_view(input).substr(from));
+            reader.Finish();
+            const std::string where = testing::PrintToString(at).substr(0, 60);
+            ASSERT_EQ(Tables(*c), Tables(*whole)) << input.substr(0, 20) << " cut at " << where;
+            EXPECT_EQ(reader.Stats().Lines, wholeStats.Lines) << where;
+            EXPECT_EQ(reader.Stats().Skipped, wholeStats.Skipped) << where;
+            EXPECT_EQ(reader.Stats().UnreadPassages, wholeStats.UnreadPassages) << where;
+        }
+    }
+}
+
+TEST(RunOrderReader, StopsWantingBytesWhereTheOrderStops) {
+    std::string bytes;
+    for (int i = 0; i < 256; ++i)
+        bytes += std::to_string(i) + ";R;1;H\r\n";
+    for (const auto& [after, ended, unread] :
+         std::vector<std::tuple<std::string, bool, bool>>{{"", false, false},
+                                                          {"\r\n\r", false, false},
+                                                          {"\x1A", true, false},
+                                                          {"\n257;R;1;H", true, true},
+                                                          {std::string(1, '\0'), true, true},
+                                                          {"#", true, true}}) {
+        auto c = std::make_unique<TCompetition>();
+        TRunOrderReader reader(*c);
+        EXPECT_EQ(reader.Feed(bytes + after), !ended) << testing::PrintToString(after);
+        EXPECT_EQ(reader.Ended(), ended);
+        reader.Finish();
+        EXPECT_EQ(reader.Stats().UnreadPassages, unread) << testing::PrintToString(after);
+        EXPECT_EQ(reader.Stats().Lines, 256);
+        EXPECT_EQ(c->NbPass, 256);
+    }
+    // Before the 256th passage only a Ctrl-Z ends the reading.
+    auto c = std::make_unique<TCompetition>();
+    TRunOrderReader reader(*c);
+    EXPECT_TRUE(reader.Feed(std::string(100000, '\0') + "\n1;a;1;b\n"));
+    EXPECT_FALSE(reader.Feed("2;b\x1A;2;c\n"));
+    EXPECT_EQ(reader.Stats().Lines, 3);
+    EXPECT_EQ(c->NbPass, 1);
+}
+
+// Line counts have no bound but the input's length: 2^31 lines are 2 GB of line ends.
+static_assert(std::is_same_v<decltype(TReadStats::Lines), int64_t> &&
+              std::is_same_v<decltype(TReadStats::Skipped), int64_t>);

@@ -7,6 +7,7 @@
 #include "fit_label.h"
 #include "keypad_plus.h"
 #include "list_box.h"
+#include "load_run.h"
 #include "style.h"
 
 #include <QAction>

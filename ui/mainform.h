@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <random>
+#include <string>
 
 class QAction;
 class QButtonGroup;
@@ -162,6 +163,11 @@ class TMainForm : public QWidget, public TCompetitionHost {
     void DeepSearchPoll();
     // Asks a running deep search to stop; waits for its thread when `wait`.
     void StopDeepSearch(bool wait);
+    // Reads the file on a thread of its own; waits for it a moment, then follows it by a timer.
+    void StartLoad(const std::string& path);
+    void LoadPoll();
+    // Applies the order read, or reports why there is none.
+    void EndLoad();
     // Shows the hint of line k of a list at the pointer, replacing one already shown.
     void Hint(TListBox* list, int32_t& memory, const QPoint& pos,
               const std::function<QString(int32_t)>& text);
@@ -179,4 +185,10 @@ class TMainForm : public QWidget, public TCompetitionHost {
     struct TDeepRun;
     std::unique_ptr<TDeepRun> Deep;
     QTimer* DeepTimer = nullptr;
+
+    // A load that takes long, read on a thread of its own; Escape stops it.
+    struct TLoadRun;
+    std::unique_ptr<TLoadRun> Load;
+    QTimer* LoadTimer = nullptr;
+    QShortcut* LoadCancelKey = nullptr;
 };

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QFile>
 #include <QLabel>
 #include <QScrollBar>
 #include <QShortcut>
@@ -83,8 +84,10 @@ void TMainForm::actRunOptDo() {
 
 void TMainForm::actLoadDo() {
     if (Busy) return;
-    TBusyScope busy(Busy);
+    Busy = true;
     LoadCsv();
+    // A long read goes on beside the window; its end frees the window.
+    if (!Load) Busy = false;
 }
 
 void TMainForm::actSaveDo() {
@@ -136,18 +139,8 @@ void TMainForm::LoadCsv() {
                                QStringLiteral("Fichier CSV (*.csv)")};
     const QString path = Seams.ChooseOpenFile(this, request);
     if (path.isEmpty()) return;
-    // The file is read whole before anything is replaced: a failed read loses nothing.
-    const TFileResult result = LoadRunOrder(path.toStdString(), *Comp);
-    if (!result.Ok) {
-        Seams.ShowError(this, windowTitle(),
-                        QStringLiteral("Lecture impossible\n") + Utf8(result.Error));
-        return;
-    }
-    lstPass->clear();
-    FillParticipantLists(true);
-    // The old progress text spoke of an order that is gone.
-    ShowPhase({});
-    ShowResults();
+    // The order is read apart before anything is replaced: a failed read loses nothing.
+    StartLoad(QFile::encodeName(path).toStdString());
 }
 
 void TMainForm::SaveCsv() {
@@ -156,7 +149,9 @@ void TMainForm::SaveCsv() {
         QStringLiteral("csv"), Seams.Now().toString(QStringLiteral("yyyy-MM-dd-hh'h'mm'.csv'"))};
     const QString path = Seams.ChooseSaveFile(this, request);
     if (path.isEmpty()) return;
-    const TFileResult result = SaveRunOrder(path.toStdString(), *Comp);
+    // A FIFO without a reader is reported rather than waited for with the window frozen.
+    const TFileResult result =
+        SaveRunOrder(QFile::encodeName(path).toStdString(), *Comp, TSaveWait::Never);
     if (!result.Ok)
         Seams.ShowError(this, windowTitle(),
                         QStringLiteral("Écriture impossible\n") + Utf8(result.Error));

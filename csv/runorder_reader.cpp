@@ -1,0 +1,121 @@
+#include "runorder_reader.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr char CtrlZ = 26;
+
+// The first byte that ends a line or the file, or the size when there is none.
+std::size_t LineEnd(std::string_view bytes, std::size_t from) {
+    for (std::size_t i = from; i < bytes.size(); ++i) {
+        const char ch = bytes[i];
+        if (ch == '\n' || ch == '\r' || ch == CtrlZ) return i;
+    }
+    return bytes.size();
+}
+
+// A number field as ParseBibNumber reads it; a field longer than it may be is refused unread.
+bool FieldNumber(const TFieldHead& field, int32_t& value) {
+    return field.FullLength() <= MaxNumberField && ParseBibNumber(field.Kept(), value);
+}
+
+} // namespace
+
+void TFieldHead::Append(std::string_view bytes) {
+    if (Length < Capacity) {
+        const std::size_t room = Capacity - static_cast<std::size_t>(Length);
+        const std::size_t n = std::min(room, bytes.size());
+        std::copy_n(bytes.data(), n, Bytes.data() + Length);
+    }
+    Length += bytes.size();
+}
+
+std::string_view TFieldHead::Kept() const {
+    return {Bytes.data(), static_cast<std::size_t>(std::min<uint64_t>(Length, Capacity))};
+}
+
+TRunOrderReader::TRunOrderReader(TCompetition& c) : Comp(c) {
+    Comp.NbPass = 0;
+    Comp.NbJk = 0;
+    Comp.NbCv = 0;
+}
+
+bool TRunOrderReader::Feed(std::string_view bytes) {
+    std::size_t pos = 0;
+    while (pos < bytes.size() && Phase != TPhase::Ended) {
+        if (Phase == TPhase::AfterLastPassage) {
+            pos += LookPastLastPassage(bytes.substr(pos));
+            continue;
+        }
+        // CR LF is one line end; LF CR is two.
+        if (CrPending) {
+            CrPending = false;
+            if (bytes[pos] == '\n') {
+                ++pos;
+                continue;
+            }
+        }
+        const std::size_t end = LineEnd(bytes, pos);
+        if (end > pos) {
+            LineOpen = true;
+            Take(bytes.substr(pos, end - pos));
+        }
+        if (end == bytes.size()) break; // the line goes on in the next bytes
+        pos = end + 1;
+        if (bytes[end] == CtrlZ) {
+            // The bytes before a Ctrl-Z on its line still form a line; nothing after it is read.
+            if (LineOpen) EndLine();
+            Phase = TPhase::Ended;
+            break;
+        }
+        EndLine();
+        CrPending = bytes[end] == '\r';
+    }
+    return Phase != TPhase::Ended;
+}
+
+void TRunOrderReader::Finish() {
+    if (Phase == TPhase::Lines && LineOpen) EndLine();
+    Phase = TPhase::Ended;
+}
+
+void TRunOrderReader::Take(std::string_view part) {
+    // The horse name, the last field, runs to the end of the line, separators included.
+    while (Field < 3) {
+        const std::size_t sep = part.find(Comp.Sep);
+        if (sep == std::string_view::npos) break;
+        Fields[Field].Append(part.substr(0, sep));
+        part.remove_prefix(sep + 1);
+        ++Field;
+    }
+    Fields[Field].Append(part);
+}
+
+void TRunOrderReader::EndLine() {
+    ++Counts.Lines;
+    int32_t jk = 0;
+    int32_t cv = 0;
+    if (Field == 3 && FieldNumber(Fields[0], jk) && FieldNumber(Fields[2], cv)) {
+        const int32_t k = Comp.NbPass++;
+        Comp.Passes[k].Jk = jk;
+        Comp.Passes[k].Cv = cv;
+        AddJk(Comp, Fields[1].Kept(), Fields[1].FullLength(), k);
+        AddCv(Comp, Fields[3].Kept(), Fields[3].FullLength(), k);
+    } else {
+        ++Counts.Skipped;
+    }
+    for (TFieldHead& f : Fields)
+        f.Clear();
+    Field = 0;
+    LineOpen = false;
+    if (Comp.NbPass == MaxPass) Phase = TPhase::AfterLastPassage;
+}
+
+std::size_t TRunOrderReader::LookPastLastPassage(std::string_view bytes) {
+    const std::size_t other = bytes.find_first_not_of("\r\n");
+    if (other == std::string_view::npos) return bytes.size();
+    Counts.UnreadPassages = bytes[other] != CtrlZ;
+    Phase = TPhase::Ended;
+    return other + 1;
+}
