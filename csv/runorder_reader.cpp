@@ -100,6 +100,8 @@ void TRunOrderReader::EndLine() {
         const int32_t k = Comp.NbPass++;
         Comp.Passes[k].Jk = jk;
         Comp.Passes[k].Cv = cv;
+        // Pins belong to the window's session, never to a file.
+        Comp.Passes[k].Pinned = false;
         AddJk(Comp, Fields[1].Kept(), Fields[1].FullLength(), k);
         AddCv(Comp, Fields[3].Kept(), Fields[3].FullLength(), k);
     } else {

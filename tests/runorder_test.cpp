@@ -325,8 +325,10 @@ TEST(ParseRunOrder, EmptiesTheTablesAndKeepsTheSettings) {
     c->Sep = ':';
     c->Cost = 11;
     c->CostRef = 22;
+    c->Passes[0].Pinned = true;
     ParseRunOrder("40:D:9:W\r\n", *c);
     EXPECT_EQ(Tables(*c), (TTables{{{40, 1, "D"}}, {{9, 1, "W"}}, {{0, 0}}}));
+    EXPECT_FALSE(c->Passes[0].Pinned) << "a file holds no pins";
     EXPECT_EQ(c->Sep, ':');
     EXPECT_EQ(c->Deep, 6);
     EXPECT_EQ(c->Mask, 63);
