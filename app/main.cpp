@@ -1,5 +1,5 @@
 // Starts the window and runs the event loop until it is closed.
-#include "mainform.h"
+#include "ui/mainform.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

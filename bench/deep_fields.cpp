@@ -1,6 +1,6 @@
-#include "deep_fields.h"
+#include "bench/deep_fields.h"
 
-#include "generator.h"
+#include "engine/generator.h"
 
 #include <algorithm>
 #include <random>

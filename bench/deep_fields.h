@@ -1,7 +1,7 @@
 // Seeded fields for measuring the deep search, the same for every run.
 #pragma once
 
-#include "competition.h"
+#include "engine/competition.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,8 +1,8 @@
 // Building the start list of an order, which the window does on every change of the order.
 //   build/release/bench/startlist_bench --benchmark_repetitions=10
 //   --benchmark_report_aggregates_only=true
-#include "generator.h"
-#include "startlist.h"
+#include "engine/generator.h"
+#include "engine/startlist.h"
 
 #include <benchmark/benchmark.h>
 

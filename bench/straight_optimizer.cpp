@@ -1,6 +1,6 @@
-#include "straight_optimizer.h"
+#include "bench/straight_optimizer.h"
 
-#include "texts.h"
+#include "engine/texts.h"
 
 #include <utility>
 

@@ -3,6 +3,6 @@
 // A yardstick for speed and a check of the real one.
 #pragma once
 
-#include "optimizer.h"
+#include "engine/optimizer.h"
 
 TOptimizeResult StraightOptimize(TCompetition& c, TCompetitionHost& host, bool stepByStep);

@@ -1,6 +1,6 @@
-#include "arguments.h"
+#include "cli/arguments.h"
 
-#include "competition.h"
+#include "engine/competition.h"
 
 #include <charconv>
 

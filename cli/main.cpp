@@ -1,14 +1,14 @@
 // concours-cli: the running order's figures, optimisation, test sets and the Segment
 // calculation, for scripts and batch work. Exit codes: 0 done, 1 failed, 2 wrong usage.
-#include "arguments.h"
-#include "command_line.h"
-#include "deep_search.h"
-#include "generator.h"
-#include "optimizer.h"
-#include "report.h"
-#include "runorder_file.h"
-#include "segment.h"
-#include "texts.h"
+#include "cli/arguments.h"
+#include "cli/command_line.h"
+#include "cli/report.h"
+#include "csv/runorder_file.h"
+#include "engine/deep_search.h"
+#include "engine/generator.h"
+#include "engine/optimizer.h"
+#include "engine/segment.h"
+#include "engine/texts.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

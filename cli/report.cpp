@@ -1,7 +1,7 @@
-#include "report.h"
+#include "cli/report.h"
 
-#include "lower_bound.h"
-#include "texts.h"
+#include "engine/lower_bound.h"
+#include "engine/texts.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

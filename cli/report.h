@@ -1,9 +1,9 @@
 // What the command-line tool prints about a competition: the window's figures as text, or JSON.
 #pragma once
 
-#include "competition.h"
-#include "format.h"
-#include "optimizer.h"
+#include "engine/competition.h"
+#include "engine/format.h"
+#include "engine/optimizer.h"
 
 #include <optional>
 #include <string>

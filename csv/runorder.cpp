@@ -1,6 +1,6 @@
-#include "runorder.h"
+#include "csv/runorder.h"
 
-#include "runorder_reader.h"
+#include "csv/runorder_reader.h"
 
 #include <array>
 #include <cassert>

@@ -2,7 +2,7 @@
 // name" separated by one byte, read from and written to bytes. No Qt here.
 #pragma once
 
-#include "competition.h"
+#include "engine/competition.h"
 
 #include <cstdint>
 #include <string>

@@ -2,7 +2,7 @@
 // be shown to lose nothing and to be read no further than the order goes.
 #pragma once
 
-#include "runorder_file.h"
+#include "csv/runorder_file.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,5 +1,5 @@
-#include "runorder_device.h"
-#include "runorder_reader.h"
+#include "csv/runorder_device.h"
+#include "csv/runorder_reader.h"
 
 #include <cerrno>
 #include <cstdlib>

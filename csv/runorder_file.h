@@ -2,7 +2,7 @@
 // names are byte strings, taken as they are: a name need not be valid UTF-8.
 #pragma once
 
-#include "runorder.h"
+#include "csv/runorder.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "runorder_reader.h"
+#include "csv/runorder_reader.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // length, costs a bounded amount of memory; it tells when the rest of the input need not be read.
 #pragma once
 
-#include "runorder.h"
+#include "csv/runorder.h"
 
 #include <array>
 #include <cstdint>
@@ -54,8 +54,8 @@ class TRunOrderReader {
     TCompetition& Comp;
     TReadStats Counts;
     TPhase Phase = TPhase::Lines;
-    bool LineOpen = false;   // a byte of the current line has been seen
-    bool CrPending = false;  // the last line ended with CR: a LF right after belongs to it
-    std::size_t Field = 0;   // the field being read, 0 to 3
+    bool LineOpen = false;  // a byte of the current line has been seen
+    bool CrPending = false; // the last line ended with CR: a LF right after belongs to it
+    std::size_t Field = 0;  // the field being read, 0 to 3
     std::array<TFieldHead, 4> Fields{};
 };

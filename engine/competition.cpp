@@ -1,4 +1,4 @@
-#include "competition.h"
+#include "engine/competition.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // The neighbourhood cost: every repeat of a rider or a horse within Deep positions is charged
 // a weight of Mask >> (distance - 1) on each of the two passages.
-#include "competition.h"
+#include "engine/competition.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "cost_field.h"
+#include "engine/cost_field.h"
 
 #include <algorithm>
 #include <cstdlib>

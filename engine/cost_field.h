@@ -3,7 +3,7 @@
 // applied in O(Deep), which is what a search that tries millions of exchanges needs.
 #pragma once
 
-#include "competition.h"
+#include "engine/competition.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
-#include "deep_search.h"
+#include "engine/deep_search.h"
 
-#include "cost_field.h"
-#include "optimizer.h"
+#include "engine/cost_field.h"
+#include "engine/optimizer.h"
 
 #include <algorithm>
 #include <array>

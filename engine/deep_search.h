@@ -3,8 +3,8 @@
 // Orders of at most 9 passages are instead enumerated, which proves their optimum in moments.
 #pragma once
 
-#include "competition.h"
-#include "lower_bound.h"
+#include "engine/competition.h"
+#include "engine/lower_bound.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "edits.h"
+#include "engine/edits.h"
 
 #include <algorithm>
 

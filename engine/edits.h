@@ -3,7 +3,7 @@
 // a passage. None touches Deep, Sep, CostRef or the stored costs; the caller recomputes them.
 #pragma once
 
-#include "competition.h"
+#include "engine/competition.h"
 
 #include <string_view>
 

@@ -1,4 +1,4 @@
-#include "generator.h"
+#include "engine/generator.h"
 
 #include <algorithm>
 #include <string>

@@ -1,7 +1,7 @@
 // Random test sets: n passages of made-up riders and horses.
 #pragma once
 
-#include "competition.h"
+#include "engine/competition.h"
 
 #include <random>
 

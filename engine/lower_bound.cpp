@@ -1,4 +1,4 @@
-#include "lower_bound.h"
+#include "engine/lower_bound.h"
 
 #include <algorithm>
 #include <limits>

@@ -3,7 +3,7 @@
 // horse repeats separately, the sum of these shares bounds every order from below.
 #pragma once
 
-#include "competition.h"
+#include "engine/competition.h"
 
 // The least share of the total (in the units of CalcAllCosts: twice the sum of the weights of
 // its pairs) that a participant with `count` passages can have among `nbPass` positions. Exact

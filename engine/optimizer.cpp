@@ -1,6 +1,6 @@
-#include "optimizer.h"
+#include "engine/optimizer.h"
 
-#include "texts.h"
+#include "engine/texts.h"
 
 #include <algorithm>
 #include <cstdlib>

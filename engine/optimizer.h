@@ -2,7 +2,7 @@
 // lowers the total most, and repeats until a walk brings nothing or the total reaches 0.
 #pragma once
 
-#include "competition.h"
+#include "engine/competition.h"
 
 inline constexpr int32_t StepPauseMs = 1500;
 

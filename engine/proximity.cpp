@@ -1,5 +1,5 @@
 // Unweighted statistics: the distance from each passage to its nearest repeat within Deep.
-#include "competition.h"
+#include "engine/competition.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "startlist.h"
+#include "engine/startlist.h"
 
 #include <algorithm>
 #include <array>

@@ -3,7 +3,7 @@
 // of the order and its settings, cheap enough to rebuild on every change of the order.
 #pragma once
 
-#include "competition.h"
+#include "engine/competition.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "startlist_texts.h"
+#include "engine/startlist_texts.h"
 
 #include <algorithm>
 #include <array>

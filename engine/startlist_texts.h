@@ -2,7 +2,7 @@
 // reading the settings typed by the user, and writing times, gaps, breaks and the summary.
 #pragma once
 
-#include "startlist.h"
+#include "engine/startlist.h"
 
 #include <array>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "texts.h"
+#include "engine/texts.h"
 
 std::string PhaseText(int32_t passNumber, int32_t exchangeCount) {
     return FormatText(PhaseFormat, {passNumber, exchangeCount});

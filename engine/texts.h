@@ -1,9 +1,9 @@
 // The texts of the results display, built from the state without any widget.
 #pragma once
 
-#include "competition.h"
-#include "deep_search.h"
-#include "format.h"
+#include "engine/competition.h"
+#include "engine/deep_search.h"
+#include "engine/format.h"
 
 #include <string>
 

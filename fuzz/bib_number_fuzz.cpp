@@ -1,6 +1,6 @@
 // Fuzzes the number syntax and the line parser against a second, plainer reading of each.
 //   build/fuzz/fuzz/bib_number_fuzz -max_total_time=60 -len_control=0 fuzz/corpus/bib_number
-#include "runorder.h"
+#include "csv/runorder.h"
 
 #include <charconv>
 #include <cstdio>

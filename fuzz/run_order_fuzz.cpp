@@ -3,8 +3,8 @@
 // the file in pieces of random sizes reads what it reads in one piece, and that writing the
 // tables and reading them back changes nothing.
 //   build/fuzz/fuzz/run_order_fuzz -max_total_time=60 -len_control=0 fuzz/corpus/run_order
-#include "runorder.h"
-#include "runorder_reader.h"
+#include "csv/runorder.h"
+#include "csv/runorder_reader.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // Renders the program's icon into a PNG file at build time, for the installed icon theme:
 //   render_icon SIZE FILE
 // Painting on a QImage needs no display and no application object.
-#include "app_icon.h"
+#include "ui/app_icon.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "startlist_cells.h"
+#include "startlist/startlist_cells.h"
 
 namespace {
 

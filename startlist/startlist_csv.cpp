@@ -1,6 +1,6 @@
-#include "startlist_csv.h"
+#include "startlist/startlist_csv.h"
 
-#include "startlist_cells.h"
+#include "startlist/startlist_cells.h"
 
 namespace {
 

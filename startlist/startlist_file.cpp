@@ -1,4 +1,4 @@
-#include "startlist_file.h"
+#include "startlist/startlist_file.h"
 
 #include <QSaveFile>
 #include <QString>

@@ -1,7 +1,7 @@
 // Writing a start-list document to disk. Qt Core inside, a plain C++ interface.
 #pragma once
 
-#include "runorder_file.h"
+#include "csv/runorder_file.h"
 
 #include <string>
 #include <string_view>

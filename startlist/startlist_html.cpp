@@ -1,6 +1,6 @@
-#include "startlist_html.h"
+#include "startlist/startlist_html.h"
 
-#include "startlist_cells.h"
+#include "startlist/startlist_cells.h"
 
 namespace {
 

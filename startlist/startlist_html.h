@@ -1,7 +1,7 @@
 // The start list as one web page for publishing.
 #pragma once
 
-#include "startlist.h"
+#include "engine/startlist.h"
 
 #include <string>
 #include <string_view>

@@ -1,6 +1,6 @@
-#include "startlist_pdf.h"
+#include "startlist/startlist_pdf.h"
 
-#include "startlist_cells.h"
+#include "startlist/startlist_cells.h"
 
 #include <QBuffer>
 #include <QFontMetricsF>

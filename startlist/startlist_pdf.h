@@ -3,8 +3,8 @@
 // where there is no display.
 #pragma once
 
-#include "startlist.h"
-#include "startlist_file.h"
+#include "engine/startlist.h"
+#include "startlist/startlist_file.h"
 
 #include <QDate>
 #include <QString>

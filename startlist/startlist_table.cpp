@@ -1,6 +1,6 @@
-#include "startlist_table.h"
+#include "startlist/startlist_table.h"
 
-#include "startlist_cells.h"
+#include "startlist/startlist_cells.h"
 
 #include <algorithm>
 #include <vector>

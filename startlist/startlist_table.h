@@ -1,7 +1,7 @@
 // The start list as an aligned table for a terminal (the command-line tool's default output).
 #pragma once
 
-#include "startlist.h"
+#include "engine/startlist.h"
 
 #include <string>
 

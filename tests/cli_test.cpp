@@ -1,10 +1,10 @@
 // The command-line tool, run as a program: its outputs, files and exit codes.
-#include "arguments.h"
-#include "csv_fixtures.h"
-#include "engine_fixtures.h"
-#include "generator.h"
-#include "runorder.h"
-#include "texts.h"
+#include "cli/arguments.h"
+#include "csv/runorder.h"
+#include "engine/generator.h"
+#include "engine/texts.h"
+#include "tests/csv_fixtures.h"
+#include "tests/engine_fixtures.h"
 
 #include <gtest/gtest.h>
 

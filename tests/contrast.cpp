@@ -1,4 +1,4 @@
-#include "contrast.h"
+#include "tests/contrast.h"
 
 #include <QHash>
 

@@ -1,6 +1,6 @@
-#include "cost_field.h"
-#include "engine_fixtures.h"
-#include "generator.h"
+#include "engine/cost_field.h"
+#include "engine/generator.h"
+#include "tests/engine_fixtures.h"
 
 #include <gtest/gtest.h>
 

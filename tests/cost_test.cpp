@@ -1,4 +1,4 @@
-#include "engine_fixtures.h"
+#include "tests/engine_fixtures.h"
 
 #include <gtest/gtest.h>
 

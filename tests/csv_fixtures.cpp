@@ -1,4 +1,4 @@
-#include "csv_fixtures.h"
+#include "tests/csv_fixtures.h"
 
 #include <fstream>
 #include <sstream>

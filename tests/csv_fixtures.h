@@ -1,7 +1,7 @@
 // Helpers shared by the running-order file tests.
 #pragma once
 
-#include "runorder.h"
+#include "csv/runorder.h"
 
 #include <memory>
 #include <string>

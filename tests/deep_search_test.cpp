@@ -1,7 +1,7 @@
-#include "deep_fields.h"
-#include "deep_search.h"
-#include "engine_fixtures.h"
-#include "optimizer.h"
+#include "bench/deep_fields.h"
+#include "engine/deep_search.h"
+#include "engine/optimizer.h"
+#include "tests/engine_fixtures.h"
 
 #include <gtest/gtest.h>
 

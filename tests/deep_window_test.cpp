@@ -1,6 +1,6 @@
-#include "ui_fixture.h"
+#include "tests/ui_fixture.h"
 
-#include "optimizer.h"
+#include "engine/optimizer.h"
 
 #include <QAction>
 #include <QLabel>

@@ -1,5 +1,5 @@
-#include "edits.h"
-#include "engine_fixtures.h"
+#include "engine/edits.h"
+#include "tests/engine_fixtures.h"
 
 #include <gtest/gtest.h>
 

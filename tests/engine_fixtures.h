@@ -1,7 +1,7 @@
 // Small builders and a recording host shared by the engine tests.
 #pragma once
 
-#include "competition.h"
+#include "engine/competition.h"
 
 #include <memory>
 #include <string>

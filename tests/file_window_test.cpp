@@ -1,8 +1,8 @@
 // The window's Open and Save on files that are not plain small files: empty orders, orders cut
 // at 256 passages, FIFOs, and reads that take long.
-#include "ui_fixture.h"
+#include "tests/ui_fixture.h"
 
-#include "runorder.h"
+#include "csv/runorder.h"
 
 #include <QAction>
 #include <QLabel>

@@ -1,5 +1,5 @@
-#include "engine_fixtures.h"
-#include "generator.h"
+#include "engine/generator.h"
+#include "tests/engine_fixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ui_fixture.h"
+#include "tests/ui_fixture.h"
 
 #include <QLabel>
 #include <QScrollBar>

@@ -1,6 +1,6 @@
-#include "engine_fixtures.h"
-#include "generator.h"
-#include "lower_bound.h"
+#include "engine/generator.h"
+#include "engine/lower_bound.h"
+#include "tests/engine_fixtures.h"
 
 #include <gtest/gtest.h>
 

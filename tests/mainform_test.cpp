@@ -1,8 +1,8 @@
-#include "ui_fixture.h"
+#include "tests/ui_fixture.h"
 
-#include "optimizer.h"
-#include "runorder.h"
-#include "texts.h"
+#include "csv/runorder.h"
+#include "engine/optimizer.h"
+#include "engine/texts.h"
 
 #include <QAction>
 #include <QButtonGroup>

@@ -1,7 +1,7 @@
-#include "engine_fixtures.h"
-#include "generator.h"
-#include "optimizer.h"
-#include "straight_optimizer.h"
+#include "bench/straight_optimizer.h"
+#include "engine/generator.h"
+#include "engine/optimizer.h"
+#include "tests/engine_fixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "csv_fixtures.h"
-#include "engine_fixtures.h"
-#include "runorder_device.h"
+#include "csv/runorder_device.h"
+#include "tests/csv_fixtures.h"
+#include "tests/engine_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -276,7 +276,8 @@ TEST(LoadStream, LongLinesAreReadThroughAndCut) {
         for (int part = 0; part < 3 && n < size; ++part) {
             if (given >= ends[part]) continue;
             const uint64_t start = part == 0 ? 0 : ends[part - 1];
-            const auto count = static_cast<std::size_t>(std::min<uint64_t>(size - n, ends[part] - given));
+            const auto count =
+                static_cast<std::size_t>(std::min<uint64_t>(size - n, ends[part] - given));
             if (part == 1)
                 std::memset(data + n, 'n', count);
             else

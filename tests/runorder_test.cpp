@@ -1,8 +1,8 @@
-#include "csv_fixtures.h"
-#include "engine_fixtures.h"
-#include "generator.h"
-#include "runorder.h"
-#include "runorder_reader.h"
+#include "csv/runorder.h"
+#include "csv/runorder_reader.h"
+#include "engine/generator.h"
+#include "tests/csv_fixtures.h"
+#include "tests/engine_fixtures.h"
 
 #include <gtest/gtest.h>
 

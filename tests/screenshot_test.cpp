@@ -1,6 +1,6 @@
 // Renders the window after generating and optimising, at the smallest and the widest size,
 // keeps the pictures in the build folder and checks how the panels follow the window.
-#include "ui_fixture.h"
+#include "tests/ui_fixture.h"
 
 #include <QDir>
 #include <QLabel>

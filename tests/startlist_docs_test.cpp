@@ -1,11 +1,11 @@
 // The start list's CSV, HTML and terminal table, read back.
-#include "engine_fixtures.h"
-#include "startlist_cells.h"
-#include "startlist_csv.h"
-#include "startlist_fixtures.h"
-#include "startlist_html.h"
-#include "startlist_table.h"
-#include "startlist_texts.h"
+#include "engine/startlist_texts.h"
+#include "startlist/startlist_cells.h"
+#include "startlist/startlist_csv.h"
+#include "startlist/startlist_html.h"
+#include "startlist/startlist_table.h"
+#include "tests/engine_fixtures.h"
+#include "tests/startlist_fixtures.h"
 
 #include <gtest/gtest.h>
 

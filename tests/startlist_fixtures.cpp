@@ -1,6 +1,6 @@
-#include "startlist_fixtures.h"
+#include "tests/startlist_fixtures.h"
 
-#include "engine_fixtures.h"
+#include "tests/engine_fixtures.h"
 
 #include <gtest/gtest.h>
 

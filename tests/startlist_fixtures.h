@@ -1,7 +1,7 @@
 // Start lists shared by the document tests, and a reader of the CSV they write.
 #pragma once
 
-#include "startlist.h"
+#include "engine/startlist.h"
 
 #include <string>
 #include <string_view>

@@ -1,10 +1,10 @@
 // The start list's PDF read back with poppler's tools (pdftotext, pdfinfo, pdffonts), and the
 // document file writing.
-#include "engine_fixtures.h"
-#include "generator.h"
-#include "startlist_fixtures.h"
-#include "startlist_pdf.h"
-#include "startlist_texts.h"
+#include "engine/generator.h"
+#include "engine/startlist_texts.h"
+#include "startlist/startlist_pdf.h"
+#include "tests/engine_fixtures.h"
+#include "tests/startlist_fixtures.h"
 
 #include <QFile>
 #include <QPageSize>

@@ -1,7 +1,7 @@
-#include "engine_fixtures.h"
-#include "generator.h"
-#include "startlist.h"
-#include "startlist_texts.h"
+#include "engine/generator.h"
+#include "engine/startlist.h"
+#include "engine/startlist_texts.h"
+#include "tests/engine_fixtures.h"
 
 #include <gtest/gtest.h>
 

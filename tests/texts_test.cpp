@@ -1,5 +1,5 @@
-#include "engine_fixtures.h"
-#include "texts.h"
+#include "engine/texts.h"
+#include "tests/engine_fixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // A window on the offscreen platform whose dialogs, pauses and clock are answered by the test.
 #pragma once
 
-#include "list_box.h"
-#include "mainform.h"
-#include "worked_order.h"
+#include "tests/worked_order.h"
+#include "ui/list_box.h"
+#include "ui/mainform.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -1,10 +1,10 @@
 // How the window shows its texts, and how far its look reaches: line breaks, values too wide
 // for their label, dark scroll bars, and dialogs that keep Qt's readable look.
-#include "contrast.h"
-#include "display_text.h"
-#include "fit_label.h"
-#include "style.h"
-#include "ui_fixture.h"
+#include "tests/contrast.h"
+#include "tests/ui_fixture.h"
+#include "ui/display_text.h"
+#include "ui/fit_label.h"
+#include "ui/style.h"
 
 #include <QFileDialog>
 #include <QHelpEvent>

@@ -1,6 +1,6 @@
 // Runs the window tests on the X server named by DISPLAY (Qt's xcb platform). Without a display
 // only the tests that need none run; the others skip.
-#include "x_input.h"
+#include "tests/x_input.h"
 
 #include <QApplication>
 

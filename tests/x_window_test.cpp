@@ -1,11 +1,11 @@
 // The real window on a real X server (Xvfb under a window manager), driven by real key presses
 // and clicks sent with XTest: the X key mapping, focus moving between the window and its
 // dialogs, and how the dialogs look, which the offscreen tests cannot see.
-#include "contrast.h"
-#include "list_box.h"
-#include "mainform.h"
-#include "worked_order.h"
-#include "x_input.h"
+#include "tests/contrast.h"
+#include "tests/worked_order.h"
+#include "tests/x_input.h"
+#include "ui/list_box.h"
+#include "ui/mainform.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,6 @@
-#include "app_icon.h"
+#include "ui/app_icon.h"
 
-#include "style.h"
+#include "ui/style.h"
 
 #include <QPainter>
 

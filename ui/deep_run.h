@@ -1,8 +1,8 @@
 // A deep search under way: the copy it works on, its thread, and what the window reads of it.
 #pragma once
 
-#include "deep_search.h"
-#include "mainform.h"
+#include "engine/deep_search.h"
+#include "ui/mainform.h"
 
 #include <atomic>
 #include <memory>

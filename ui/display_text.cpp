@@ -1,4 +1,4 @@
-#include "display_text.h"
+#include "ui/display_text.h"
 
 QString DisplayText(QStringView text) {
     QString shown;

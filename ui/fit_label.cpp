@@ -1,4 +1,4 @@
-#include "fit_label.h"
+#include "ui/fit_label.h"
 
 #include <QFontMetrics>
 #include <QHelpEvent>

@@ -1,4 +1,4 @@
-#include "keypad_plus.h"
+#include "ui/keypad_plus.h"
 
 #include <QAction>
 #include <QCoreApplication>

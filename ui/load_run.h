@@ -2,8 +2,8 @@
 // the window shows how far it has come; its order replaces the window's only once read whole.
 #pragma once
 
-#include "mainform.h"
-#include "runorder_file.h"
+#include "csv/runorder_file.h"
+#include "ui/mainform.h"
 
 #include <QString>
 

@@ -1,14 +1,14 @@
 // Building the window: pages, panels, controls, actions and their shortcuts.
-#include "mainform.h"
+#include "ui/mainform.h"
 
-#include "anchor_layout.h"
-#include "deep_run.h"
-#include "display_text.h"
-#include "fit_label.h"
-#include "keypad_plus.h"
-#include "list_box.h"
-#include "load_run.h"
-#include "style.h"
+#include "ui/anchor_layout.h"
+#include "ui/deep_run.h"
+#include "ui/display_text.h"
+#include "ui/fit_label.h"
+#include "ui/keypad_plus.h"
+#include "ui/list_box.h"
+#include "ui/load_run.h"
+#include "ui/style.h"
 
 #include <QAction>
 #include <QBoxLayout>

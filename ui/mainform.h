@@ -1,9 +1,9 @@
 // The program's one window: the running order, the Segment calculator and the settings.
 #pragma once
 
-#include "competition.h"
-#include "format.h"
-#include "seams.h"
+#include "engine/competition.h"
+#include "engine/format.h"
+#include "ui/seams.h"
 
 #include <QWidget>
 

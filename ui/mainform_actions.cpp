@@ -1,13 +1,13 @@
 // What the actions do, the settings, and the window's side of the optimiser's notifications.
-#include "mainform.h"
+#include "ui/mainform.h"
 
-#include "display_text.h"
-#include "generator.h"
-#include "list_box.h"
-#include "optimizer.h"
-#include "runorder_file.h"
-#include "segment.h"
-#include "texts.h"
+#include "csv/runorder_file.h"
+#include "engine/generator.h"
+#include "engine/optimizer.h"
+#include "engine/segment.h"
+#include "engine/texts.h"
+#include "ui/display_text.h"
+#include "ui/list_box.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
 // The deep search from the window: it runs on a thread of its own over a copy of the order,
 // while the window stays responsive, then its order is applied as an optimisation's would be.
-#include "deep_run.h"
-#include "list_box.h"
-#include "optimizer.h"
-#include "texts.h"
+#include "engine/optimizer.h"
+#include "engine/texts.h"
+#include "ui/deep_run.h"
+#include "ui/list_box.h"
 
 #include <QAction>
 #include <QShortcut>

@@ -1,9 +1,9 @@
 // The linked lists of the order page: choosing a rider, a horse or a passage shows the others,
 // and hovering a line shows its hint.
-#include "mainform.h"
+#include "ui/mainform.h"
 
-#include "display_text.h"
-#include "list_box.h"
+#include "ui/display_text.h"
+#include "ui/list_box.h"
 
 #include <QCursor>
 #include <QLabel>

@@ -1,9 +1,9 @@
 // Opening a running-order file: read on a thread of its own, so that a long read (a huge file,
 // an endless device) shows its progress and can be stopped with Escape, keeping the order.
-#include "load_run.h"
+#include "ui/load_run.h"
 
-#include "format.h"
-#include "list_box.h"
+#include "engine/format.h"
+#include "ui/list_box.h"
 
 #include <QLabel>
 #include <QShortcut>

@@ -1,6 +1,6 @@
-#include "style.h"
+#include "ui/style.h"
 
-#include "app_icon.h"
+#include "ui/app_icon.h"
 
 #include <QPixmap>
 
