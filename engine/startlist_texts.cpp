@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdarg>
 #include <cstdio>
 
 namespace {
@@ -32,15 +33,13 @@ bool TakePair(std::string_view text, std::size_t minSecond, std::size_t maxFirst
            TakeNumber(text, minSecond, maxSecond, second) && text.empty();
 }
 
-std::string Printf(const char* fmt, int32_t a, int32_t b) {
-    std::array<char, 32> buf{};
-    const int n = std::snprintf(buf.data(), buf.size(), fmt, a, b);
-    return {buf.data(), static_cast<std::size_t>(n)};
-}
-
-std::string Printf(const char* fmt, int32_t a, int32_t b, int32_t c) {
+// snprintf into a string; the compiler checks each call's format against its arguments.
+[[gnu::format(printf, 1, 2)]] std::string Printf(const char* fmt, ...) {
     std::array<char, 48> buf{};
-    const int n = std::snprintf(buf.data(), buf.size(), fmt, a, b, c);
+    std::va_list args;
+    va_start(args, fmt);
+    const int n = std::vsnprintf(buf.data(), buf.size(), fmt, args);
+    va_end(args);
     return {buf.data(), static_cast<std::size_t>(n)};
 }
 
