@@ -4,8 +4,8 @@
 // (seed 1), whether the lower bound was reached and when. "Best known" is the best total of all
 // runs on the field; --reference S adds, where the 1 s run did not reach the bound, runs of S
 // seconds with seeds 2 to 4, so that it is the best of much longer searches.
-#include "bench/deep_fields.h"
 #include "engine/deep_search.h"
+#include "tests/support/deep_fields.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -4,8 +4,8 @@
 // For every field and seed: a run of at most --steps moves (about one second of search); prints
 // per field how many seeds reached the bound, the median and largest moves and wall time that
 // took (1e9 s for a run that did not), and how many runs took at most a second.
-#include "bench/deep_fields.h"
 #include "engine/deep_search.h"
+#include "tests/support/deep_fields.h"
 
 #include <algorithm>
 #include <chrono>

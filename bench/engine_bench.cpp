@@ -1,9 +1,9 @@
 // Speed of the swap optimiser and of the cost, against the plain version of the optimiser.
 //   build/release/bench/engine_bench [--benchmark_repetitions=10
 //   --benchmark_report_aggregates_only=true]
-#include "bench/straight_optimizer.h"
 #include "engine/generator.h"
 #include "engine/optimizer.h"
+#include "tests/support/straight_optimizer.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,6 +5,7 @@
 //   build/fuzz/fuzz/run_order_fuzz -max_total_time=60 -len_control=0 fuzz/corpus/run_order
 #include "csv/runorder.h"
 #include "csv/runorder_reader.h"
+#include "tests/support/tables.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,32 +21,6 @@ void Check(bool condition, const char* what) {
     if (condition) return;
     std::fprintf(stderr, "property broken: %s\n", what);
     std::abort();
-}
-
-void CheckTable(const TCompetition& c, const std::array<TParticipant, MaxJk>& table, int32_t count,
-                int32_t TPassage::*link) {
-    Check(count >= 0 && count <= c.NbPass, "participant count");
-    std::vector<int32_t> refs(static_cast<std::size_t>(count), 0);
-    for (int32_t k = 0; k < c.NbPass; ++k) {
-        const int32_t i = c.Passes[k].*link;
-        Check(i >= 0 && i < count, "passage index in range");
-        ++refs[static_cast<std::size_t>(i)];
-    }
-    for (int32_t i = 0; i < count; ++i) {
-        Check(i == 0 || table[i - 1].Num < table[i].Num, "bib numbers ascending and unique");
-        Check(table[i].Num != -1, "no bib number -1");
-        Check(table[i].Count == refs[static_cast<std::size_t>(i)] && table[i].Count >= 1,
-              "exact counts");
-    }
-}
-
-bool SameTable(const std::array<TParticipant, MaxJk>& a, const std::array<TParticipant, MaxJk>& b,
-               int32_t count) {
-    for (int32_t i = 0; i < count; ++i)
-        if (a[i].Num != b[i].Num || a[i].Count != b[i].Count ||
-            a[i].Name.View() != b[i].Name.View())
-            return false;
-    return true;
 }
 
 // The reader done the plain way: line ends made uniform first, participants in ordered maps.
@@ -129,19 +104,11 @@ void CheckInPieces(std::string_view bytes, const TCompetition& whole, const TRea
     Check(s.Lines == stats.Lines && s.Skipped == stats.Skipped &&
               s.UnreadPassages == stats.UnreadPassages,
           "same counts in pieces as in one piece");
-    Check(pieces.NbPass == whole.NbPass && pieces.NbJk == whole.NbJk && pieces.NbCv == whole.NbCv,
-          "same tables' sizes in pieces as in one piece");
-    for (int32_t k = 0; k < whole.NbPass; ++k)
-        Check(pieces.Passes[k].Jk == whole.Passes[k].Jk &&
-                  pieces.Passes[k].Cv == whole.Passes[k].Cv,
-              "same order in pieces as in one piece");
-    Check(SameTable(pieces.Jks, whole.Jks, whole.NbJk) &&
-              SameTable(pieces.Cvs, whole.Cvs, whole.NbCv),
-          "same tables in pieces as in one piece");
+    Check(Tables(pieces) == Tables(whole), "same tables and order in pieces as in one piece");
 }
 
 bool SameAsReference(const std::map<int32_t, TReference::TEntry>& ref,
-                     const std::array<TParticipant, MaxJk>& table, int32_t count) {
+                     const TParticipantTable& table, int32_t count) {
     if (static_cast<std::size_t>(count) != ref.size()) return false;
     int32_t i = 0;
     for (const auto& [num, e] : ref) {
@@ -168,8 +135,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
           "lines and passages");
     Check(stats.Skipped >= 0 && stats.Lines <= static_cast<int64_t>(bytes.size()) + 1,
           "line count");
-    CheckTable(*first, first->Jks, first->NbJk, &TPassage::Jk);
-    CheckTable(*first, first->Cvs, first->NbCv, &TPassage::Cv);
+    const std::string fault = TablesFault(*first);
+    Check(fault.empty(), fault.c_str());
 
     const TReference ref = ReadPlainly(bytes, first->Sep);
     Check(ref.Lines == stats.Lines && ref.Skipped == stats.Skipped,
@@ -194,16 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     ParseRunOrder(saved, *again, &savedStats);
     Check(savedStats.Lines == first->NbPass && savedStats.Skipped == 0,
           "every saved line reads back");
-    Check(again->NbPass == first->NbPass && again->NbJk == first->NbJk &&
-              again->NbCv == first->NbCv,
-          "same counts after a round trip");
-    for (int32_t k = 0; k < first->NbPass; ++k)
-        Check(again->Passes[k].Jk == first->Passes[k].Jk &&
-                  again->Passes[k].Cv == first->Passes[k].Cv,
-              "same order after a round trip");
-    Check(SameTable(first->Jks, again->Jks, first->NbJk) &&
-              SameTable(first->Cvs, again->Cvs, first->NbCv),
-          "same tables after a round trip");
+    Check(Tables(*again) == Tables(*first), "same tables and order after a round trip");
     Check(FormatRunOrder(*again) == saved, "same bytes after a round trip");
     return 0;
 }

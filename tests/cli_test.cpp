@@ -3,8 +3,8 @@
 #include "csv/runorder.h"
 #include "engine/generator.h"
 #include "engine/texts.h"
-#include "tests/csv_fixtures.h"
-#include "tests/engine_fixtures.h"
+#include "tests/support/csv_fixtures.h"
+#include "tests/support/engine_fixtures.h"
 
 #include <gtest/gtest.h>
 

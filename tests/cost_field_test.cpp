@@ -1,6 +1,6 @@
 #include "engine/cost_field.h"
 #include "engine/generator.h"
-#include "tests/engine_fixtures.h"
+#include "tests/support/engine_fixtures.h"
 
 #include <gtest/gtest.h>
 

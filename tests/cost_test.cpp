@@ -1,4 +1,4 @@
-#include "tests/engine_fixtures.h"
+#include "tests/support/engine_fixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,8 @@
-#include "bench/deep_fields.h"
 #include "engine/deep_search.h"
 #include "engine/optimizer.h"
-#include "tests/engine_fixtures.h"
+#include "tests/support/deep_fields.h"
+#include "tests/support/engine_fixtures.h"
+#include "tests/support/tables.h"
 
 #include <gtest/gtest.h>
 
@@ -28,12 +29,9 @@ std::vector<std::pair<int, int>> Sorted(std::vector<std::pair<int, int>> passes)
 void ExpectConsistent(const TCompetition& before, TCompetition& after, const TDeepSearchResult& r) {
     const TCompetition& c = before;
     EXPECT_EQ(Sorted(Bibs(after)), Sorted(Bibs(before)));
-    EXPECT_EQ(after.NbJk, before.NbJk);
-    EXPECT_EQ(after.NbCv, before.NbCv);
-    for (int32_t k = 0; k < after.NbJk; ++k)
-        EXPECT_EQ(after.Jks[k].Count, before.Jks[k].Count);
-    for (int32_t k = 0; k < after.NbCv; ++k)
-        EXPECT_EQ(after.Cvs[k].Count, before.Cvs[k].Count);
+    EXPECT_EQ(Tables(after).Riders, Tables(before).Riders);
+    EXPECT_EQ(Tables(after).Horses, Tables(before).Horses);
+    EXPECT_EQ(TablesFault(after), "");
     EXPECT_EQ(after.Deep, before.Deep);
     EXPECT_EQ(after.Mask, before.Mask);
     EXPECT_EQ(after.CostRef, before.CostRef);

@@ -1,5 +1,6 @@
 #include "engine/edits.h"
-#include "tests/engine_fixtures.h"
+#include "tests/support/engine_fixtures.h"
+#include "tests/support/tables.h"
 
 #include <gtest/gtest.h>
 
@@ -16,28 +17,6 @@ std::vector<bool> Pins(const TCompetition& c) {
     for (int32_t k = 0; k < c.NbPass; ++k)
         out.push_back(c.Passes[k].Pinned);
     return out;
-}
-
-// What a load would have built for these passages: one entry per bib, sorted, exact counts.
-void ExpectTablesOfALoad(const TCompetition& c) {
-    const auto check = [&](const TParticipantTable& table, int32_t count, int32_t TPassage::*link) {
-        std::vector<int32_t> refs(static_cast<std::size_t>(count), 0);
-        for (int32_t k = 0; k < c.NbPass; ++k) {
-            const int32_t i = c.Passes[k].*link;
-            ASSERT_GE(i, 0);
-            ASSERT_LT(i, count);
-            ++refs[static_cast<std::size_t>(i)];
-        }
-        for (int32_t i = 0; i < count; ++i) {
-            if (i > 0) {
-                EXPECT_LT(table[i - 1].Num, table[i].Num);
-            }
-            EXPECT_EQ(table[i].Count, refs[static_cast<std::size_t>(i)]);
-            EXPECT_GE(table[i].Count, 1);
-        }
-    };
-    check(c.Jks, c.NbJk, &TPassage::Jk);
-    check(c.Cvs, c.NbCv, &TPassage::Cv);
 }
 
 std::string NameOf(const TParticipantTable& table, int32_t count, int32_t num) {
@@ -60,7 +39,7 @@ TEST(Edits, MoveShiftsThePassagesBetweenAndCarriesThePin) {
     ASSERT_TRUE(MovePassage(*c, 2, 2));
     for (const auto& [from, to] : {std::pair{-1, 0}, {0, 6}, {6, 0}, {0, -1}})
         EXPECT_FALSE(MovePassage(*c, from, to)) << from << " -> " << to;
-    ExpectTablesOfALoad(*c);
+    EXPECT_EQ(TablesFault(*c), "");
 }
 
 TEST(Edits, InsertKnowsTheBibsAndKeepsTheLongestName) {
@@ -84,7 +63,7 @@ TEST(Edits, InsertKnowsTheBibsAndKeepsTheLongestName) {
     EXPECT_EQ(InsertPassage(*c, 0, {2, "Brian", 1, ""}), TInsertResult::Done);
     EXPECT_EQ(NameOf(c->Jks, c->NbJk, 2), "Brian");
     EXPECT_EQ(NameOf(c->Cvs, c->NbCv, 1), "P1");
-    ExpectTablesOfALoad(*c);
+    EXPECT_EQ(TablesFault(*c), "");
     EXPECT_EQ(c->NbPass, 10);
 }
 
@@ -102,7 +81,7 @@ TEST(Edits, InsertRefusesWhatAFileCouldNotHold) {
     EXPECT_EQ(InsertPassage(*c, 0, {1000, "R", 1, "H"}), TInsertResult::Full);
     EXPECT_EQ(c->NbPass, MaxPass);
     EXPECT_EQ(FindParticipant(c->Jks, c->NbJk, 1000), -1);
-    ExpectTablesOfALoad(*c);
+    EXPECT_EQ(TablesFault(*c), "");
 }
 
 TEST(Edits, WithdrawDropsParticipantsLeftWithoutPassages) {
@@ -118,7 +97,7 @@ TEST(Edits, WithdrawDropsParticipantsLeftWithoutPassages) {
     ASSERT_TRUE(WithdrawPassage(*c, 1)); // X gone: the horses above it move down
     EXPECT_EQ(Bibs(*c), (Bibs2{{1, 2}, {1, 3}, {2, 2}}));
     EXPECT_EQ(c->Cvs[0].Num, 2);
-    ExpectTablesOfALoad(*c);
+    EXPECT_EQ(TablesFault(*c), "");
     EXPECT_FALSE(WithdrawPassage(*c, 3));
     EXPECT_FALSE(WithdrawPassage(*c, -1));
     while (c->NbPass > 0)
@@ -211,7 +190,6 @@ TEST(Edits, AnySequenceOfEditsKeepsTheTablesOfALoad) {
             ASSERT_EQ(NameOf(c->Jks, c->NbJk, num), name);
         for (const auto& [num, name] : cvNames)
             ASSERT_EQ(NameOf(c->Cvs, c->NbCv, num), name);
-        ExpectTablesOfALoad(*c);
-        if (HasFatalFailure()) return;
+        ASSERT_EQ(TablesFault(*c), "") << "step " << step;
     }
 }

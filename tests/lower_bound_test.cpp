@@ -1,6 +1,6 @@
 #include "engine/generator.h"
 #include "engine/lower_bound.h"
-#include "tests/engine_fixtures.h"
+#include "tests/support/engine_fixtures.h"
 
 #include <gtest/gtest.h>
 

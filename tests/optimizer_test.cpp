@@ -1,7 +1,7 @@
-#include "bench/straight_optimizer.h"
 #include "engine/generator.h"
 #include "engine/optimizer.h"
-#include "tests/engine_fixtures.h"
+#include "tests/support/engine_fixtures.h"
+#include "tests/support/straight_optimizer.h"
 
 #include <gtest/gtest.h>
 

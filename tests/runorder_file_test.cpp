@@ -1,6 +1,6 @@
 #include "csv/runorder_device.h"
-#include "tests/csv_fixtures.h"
-#include "tests/engine_fixtures.h"
+#include "tests/support/csv_fixtures.h"
+#include "tests/support/engine_fixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "csv/runorder.h"
 #include "csv/runorder_reader.h"
 #include "engine/generator.h"
-#include "tests/csv_fixtures.h"
-#include "tests/engine_fixtures.h"
+#include "tests/support/csv_fixtures.h"
+#include "tests/support/engine_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -247,7 +247,7 @@ TEST(ParseRunOrder, ReadsAtMost256PassagesAndNoLineAfterThem) {
     EXPECT_EQ(c->Jks[0].Num, 1000 - 255);
     EXPECT_EQ(c->Jks[255].Num, 1000);
     EXPECT_EQ(c->Jks[c->Passes[255].Jk].Name.View(), "R255");
-    ExpectConsistent(*c);
+    EXPECT_EQ(TablesFault(*c), "");
 }
 
 TEST(AddJk, InsertionKeepsTheTableSortedAndRenumbersEarlierPassages) {

@@ -4,8 +4,8 @@
 #include "startlist/startlist_csv.h"
 #include "startlist/startlist_html.h"
 #include "startlist/startlist_table.h"
-#include "tests/engine_fixtures.h"
 #include "tests/startlist_fixtures.h"
+#include "tests/support/engine_fixtures.h"
 
 #include <gtest/gtest.h>
 

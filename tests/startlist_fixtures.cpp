@@ -1,6 +1,6 @@
 #include "tests/startlist_fixtures.h"
 
-#include "tests/engine_fixtures.h"
+#include "tests/support/engine_fixtures.h"
 
 #include <gtest/gtest.h>
 

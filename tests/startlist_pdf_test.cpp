@@ -3,8 +3,8 @@
 #include "engine/generator.h"
 #include "engine/startlist_texts.h"
 #include "startlist/startlist_pdf.h"
-#include "tests/engine_fixtures.h"
 #include "tests/startlist_fixtures.h"
+#include "tests/support/engine_fixtures.h"
 
 #include <QFile>
 #include <QPageSize>

@@ -1,7 +1,7 @@
 #include "engine/generator.h"
 #include "engine/startlist.h"
 #include "engine/startlist_texts.h"
-#include "tests/engine_fixtures.h"
+#include "tests/support/engine_fixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "engine/texts.h"
-#include "tests/engine_fixtures.h"
+#include "tests/support/engine_fixtures.h"
 
 #include <gtest/gtest.h>
 

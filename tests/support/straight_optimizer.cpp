@@ -1,4 +1,4 @@
-#include "bench/straight_optimizer.h"
+#include "tests/support/straight_optimizer.h"
 
 #include "engine/texts.h"
 

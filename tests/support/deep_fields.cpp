@@ -1,4 +1,4 @@
-#include "bench/deep_fields.h"
+#include "tests/support/deep_fields.h"
 
 #include "engine/generator.h"
 
