@@ -39,7 +39,7 @@ QString NameText(std::string_view name) {
     return decoder(QByteArrayView(name.data(), static_cast<qsizetype>(name.size())));
 }
 
-QJsonArray Participants(const std::array<TParticipant, MaxJk>& table, int32_t count) {
+QJsonArray Participants(const TParticipantTable& table, int32_t count) {
     QJsonArray out;
     for (int32_t i = 0; i < count; ++i)
         out.append(QJsonArray{table[i].Num, table[i].Count, NameText(table[i].Name.View())});

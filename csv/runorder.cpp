@@ -1,6 +1,7 @@
 #include "csv/runorder.h"
 
 #include "csv/runorder_reader.h"
+#include "engine/participants.h"
 
 #include <array>
 #include <cassert>
@@ -40,41 +41,6 @@ int ReadBase(std::string_view field, std::size_t& pos) {
     default:
         return 10;
     }
-}
-
-using TTable = std::array<TParticipant, MaxJk>;
-
-// AddJk and AddCv on one table: `link` is the passage field that points into it.
-void FindOrInsert(TCompetition& c, TTable& table, int32_t& count, int32_t TPassage::*link,
-                  std::string_view name, uint64_t length, int32_t i) {
-    assert(i >= 0 && i < MaxPass && count < MaxJk);
-    const int32_t key = c.Passes[i].*link;
-    int32_t lo = 0;
-    int32_t hi = count - 1;
-    while (lo <= hi) {
-        const int32_t mid = (lo + hi) / 2;
-        TParticipant& p = table[mid];
-        if (p.Num == key) {
-            ++p.Count;
-            // The full length of the new name counts, even beyond what a name can hold.
-            if (length >= static_cast<uint64_t>(p.Name.Size())) p.Name.Assign(name);
-            c.Passes[i].*link = mid;
-            return;
-        }
-        if (key < p.Num)
-            hi = mid - 1;
-        else
-            lo = mid + 1;
-    }
-    for (int32_t j = count; j > lo; --j)
-        table[j] = table[j - 1];
-    for (int32_t k = 0; k < i; ++k)
-        if (c.Passes[k].*link >= lo) ++(c.Passes[k].*link);
-    ++count;
-    table[lo].Count = 1;
-    table[lo].Num = key;
-    table[lo].Name.Assign(name);
-    c.Passes[i].*link = lo;
 }
 
 void AppendNumber(std::string& out, int32_t value) {
@@ -144,11 +110,15 @@ void AddCv(TCompetition& c, std::string_view name, int32_t i) {
 }
 
 void AddJk(TCompetition& c, std::string_view head, uint64_t length, int32_t i) {
-    FindOrInsert(c, c.Jks, c.NbJk, &TPassage::Jk, head, length, i);
+    assert(i >= 0 && i < MaxPass);
+    c.Passes[i].Jk =
+        RegisterParticipant(c, c.Jks, c.NbJk, &TPassage::Jk, i, {c.Passes[i].Jk, head, length});
 }
 
 void AddCv(TCompetition& c, std::string_view head, uint64_t length, int32_t i) {
-    FindOrInsert(c, c.Cvs, c.NbCv, &TPassage::Cv, head, length, i);
+    assert(i >= 0 && i < MaxPass);
+    c.Passes[i].Cv =
+        RegisterParticipant(c, c.Cvs, c.NbCv, &TPassage::Cv, i, {c.Passes[i].Cv, head, length});
 }
 
 std::string FormatRunOrder(const TCompetition& c) {

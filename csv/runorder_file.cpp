@@ -234,9 +234,8 @@ TFileResult LoadRunOrder(const std::string& path, TCompetition& c, TReadStats* s
     return LoadRunOrder(source, path, c, stats, watch);
 }
 
-TFileResult SaveRunOrder(const std::string& path, const TCompetition& c, TSaveWait wait) {
+TFileResult SaveBytes(const std::string& path, std::string_view bytes, TSaveWait wait) {
     if (path.empty()) return NoName();
-    const std::string bytes = FormatRunOrder(c);
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
         if (errno != ENOENT) return Failure(path, errno);
@@ -251,6 +250,10 @@ TFileResult SaveRunOrder(const std::string& path, const TCompetition& c, TSaveWa
     // A file we may not write is not replaced either, though its folder would allow it.
     if (::faccessat(AT_FDCWD, real.get(), W_OK, AT_EACCESS) != 0) return Failure(path, errno);
     return Replace(path, real.get(), bytes, &st);
+}
+
+TFileResult SaveRunOrder(const std::string& path, const TCompetition& c, TSaveWait wait) {
+    return SaveBytes(path, FormatRunOrder(c), wait);
 }
 
 bool SameFile(const std::string& read, const std::string& written) {

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 struct TFileResult {
     bool Ok = true;
@@ -35,13 +36,17 @@ enum class TSaveWait {
     Never,     // a FIFO without a reader is an error ("No such device or address")
 };
 
-// Writes FormatRunOrder(c) to path. A regular file (or a new one) is replaced safely: the bytes go
-// to a temporary file beside it, which takes the old file's mode, owner and group where allowed
-// and is renamed over it only once every byte is written and synced; a symbolic link stays and
-// its target is replaced. A file that is writable in a folder we may not write is written in
-// place (not atomic). Anything else that exists (a device, a FIFO, a socket, a terminal) is
-// opened and written directly and never replaced; its write errors are reported. A failed save
-// leaves no temporary file behind.
+// Writes bytes to path. A regular file (or a new one) is replaced safely: the bytes go to a
+// temporary file beside it, which takes the old file's mode, owner and group where allowed and is
+// renamed over it only once every byte is written and synced; a symbolic link stays and its
+// target is replaced. A file that is writable in a folder we may not write is written in place
+// (not atomic). Anything else that exists (a device, a FIFO, a socket, a terminal) is opened and
+// written directly and never replaced; its write errors are reported. A failed save leaves no
+// temporary file behind. The running order and the start list's documents are saved by it.
+TFileResult SaveBytes(const std::string& path, std::string_view bytes,
+                      TSaveWait wait = TSaveWait::ForReader);
+
+// SaveBytes of FormatRunOrder(c).
 TFileResult SaveRunOrder(const std::string& path, const TCompetition& c,
                          TSaveWait wait = TSaveWait::ForReader);
 

@@ -11,7 +11,7 @@ void TName::Assign(std::string_view text) {
 bool TCompetition::SetDeep(int32_t value) {
     if (value < MinDeep || value > MaxDeep) return false;
     Deep = value;
-    Mask = (int64_t{1} << Deep) - 1;
+    Mask = MaskOf(Deep);
     CostRef = CalcAllCosts();
     return true;
 }

@@ -14,6 +14,20 @@ inline constexpr int32_t DefaultDeep = 4;
 inline constexpr char DefaultSep = ';';
 inline constexpr int32_t MaxNameLen = 255;
 
+// The weight rule: a repeat at distance 1 weighs 2^deep - 1, the mask, and the weight halves,
+// rounded down, with each further step (15, 7, 3, 1 at depth 4); beyond the depth it is 0.
+[[nodiscard]] constexpr int64_t MaskOf(int32_t deep) {
+    return (int64_t{1} << deep) - 1;
+}
+[[nodiscard]] constexpr int64_t WeightOf(int32_t deep, int32_t d) {
+    return d >= 1 && d <= deep ? MaskOf(deep) >> (d - 1) : 0;
+}
+// The weight one step further than w, within the depth. The cost's walks away from a passage
+// take it step by step: a shift by one is cheaper there than WeightOf's shift by a distance.
+[[nodiscard]] constexpr int64_t NextWeight(int64_t w) {
+    return w >> 1;
+}
+
 // A name of at most 255 bytes, stored inline so that the tables never allocate.
 class TName {
   public:
@@ -61,13 +75,15 @@ struct TCompetition {
     int32_t NbPass = 0;
     int64_t Cost = 0;
     int64_t CostRef = 0;
-    int64_t Mask = (int64_t{1} << DefaultDeep) - 1;
+    int64_t Mask = MaskOf(DefaultDeep); // the weight at distance 1
     TParticipantTable Jks{};
     TParticipantTable Cvs{};
     std::array<TPassage, MaxPass> Passes{};
 
     // Accepts 1 to 48; sets Mask and CostRef. Returns false and changes nothing otherwise.
     bool SetDeep(int32_t value);
+    // The weight of a repeat at distance d, at this depth.
+    [[nodiscard]] int64_t Weight(int32_t d) const { return WeightOf(Deep, d); }
 
     // Cost of the passage at i; -1 when i is not a position in use.
     [[nodiscard]] int64_t CalcCost(int32_t i) const;

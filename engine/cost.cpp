@@ -1,5 +1,5 @@
 // The neighbourhood cost: every repeat of a rider or a horse within Deep positions is charged
-// a weight of Mask >> (distance - 1) on each of the two passages.
+// the weight of its distance (WeightOf) on each of the two passages.
 #include "engine/competition.h"
 
 #include <algorithm>
@@ -11,13 +11,13 @@ int64_t TCompetition::CalcCost(int32_t i) const {
     if (Jks[r].Count < 2 && Cvs[h].Count < 2) return 0;
 
     int64_t sum = 0;
-    int64_t w = Mask;
-    for (int32_t j = i - 1, lo = std::max(0, i - Deep); j >= lo; --j, w >>= 1) {
+    int64_t w = Weight(1);
+    for (int32_t j = i - 1, lo = std::max(0, i - Deep); j >= lo; --j, w = NextWeight(w)) {
         if (Passes[j].Jk == r) sum += w;
         if (Passes[j].Cv == h) sum += w;
     }
-    w = Mask;
-    for (int32_t j = i + 1, hi = std::min(i + Deep, NbPass - 1); j <= hi; ++j, w >>= 1) {
+    w = Weight(1);
+    for (int32_t j = i + 1, hi = std::min(i + Deep, NbPass - 1); j <= hi; ++j, w = NextWeight(w)) {
         if (Passes[j].Jk == r) sum += w;
         if (Passes[j].Cv == h) sum += w;
     }
@@ -34,13 +34,13 @@ int64_t TCompetition::CalcSwapCost(int32_t a, int32_t b) const {
     // After the exchange, position a holds the passage that is now at b.
     auto at = [&](int32_t j) -> const TPassage& { return Passes[j == a ? b : j]; };
     int64_t sum = 0;
-    int64_t w = Mask;
-    for (int32_t j = b - 1, lo = std::max(0, b - Deep); j >= lo; --j, w >>= 1) {
+    int64_t w = Weight(1);
+    for (int32_t j = b - 1, lo = std::max(0, b - Deep); j >= lo; --j, w = NextWeight(w)) {
         if (at(j).Jk == r) sum += w;
         if (at(j).Cv == h) sum += w;
     }
-    w = Mask;
-    for (int32_t j = b + 1, hi = std::min(b + Deep, NbPass - 1); j <= hi; ++j, w >>= 1) {
+    w = Weight(1);
+    for (int32_t j = b + 1, hi = std::min(b + Deep, NbPass - 1); j <= hi; ++j, w = NextWeight(w)) {
         if (at(j).Jk == r) sum += w;
         if (at(j).Cv == h) sum += w;
     }

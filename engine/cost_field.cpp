@@ -9,7 +9,7 @@ TCostField::TCostField(const TCompetition& c)
       Cv(static_cast<std::size_t>(c.NbPass)), Origin(static_cast<std::size_t>(c.NbPass)),
       Original(c.Passes.begin(), c.Passes.begin() + c.NbPass) {
     for (int32_t d = 1; d <= std::min(Deep, N); ++d)
-        Weight[d] = c.Mask >> (d - 1);
+        Weight[d] = c.Weight(d);
     Around.assign(2 * static_cast<std::size_t>(N) + 1, 0);
     for (int32_t d = -N; d <= N; ++d)
         Around[static_cast<std::size_t>(N + d)] = Weight[std::abs(d)];

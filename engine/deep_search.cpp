@@ -357,7 +357,7 @@ constexpr int32_t ExactUpTo = 9;
 class TEnumeration {
   public:
     TEnumeration(const TCompetition& c, int64_t bestTotal, int64_t target, TBudget& budget)
-        : N(c.NbPass), Deep(c.Deep), Mask(c.Mask), Target(target), Budget(budget),
+        : N(c.NbPass), Deep(c.Deep), Target(target), Budget(budget),
           Passes(c.Passes.begin(), c.Passes.begin() + c.NbPass), Order(static_cast<std::size_t>(N)),
           Used(static_cast<std::size_t>(N), false), BestTotal(bestTotal) {
         for (int32_t i = 0; i < N; ++i)
@@ -413,14 +413,13 @@ class TEnumeration {
             const TPassage& other = Passes[Order[pos - d]];
             const int64_t same =
                 (other.Jk == Passes[i].Jk ? 1 : 0) + (other.Cv == Passes[i].Cv ? 1 : 0);
-            add += same * (Mask >> (d - 1));
+            add += same * WeightOf(Deep, d);
         }
         return 2 * add;
     }
 
     int32_t N;
     int32_t Deep;
-    int64_t Mask;
     int64_t Target;
     TBudget& Budget;
     std::vector<TPassage> Passes;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/competition.h"
+#include "engine/participants.h"
 
 #include <string_view>
 
@@ -31,6 +32,3 @@ TInsertResult InsertPassage(TCompetition& c, int32_t pos, const TNewPassage& ent
 // Removes the passage at pos; a rider or horse left without a passage leaves its table. False
 // when pos is not a position in use.
 bool WithdrawPassage(TCompetition& c, int32_t pos);
-
-// The index of the participant with bib number num in a table sorted by number; -1 when absent.
-[[nodiscard]] int32_t FindParticipant(const TParticipantTable& table, int32_t count, int32_t num);

@@ -11,8 +11,7 @@ namespace {
 
 // A draw beyond the highest index in use brings the next new participant, so that
 // participants are numbered in the order of their first passage.
-int32_t Pick(std::mt19937& rng, int32_t n, int32_t& highest,
-             std::array<TParticipant, MaxJk>& table) {
+int32_t Pick(std::mt19937& rng, int32_t n, int32_t& highest, TParticipantTable& table) {
     const int32_t drawn = Draw(rng, n);
     if (drawn > highest) {
         ++highest;
@@ -23,14 +22,14 @@ int32_t Pick(std::mt19937& rng, int32_t n, int32_t& highest,
     return drawn;
 }
 
-void Name(std::array<TParticipant, MaxJk>& table, int32_t count, std::string_view prefix) {
+} // namespace
+
+void NameByNumber(TParticipantTable& table, int32_t count, std::string_view prefix) {
     for (int32_t i = 0; i < count; ++i) {
         table[i].Num = i + 1;
         table[i].Name.Assign(std::string(prefix) + std::to_string(i + 1));
     }
 }
-
-} // namespace
 
 bool Generate(TCompetition& c, int32_t n, std::mt19937& rng) {
     if (n <= 0) return false;
@@ -43,8 +42,8 @@ bool Generate(TCompetition& c, int32_t n, std::mt19937& rng) {
         c.Passes[k].Cv = Pick(rng, n, g, c.Cvs);
         c.Passes[k].Pinned = false;
     }
-    Name(c.Jks, h + 1, "Cavalier_");
-    Name(c.Cvs, g + 1, "Cheval_");
+    NameByNumber(c.Jks, h + 1, "Cavalier_");
+    NameByNumber(c.Cvs, g + 1, "Cheval_");
     c.NbJk = h + 1;
     c.NbCv = g + 1;
     c.CostRef = c.CalcAllCosts();

@@ -22,7 +22,7 @@ class TSpread {
         : Size(nbPass + 1), Deep(deep), Weight(static_cast<std::size_t>(nbPass) + 1, 0),
           Memo(static_cast<std::size_t>(Size) * static_cast<std::size_t>(Size), -1) {
         for (int32_t d = 1; d <= std::min(deep, nbPass); ++d)
-            Weight[d] = ((int64_t{1} << deep) - 1) >> (d - 1);
+            Weight[d] = WeightOf(deep, d);
     }
 
     int64_t Least(int32_t m, int32_t span) {

@@ -8,11 +8,6 @@
 
 namespace {
 
-// Weight of a repeat at distance d, 0 beyond the depth.
-int64_t Weight(const TCompetition& c, int32_t d) {
-    return d >= 1 && d <= c.Deep ? c.Mask >> (d - 1) : 0;
-}
-
 int32_t Matches(const TPassage& p, const TPassage& q) {
     return (p.Jk == q.Jk ? 1 : 0) + (p.Cv == q.Cv ? 1 : 0);
 }
@@ -30,8 +25,8 @@ void Exchange(TCompetition& c, int32_t a, int32_t b) {
     for (int32_t j = lo; j <= hi; ++j) {
         if (j == a || j == b) continue;
         TPassage& p = c.Passes[j];
-        const int64_t change = Weight(c, std::abs(j - a)) * (Matches(p, oldB) - Matches(p, oldA)) +
-                               Weight(c, std::abs(j - b)) * (Matches(p, oldA) - Matches(p, oldB));
+        const int64_t change = c.Weight(std::abs(j - a)) * (Matches(p, oldB) - Matches(p, oldA)) +
+                               c.Weight(std::abs(j - b)) * (Matches(p, oldA) - Matches(p, oldB));
         p.Cost += change;
         delta += change;
     }

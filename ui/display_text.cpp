@@ -19,5 +19,13 @@ QString DisplayText(QStringView text) {
 }
 
 QString DisplayText(std::string_view utf8) {
-    return DisplayText(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+    return DisplayText(Utf8Text(utf8));
+}
+
+QString Utf8Text(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+QString SeparatorName(char sep) {
+    return sep == '\t' ? QStringLiteral("Tab") : QString(QChar::fromLatin1(sep));
 }

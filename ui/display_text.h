@@ -10,3 +10,8 @@
 // break, where Qt would show the "\r" as a stray indent.
 [[nodiscard]] QString DisplayText(QStringView text);
 [[nodiscard]] QString DisplayText(std::string_view utf8);
+
+// UTF-8 bytes as they are (a name, a file's name, the system's message), line breaks included.
+[[nodiscard]] QString Utf8Text(std::string_view utf8);
+// A separator as the dialogs' titles and the phase label name it: the character, "Tab" for a tab.
+[[nodiscard]] QString SeparatorName(char sep);

@@ -120,9 +120,8 @@ TMainForm::~TMainForm() {
 
 void TMainForm::FormCreate() {
     HoverJk = HoverCv = HoverPass = -1;
-    Comp->Deep = DefaultDeep;
     Comp->Sep = DefaultSep;
-    Comp->Mask = (int64_t{1} << Comp->Deep) - 1;
+    Comp->SetDeep(DefaultDeep);
     Pages->setCurrentWidget(tabOrdre);
     ReadLocaleSeparators();
     // Each run of the program gives other test sets.

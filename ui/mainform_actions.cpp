@@ -36,14 +36,6 @@ class TBusyScope {
     bool& Flag;
 };
 
-QString Utf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QString SeparatorName(char sep) {
-    return sep == '\t' ? QStringLiteral("Tab") : QString(QChar::fromLatin1(sep));
-}
-
 } // namespace
 
 void TMainForm::ReadLocaleSeparators() {
@@ -154,7 +146,7 @@ void TMainForm::SaveCsv() {
         SaveRunOrder(QFile::encodeName(path).toStdString(), *Comp, TSaveWait::Never);
     if (!result.Ok)
         Seams.ShowError(this, windowTitle(),
-                        QStringLiteral("Écriture impossible\n") + Utf8(result.Error));
+                        QStringLiteral("Écriture impossible\n") + Utf8Text(result.Error));
 }
 
 void TMainForm::seLxyChange() {

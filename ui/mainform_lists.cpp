@@ -11,11 +11,6 @@
 
 namespace {
 
-QString NameText(const TName& name) {
-    const std::string_view v = name.View();
-    return QString::fromUtf8(v.data(), static_cast<qsizetype>(v.size()));
-}
-
 // Highlights every passage for which `takesPart` holds, last to first, and brings the first of
 // them into view.
 template <typename Pred> void SelectPassages(TListBox* lstPass, int32_t nbPass, Pred takesPart) {
@@ -39,7 +34,8 @@ void TMainForm::ChooseParticipant(TListBox* list, int row, bool rider) {
     if (k < 0 || k >= count || list->Tag == 1) return;
     list->Tag = 1;
     list->setSelectionMode(QAbstractItemView::SingleSelection);
-    (rider ? lblJkName : lblCvName)->setText(NameText((rider ? Comp->Jks : Comp->Cvs)[k].Name));
+    (rider ? lblJkName : lblCvName)
+        ->setText(Utf8Text((rider ? Comp->Jks : Comp->Cvs)[k].Name.View()));
     (rider ? lblJk_no : lblCv_no)->setText(QString::number(k + 1));
     // While a passage is being chosen, its own list is left alone.
     if (lstPass->Tag != 1) {

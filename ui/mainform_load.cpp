@@ -3,6 +3,7 @@
 #include "ui/load_run.h"
 
 #include "engine/format.h"
+#include "ui/display_text.h"
 #include "ui/list_box.h"
 
 #include <QLabel>
@@ -15,15 +16,6 @@ namespace {
 constexpr auto QuickLoad = std::chrono::milliseconds(300);
 // Between polls the window handles its events; a tenth of a second keeps the progress lively.
 constexpr int LoadPollMs = 100;
-
-QString Utf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-// As the dialogs' titles name it.
-QString SeparatorName(char sep) {
-    return sep == '\t' ? QStringLiteral("Tab") : QString(QChar::fromLatin1(sep));
-}
 
 // What the phase label says after a load: why nothing was read, or that not all of it was.
 QString LoadSummary(const TCompetition& c, const TReadStats& stats) {
@@ -99,7 +91,7 @@ void TMainForm::EndLoad() {
         }
         lblPhase->setText(run->PhaseBefore);
         Seams.ShowError(this, windowTitle(),
-                        QStringLiteral("Lecture impossible\n") + Utf8(run->Result.Error));
+                        QStringLiteral("Lecture impossible\n") + Utf8Text(run->Result.Error));
         return;
     }
     const TCompetition& w = *run->Work;

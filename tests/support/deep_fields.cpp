@@ -18,17 +18,6 @@ std::unique_ptr<TCompetition> RandomField(int32_t n, int32_t deep, uint32_t seed
 
 namespace {
 
-void Name(std::array<TParticipant, MaxJk>& table, int32_t count, std::string_view prefix) {
-    for (int32_t i = 0; i < count; ++i) {
-        table[i].Num = i + 1;
-        table[i].Name.Assign(std::string(prefix) + std::to_string(i + 1));
-    }
-}
-
-} // namespace
-
-namespace {
-
 // The passages (rider, horse in the stable) of the planted order; empty when some rider has no
 // horse free at his place, and the caller draws again.
 std::vector<std::pair<int32_t, int32_t>> PlantedOrder(int32_t n, int32_t riders, int32_t minHorses,
@@ -76,8 +65,8 @@ std::unique_ptr<TCompetition> RidersField(int32_t n, int32_t riders, int32_t min
         i = i != 0 ? nbHorses++ : -1;
 
     auto c = std::make_unique<TCompetition>();
-    Name(c->Jks, riders, "Cavalier_");
-    Name(c->Cvs, nbHorses, "Cheval_");
+    NameByNumber(c->Jks, riders, "Cavalier_");
+    NameByNumber(c->Cvs, nbHorses, "Cheval_");
     for (auto& [rider, horse] : order) {
         horse = index[horse];
         ++c->Jks[rider].Count;

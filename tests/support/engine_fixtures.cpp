@@ -6,7 +6,7 @@
 namespace {
 
 // Fills a participant table from the bibs in use and returns bib -> index.
-std::map<int, int32_t> FillTable(std::array<TParticipant, MaxJk>& table, int32_t& count,
+std::map<int, int32_t> FillTable(TParticipantTable& table, int32_t& count,
                                  const std::vector<int>& bibs) {
     std::map<int, int32_t> counts;
     for (int bib : bibs)

@@ -5,12 +5,12 @@
 #include <utility>
 
 TOptimizeResult StraightOptimize(TCompetition& c, TCompetitionHost& host, bool stepByStep) {
-    TOptimizeResult r;
-    if (c.NbPass <= 3) return r;
-    r.Ran = true;
+    // Orders of 3 passages or fewer are left alone, without a word to the host.
+    if (c.NbPass <= 3) return {};
+    TOptimizeResult r{.Ran = true};
     host.OptimizeBegin(stepByStep);
-    c.Cost = c.CalcAllCosts();
-    c.CostRef = c.Cost;
+    // The reference is the total the run starts from.
+    c.CostRef = c.Cost = c.CalcAllCosts();
     bool stop = false;
     for (;;) {
         ++r.PassNumber;
