@@ -1,8 +1,8 @@
 // Speed of the swap optimiser and of the cost, against the plain version of the optimiser.
 //   build/release/bench/engine_bench [--benchmark_repetitions=10
 //   --benchmark_report_aggregates_only=true]
-#include "engine/generator.h"
 #include "engine/optimizer.h"
+#include "tests/support/search_sets.h"
 #include "tests/support/straight_optimizer.h"
 
 #include <benchmark/benchmark.h>
@@ -21,22 +21,17 @@ class TTraceHost : public TQuietHost {
     std::vector<int32_t> Trace;
 };
 
-std::unique_ptr<TCompetition> Field(int32_t n, int32_t deep, uint32_t seed = 42) {
-    auto c = std::make_unique<TCompetition>();
-    std::mt19937 rng(seed);
-    Generate(*c, n, rng);
-    c->SetDeep(deep);
-    return c;
-}
+// The same test set for every run of a size and depth.
+constexpr uint32_t SetSeed = 42;
 
 template <TOptimizeResult (*Run)(TCompetition&, TCompetitionHost&, bool)>
 void BM_Optimize(benchmark::State& state) {
-    const auto field =
-        Field(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)));
+    const auto set = RandomSet(static_cast<int32_t>(state.range(0)),
+                               static_cast<int32_t>(state.range(1)), SetSeed);
     auto work = std::make_unique<TCompetition>();
     TTraceHost host(*work);
     for (auto _ : state) {
-        *work = *field;
+        *work = *set;
         host.Trace.clear();
         Run(*work, host, false);
         benchmark::DoNotOptimize(work->Cost);
@@ -45,7 +40,8 @@ void BM_Optimize(benchmark::State& state) {
 }
 
 void BM_CalcAllCosts(benchmark::State& state) {
-    auto c = Field(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)));
+    auto c = RandomSet(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)),
+                       SetSeed);
     for (auto _ : state)
         benchmark::DoNotOptimize(c->CalcAllCosts());
 }
@@ -62,7 +58,7 @@ bool SameTraces() {
     std::mt19937 rng(99);
     for (int round = 0; round < 200; ++round) {
         const auto n = static_cast<int32_t>(4 + rng() % 253);
-        auto a = Field(n, static_cast<int32_t>(1 + rng() % 48), static_cast<uint32_t>(rng()));
+        auto a = RandomSet(n, static_cast<int32_t>(1 + rng() % 48), static_cast<uint32_t>(rng()));
         auto b = std::make_unique<TCompetition>(*a);
         TTraceHost ha(*a);
         TTraceHost hb(*b);

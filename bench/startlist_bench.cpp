@@ -14,13 +14,13 @@ namespace {
 
 // n generated passages, three breaks; with long names every name is 40 bytes, past the short
 // strings kept inside std::string.
-struct TField {
+struct TTestSet {
     std::unique_ptr<TCompetition> Comp = std::make_unique<TCompetition>();
     TStartListSettings Settings;
 };
 
-TField Field(int32_t n, bool longNames) {
-    TField f;
+TTestSet TestSet(int32_t n, bool longNames) {
+    TTestSet f;
     std::mt19937 rng(42);
     Generate(*f.Comp, n, rng);
     if (longNames) {
@@ -35,7 +35,7 @@ TField Field(int32_t n, bool longNames) {
 
 // A new list each time, as BuildStartList(c, s) gives it.
 void BM_BuildStartList(benchmark::State& state) {
-    const TField f = Field(static_cast<int32_t>(state.range(0)), state.range(1) != 0);
+    const TTestSet f = TestSet(static_cast<int32_t>(state.range(0)), state.range(1) != 0);
     for (auto _ : state) {
         TStartList list = BuildStartList(*f.Comp, f.Settings);
         benchmark::DoNotOptimize(list.LastStart);
@@ -44,7 +44,7 @@ void BM_BuildStartList(benchmark::State& state) {
 
 // Into the same list, whose memory is reused.
 void BM_RebuildStartList(benchmark::State& state) {
-    const TField f = Field(static_cast<int32_t>(state.range(0)), state.range(1) != 0);
+    const TTestSet f = TestSet(static_cast<int32_t>(state.range(0)), state.range(1) != 0);
     TStartList list;
     for (auto _ : state) {
         BuildStartList(*f.Comp, f.Settings, list);

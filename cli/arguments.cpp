@@ -53,7 +53,7 @@ bool ParseSeconds(std::string_view text, double& seconds) {
     const auto [end, ec] =
         std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
     if (ec != std::errc() || end != text.data() + text.size() || !(value > 0) ||
-        value > MaxDeepSeconds)
+        value > MaxSearchSeconds)
         return false;
     seconds = value;
     return true;

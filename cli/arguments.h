@@ -6,8 +6,8 @@
 
 inline constexpr int32_t DefaultGenerateCount = 48;
 inline constexpr int32_t SegmentInputMax = 255;
-inline constexpr double DefaultDeepSeconds = 2.0;
-inline constexpr double MaxDeepSeconds = 3600.0;
+inline constexpr double DefaultSearchSeconds = 2.0;
+inline constexpr double MaxSearchSeconds = 3600.0;
 
 // ";", "tab" (or a tab itself), "," or ":".
 bool ParseSeparatorName(std::string_view text, char& sep);

@@ -4,9 +4,9 @@
 #include "cli/command_line.h"
 #include "cli/report.h"
 #include "csv/runorder_file.h"
-#include "engine/deep_search.h"
 #include "engine/generator.h"
 #include "engine/optimizer.h"
+#include "engine/search.h"
 #include "engine/segment.h"
 #include "engine/texts.h"
 
@@ -109,8 +109,8 @@ struct TCommand {
     std::string Output; // empty: none
     int32_t Count = DefaultGenerateCount;
     uint32_t Seed = 0;
-    bool DeepSearch = false;
-    double Seconds = DefaultDeepSeconds;
+    bool Search = false; // --deep
+    double Seconds = DefaultSearchSeconds;
 };
 
 int LoadFile(const TCommand& cmd, TCompetition& c, TRunReport& run) {
@@ -159,12 +159,12 @@ int OptimizeFile(const TCommand& cmd) {
     auto c = std::make_unique<TCompetition>();
     TRunReport run;
     if (const int code = LoadFile(cmd, *c, run); code != ExitOk) return code;
-    if (cmd.DeepSearch) {
-        TDeepSearchOptions options;
+    if (cmd.Search) {
+        TSearchOptions options;
         options.Seconds = cmd.Seconds;
         options.Seed = cmd.Seed;
-        const TDeepSearchResult result = DeepSearch(*c, options);
-        run.Phase = DeepSummaryText(result, SystemSeparators());
+        const TSearchResult result = SearchOrder(*c, options);
+        run.Phase = SearchSummaryText(result, SystemSeparators());
         // What the phase text says: proven by the bound or by weighing every order.
         run.ProvenOptimal = result.ProvenOptimal;
         if (c->NbPass >= MinOptimizedPassages) run.Highest = HighestCostPassage(*c);
@@ -252,9 +252,9 @@ int ReadValues(const TCommandLine& line, TCommand& cmd) {
     if (line.Has("seed") && !ParseSeed(seed, cmd.Seed))
         return Fail(ExitUsage,
                     "bad seed " + Quoted(seed) + ": a whole number from 0 to 4294967295 expected");
-    cmd.DeepSearch = line.Has("deep");
+    cmd.Search = line.Has("deep");
     // The seed and the time of optimize belong to its deep search.
-    if (cmd.Name == "optimize" && !cmd.DeepSearch)
+    if (cmd.Name == "optimize" && !cmd.Search)
         for (const char* name : {"seed", "seconds"})
             if (line.Has(name))
                 return Fail(ExitUsage, "--" + std::string(name) + " goes with --deep");

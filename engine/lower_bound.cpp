@@ -6,7 +6,7 @@
 
 namespace {
 
-// More nodes than any participant of a real field needs; past it a subtree keeps the bound that
+// More nodes than any participant of a real class needs; past it a subtree keeps the bound that
 // would have pruned it, which is still a valid, if weaker, lower bound.
 constexpr int64_t NodeBudget = int64_t{1} << 17;
 

@@ -4,11 +4,11 @@ std::string PhaseText(int32_t passNumber, int32_t exchangeCount) {
     return FormatText(PhaseFormat, {passNumber, exchangeCount});
 }
 
-std::string DeepProgressText(int32_t percent, int64_t bestTotal, const TNumberSeparators& seps) {
+std::string SearchProgressText(int32_t percent, int64_t bestTotal, const TNumberSeparators& seps) {
     return FormatText("Recherche : %D %%\n\rMeilleur : %.0N", {percent, bestTotal}, seps);
 }
 
-std::string DeepSummaryText(const TDeepSearchResult& r, const TNumberSeparators& seps) {
+std::string SearchSummaryText(const TSearchResult& r, const TNumberSeparators& seps) {
     std::string text = r.ProvenOptimal
                            ? std::string("Optimum atteint")
                            : FormatText("%.0N essais", {static_cast<int64_t>(r.Moves)}, seps);

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "engine/competition.h"
-#include "engine/deep_search.h"
 #include "engine/format.h"
+#include "engine/search.h"
 
 #include <string>
 
@@ -12,14 +12,13 @@ inline constexpr std::string_view GoalReachedText = "Ojectif atteint";
 
 [[nodiscard]] std::string PhaseText(int32_t passNumber, int32_t exchangeCount);
 
-// The phase label while a deep search runs: the share of its time used and the best total.
-[[nodiscard]] std::string DeepProgressText(int32_t percent, int64_t bestTotal,
-                                           const TNumberSeparators& seps);
-// The phase label after a deep search: "Optimum atteint" when the lower bound is reached, else
+// The phase label while a search runs: the share of its time used and the best total.
+[[nodiscard]] std::string SearchProgressText(int32_t percent, int64_t bestTotal,
+                                             const TNumberSeparators& seps);
+// The phase label after a search: "Optimum atteint" when the lower bound is reached, else
 // the number of moves tried; then whether it was interrupted, or that no order can be free of
 // close repeats.
-[[nodiscard]] std::string DeepSummaryText(const TDeepSearchResult& r,
-                                          const TNumberSeparators& seps);
+[[nodiscard]] std::string SearchSummaryText(const TSearchResult& r, const TNumberSeparators& seps);
 
 // The total, exactly, with " (/q)" when it is at least q >= 2 times below the reference.
 [[nodiscard]] std::string CostText(int64_t cost, int64_t costRef, const TNumberSeparators& seps);

@@ -151,9 +151,9 @@ TEST(Edits, AnySequenceOfEditsKeepsTheTablesOfALoad) {
                 ASSERT_TRUE(WithdrawPassage(*c, at));
                 const TLine gone = model[at];
                 model.erase(model.begin() + at);
-                const auto uses = [&](auto field, int num) {
+                const auto uses = [&](auto member, int num) {
                     return std::any_of(model.begin(), model.end(),
-                                       [&](const TLine& l) { return l.*field == num; });
+                                       [&](const TLine& l) { return l.*member == num; });
                 };
                 if (!uses(&TLine::Jk, gone.Jk)) jkNames.erase(gone.Jk);
                 if (!uses(&TLine::Cv, gone.Cv)) cvNames.erase(gone.Cv);

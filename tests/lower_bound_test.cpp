@@ -77,7 +77,7 @@ TEST(LowerBound, ARiderOnEveryPassageGetsExactlyTheTotal) {
     }
 }
 
-// Every order of tiny fields, against the bound of the field.
+// Every order of tiny classes, against the bound of the class.
 TEST(LowerBound, NeverExceedsTheTotalOfAnyOrder) {
     struct Case {
         std::vector<std::pair<int, int>> passes;

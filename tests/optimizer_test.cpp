@@ -106,7 +106,7 @@ TEST(Optimize, MatchesTheStraightVersionOnRandomOrders) {
         auto c = std::make_unique<TCompetition>();
         const int32_t n = round % 60 == 0 ? 256 : 4 + static_cast<int32_t>(rng() % 64);
         Generate(*c, n, rng);
-        // Shuffled participants give fields tighter than the generator's.
+        // Shuffled participants give classes tighter than the generator's.
         if (round % 2) {
             const int32_t riders = 1 + static_cast<int32_t>(rng() % c->NbJk);
             for (int32_t k = 0; k < c->NbPass; ++k)

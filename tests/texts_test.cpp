@@ -53,8 +53,8 @@ TEST(Texts, ResultsOfTheWorkedOrder) {
     EXPECT_EQ(PassLineText(*c, 5), "  2 /   2 -> 4  ");
 }
 
-TEST(Texts, DeepSearchProgressAndSummary) {
-    EXPECT_EQ(DeepProgressText(45, 1234567, French), "Recherche : 45 %\n\rMeilleur : 1 234 567");
+TEST(Texts, SearchProgressAndSummary) {
+    EXPECT_EQ(SearchProgressText(45, 1234567, French), "Recherche : 45 %\n\rMeilleur : 1 234 567");
     struct Case {
         bool optimal;
         bool cancelled;
@@ -68,11 +68,11 @@ TEST(Texts, DeepSearchProgressAndSummary) {
              Case{false, false, 20, "1,234,567 essais\n\rConflits inévitables"},
              Case{false, true, 20, "1,234,567 essais\n\rRecherche interrompue"},
          }) {
-        TDeepSearchResult r;
+        TSearchResult r;
         r.ProvenOptimal = optimal;
         r.Cancelled = cancelled;
         r.LowerBound = bound;
         r.Moves = 1234567;
-        EXPECT_EQ(DeepSummaryText(r, English), expected);
+        EXPECT_EQ(SearchSummaryText(r, English), expected);
     }
 }

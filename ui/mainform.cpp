@@ -2,12 +2,12 @@
 #include "ui/mainform.h"
 
 #include "ui/anchor_layout.h"
-#include "ui/deep_run.h"
 #include "ui/display_text.h"
 #include "ui/fit_label.h"
 #include "ui/keypad_plus.h"
 #include "ui/list_box.h"
 #include "ui/load_run.h"
+#include "ui/search_run.h"
 #include "ui/style.h"
 
 #include <QAction>
@@ -115,7 +115,7 @@ TMainForm::TMainForm(TMainFormSeams seams, QWidget* parent)
 }
 
 TMainForm::~TMainForm() {
-    StopDeepSearch(true);
+    StopSearch(true);
 }
 
 void TMainForm::FormCreate() {
@@ -180,15 +180,15 @@ void TMainForm::BuildActions() {
         connect(d.Action, &QAction::triggered, this, d.Handler);
     }
     new TKeypadPlus(this, actRun, actRunOpt);
-    DeepCancelKey = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    DeepCancelKey->setEnabled(false);
-    connect(DeepCancelKey, &QShortcut::activated, this, [this] {
+    StopKey = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    StopKey->setEnabled(false);
+    connect(StopKey, &QShortcut::activated, this, [this] {
         // A step-by-step run reads the request after its current exchange.
         StopRequest = true;
-        StopDeepSearch(false);
+        StopSearch(false);
     });
-    DeepTimer = new QTimer(this);
-    connect(DeepTimer, &QTimer::timeout, this, &TMainForm::DeepSearchPoll);
+    SearchTimer = new QTimer(this);
+    connect(SearchTimer, &QTimer::timeout, this, &TMainForm::SearchPoll);
 }
 
 void TMainForm::BuildOrderPage() {
@@ -385,13 +385,13 @@ void TMainForm::BuildSetupPage() {
     btnSepPV->setChecked(true);
     connect(grpSep, &QButtonGroup::idClicked, this, &TMainForm::btnSepClick);
 
-    lbl_DeepSecs =
-        MakeLabel(tabSetup, "lbl_DeepSecs", QStringLiteral("Durée de la recherche approfondie (s)"),
-                  Style::TitleFont());
-    lbl_DeepSecs->setGeometry(20, 164, 281, 20);
-    seDeepSecs = MakeSpin(tabSetup, "seDeepSecs", 1, 60, 2, false);
-    seDeepSecs->setGeometry(20, 192, 131, 23);
-    seDeepSecs->setToolTip(QStringLiteral("Temps accordé à \"Approfondir\", en secondes"));
+    lbl_SearchSecs =
+        MakeLabel(tabSetup, "lbl_SearchSecs",
+                  QStringLiteral("Durée de la recherche approfondie (s)"), Style::TitleFont());
+    lbl_SearchSecs->setGeometry(20, 164, 281, 20);
+    seSearchSecs = MakeSpin(tabSetup, "seSearchSecs", 1, 60, 2, false);
+    seSearchSecs->setGeometry(20, 192, 131, 23);
+    seSearchSecs->setToolTip(QStringLiteral("Temps accordé à \"Approfondir\", en secondes"));
 }
 
 void TMainForm::changeEvent(QEvent* event) {
@@ -400,9 +400,9 @@ void TMainForm::changeEvent(QEvent* event) {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
-    // A step-by-step run still under way ends after its current exchange, a deep search at once;
+    // A step-by-step run still under way ends after its current exchange, a search at once;
     // the program then ends.
     if (Busy) StopRequest = true;
-    StopDeepSearch(false);
+    StopSearch(false);
     event->accept();
 }

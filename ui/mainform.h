@@ -125,8 +125,8 @@ class TMainForm : public QWidget, public TCompetitionHost {
     QToolButton* btnSepV = nullptr;
     QToolButton* btnSep2pt = nullptr;
     QButtonGroup* grpSep = nullptr;
-    QLabel* lbl_DeepSecs = nullptr;
-    QSpinBox* seDeepSecs = nullptr;
+    QLabel* lbl_SearchSecs = nullptr;
+    QSpinBox* seSearchSecs = nullptr;
 
     QAction* actRun = nullptr;
     QAction* actLoad = nullptr;
@@ -134,9 +134,9 @@ class TMainForm : public QWidget, public TCompetitionHost {
     QAction* actOptim = nullptr;
     QAction* actRunOpt = nullptr;
     QAction* actDeepOptim = nullptr;
-    // Escape, while a deep search or a step-by-step optimisation runs: stop it, keeping the best
+    // Escape, while a search or a step-by-step optimisation runs: stop it, keeping the best
     // order found so far (the step-by-step run after its current exchange).
-    QShortcut* DeepCancelKey = nullptr;
+    QShortcut* StopKey = nullptr;
 
   protected:
     void changeEvent(QEvent* event) override;
@@ -159,10 +159,10 @@ class TMainForm : public QWidget, public TCompetitionHost {
     void ShowStopHint(bool running);
     // A rider (or horse) chosen in its list: its boxes, and its passages highlighted.
     void ChooseParticipant(TListBox* list, int row, bool rider);
-    // Follows the deep search running on its thread; applies its order once it has ended.
-    void DeepSearchPoll();
-    // Asks a running deep search to stop; waits for its thread when `wait`.
-    void StopDeepSearch(bool wait);
+    // Follows the search running on its thread; applies its order once it has ended.
+    void SearchPoll();
+    // Asks a running search to stop; waits for its thread when `wait`.
+    void StopSearch(bool wait);
     // Reads the file on a thread of its own; waits for it a moment, then follows it by a timer.
     void StartLoad(const std::string& path);
     void LoadPoll();
@@ -180,11 +180,11 @@ class TMainForm : public QWidget, public TCompetitionHost {
     // A step-by-step optimisation is under way: the passage list keeps its place between steps.
     bool Stepping = false;
 
-    // The deep search works on a copy of the competition, on a thread of its own; the window
+    // The search works on a copy of the competition, on a thread of its own; the window
     // reads its progress from these atomics and takes the copy's order back when it is done.
-    struct TDeepRun;
-    std::unique_ptr<TDeepRun> Deep;
-    QTimer* DeepTimer = nullptr;
+    struct TSearchRun;
+    std::unique_ptr<TSearchRun> Search;
+    QTimer* SearchTimer = nullptr;
 
     // A load that takes long, read on a thread of its own; Escape stops it.
     struct TLoadRun;

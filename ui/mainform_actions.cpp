@@ -209,7 +209,7 @@ void TMainForm::OptimizeBegin(bool stepByStep) {
                                          : QAbstractItemView::SingleSelection);
     Stepping = stepByStep;
     if (stepByStep) {
-        DeepCancelKey->setEnabled(true);
+        StopKey->setEnabled(true);
         ShowStopHint(true);
     }
 }
@@ -227,7 +227,7 @@ void TMainForm::ShowSwap(int32_t a, int32_t b) {
 
 void TMainForm::OptimizeEnd(int32_t highest) {
     Stepping = false;
-    DeepCancelKey->setEnabled(false);
+    StopKey->setEnabled(false);
     ShowStopHint(false);
     lstPass->setSelectionMode(QAbstractItemView::SingleSelection);
     lstPass->clearSelection();

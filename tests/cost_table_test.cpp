@@ -1,4 +1,4 @@
-#include "engine/cost_field.h"
+#include "engine/cost_table.h"
 #include "engine/generator.h"
 #include "tests/support/engine_fixtures.h"
 
@@ -8,7 +8,7 @@
 
 namespace {
 
-void ExpectSameCosts(const TCostField& f, TCompetition& c) {
+void ExpectSameCosts(const TCostTable& f, TCompetition& c) {
     ASSERT_EQ(f.Total(), c.CalcAllCosts());
     for (int32_t i = 0; i < c.NbPass; ++i)
         ASSERT_EQ(f.Cost(i), c.CalcCost(i)) << "position " << i;
@@ -16,9 +16,9 @@ void ExpectSameCosts(const TCostField& f, TCompetition& c) {
 
 } // namespace
 
-TEST(CostField, WorkedOrderCostsAndExchange) {
+TEST(CostTable, WorkedOrderCostsAndExchange) {
     auto c = WorkedOrder();
-    TCostField f(*c);
+    TCostTable f(*c);
     EXPECT_EQ(f.Total(), 90);
     ExpectSameCosts(f, *c);
     // Exchanging positions 2 and 3 brings the total from 90 to 74.
@@ -31,14 +31,14 @@ TEST(CostField, WorkedOrderCostsAndExchange) {
 }
 
 // Every exchange, on random orders at every depth, against a full recount before and after.
-TEST(CostField, SwapDeltaEqualsTheChangeOfCalcAllCosts) {
+TEST(CostTable, SwapDeltaEqualsTheChangeOfCalcAllCosts) {
     std::mt19937 rng(2024);
     for (int32_t deep = MinDeep; deep <= MaxDeep; ++deep) {
         auto c = std::make_unique<TCompetition>();
         // Orders both shorter and longer than the depth, with repeats of every kind.
         Generate(*c, 2 + Draw(rng, 70), rng);
         c->SetDeep(deep);
-        TCostField f(*c);
+        TCostTable f(*c);
         ExpectSameCosts(f, *c);
         for (int move = 0; move < 30; ++move) {
             const int32_t a = Draw(rng, c->NbPass);
@@ -54,15 +54,15 @@ TEST(CostField, SwapDeltaEqualsTheChangeOfCalcAllCosts) {
     }
 }
 
-TEST(CostField, SharedRiderAndHorseAndTheDeepestWeights) {
+TEST(CostTable, SharedRiderAndHorseAndTheDeepestWeights) {
     // Identical passages count their weight twice, and exchanging them changes nothing.
     auto same = MakeOrder(std::vector<std::pair<int, int>>(97, {1, 1}), 48);
-    TCostField f(*same);
+    TCostTable f(*same);
     EXPECT_EQ(f.Cost(48), 4 * ((int64_t{1} << 49) - 50));
     EXPECT_EQ(f.SwapDelta(0, 96), 0);
 
     auto mixed = MakeOrder({{1, 1}, {1, 2}, {2, 1}, {2, 2}, {1, 1}, {3, 3}, {2, 1}}, 48);
-    TCostField g(*mixed);
+    TCostTable g(*mixed);
     for (int32_t a = 0; a < mixed->NbPass; ++a)
         for (int32_t b = 0; b < mixed->NbPass; ++b) {
             auto copy = std::make_unique<TCompetition>(*mixed);
@@ -71,9 +71,9 @@ TEST(CostField, SharedRiderAndHorseAndTheDeepestWeights) {
         }
 }
 
-TEST(CostField, WritesTheOrderItHoldsBack) {
+TEST(CostTable, WritesTheOrderItHoldsBack) {
     auto c = WorkedOrder();
-    TCostField f(*c);
+    TCostTable f(*c);
     f.Swap(0, 4);
     f.Swap(1, 2);
     f.WriteTo(*c);

@@ -1,6 +1,7 @@
-// The deep search: after the greedy swap optimiser, simulated annealing over exchanges of passages
-// that keeps the best order it meets, for fields where the greedy stops far from the best order.
-// Orders of at most 9 passages are instead enumerated, which proves their optimum in moments.
+// The search for a better order ("Approfondir" in the window, --deep on the command line): after
+// the greedy swap optimiser, simulated annealing over exchanges of passages that keeps the best
+// order it meets, for classes where the greedy stops far from the best order. Orders of at most 9
+// passages are instead enumerated, which proves their optimum in moments.
 #pragma once
 
 #include "engine/competition.h"
@@ -10,25 +11,25 @@
 #include <cstdint>
 #include <functional>
 
-struct TDeepSearchOptions {
+struct TSearchOptions {
     double Seconds = 2.0;  // wall-time budget for the search after the greedy
-    uint64_t MaxSteps = 0; // if > 0: stop after this many candidate moves (deterministic runs)
+    uint64_t MaxMoves = 0; // if > 0: stop after this many candidate moves (deterministic runs)
     uint32_t Seed = 1;
 };
 
-struct TDeepSearchProgress {
+struct TSearchProgress {
     double Fraction;   // of the budget used, 0 to 1
     int64_t BestTotal; // best total found so far
     uint64_t Moves;    // candidate moves tried so far
 };
 
-struct TDeepSearchResult {
+struct TSearchResult {
     int64_t StartTotal = 0;     // total of the order before anything
     int64_t GreedyTotal = 0;    // after the greedy Optimize
     int64_t BestTotal = 0;      // the order left in the competition
     int64_t LowerBound = 0;     // no order of these passages has a smaller total
     bool ProvenOptimal = false; // no order that keeps the pins has a smaller total: BestTotal ==
-                                // LowerBound, every order of a small field was weighed, or only
+                                // LowerBound, every order of a small class was weighed, or only
                                 // pinned passages still meet
     bool Cancelled = false;
     uint64_t Moves = 0;       // candidate moves tried (partial orders, when enumerated)
@@ -38,12 +39,12 @@ struct TDeepSearchResult {
 // Runs the greedy first (silently), then searches; leaves the best order found in c, with the
 // stored passage costs current and c.Cost = BestTotal. Never worse than the greedy. Only Passes is
 // permuted, pinned passages staying at their places; CostRef is left as it was. The search stops at
-// the first of: the lower bound reached, every order of at most 9 passages weighed, MaxSteps
+// the first of: the lower bound reached, every order of at most 9 passages weighed, MaxMoves
 // candidate moves, Seconds of search (the clock starts after the greedy; 0 or less means the greedy
 // alone), a cancel. `progress` (may be empty) is called from the calling thread every 50 ms of
 // search and once at the end with Fraction 1; `cancel` (may be null) is polled after every exchange
 // of the greedy and every 256 candidate moves, keeping the best order so far. For a given Seed and
-// MaxSteps > 0, with a time budget that is not reached, the run is deterministic.
-TDeepSearchResult DeepSearch(TCompetition& c, const TDeepSearchOptions& options,
-                             const std::function<void(const TDeepSearchProgress&)>& progress = {},
-                             const std::atomic<bool>* cancel = nullptr);
+// MaxMoves > 0, with a time budget that is not reached, the run is deterministic.
+TSearchResult SearchOrder(TCompetition& c, const TSearchOptions& options,
+                          const std::function<void(const TSearchProgress&)>& progress = {},
+                          const std::atomic<bool>* cancel = nullptr);

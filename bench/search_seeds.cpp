@@ -1,11 +1,11 @@
-// How robustly the deep search reaches the lower bound, counted in candidate moves so that the
+// How robustly the search reaches the lower bound, counted in candidate moves so that the
 // figures do not depend on the machine's load.
-//   build/release/bench/deep_seeds [--family 120/19] [--fields 10] [--seeds 20] [--steps 22000000]
-// For every field and seed: a run of at most --steps moves (about one second of search); prints
-// per field how many seeds reached the bound, the median and largest moves and wall time that
+//   build/release/bench/search_seeds [--family 120/19] [--sets 10] [--seeds 20] [--moves 22000000]
+// For every test set and seed: a run of at most --moves moves (about one second of search); prints
+// per set how many seeds reached the bound, the median and largest moves and wall time that
 // took (1e9 s for a run that did not), and how many runs took at most a second.
-#include "engine/deep_search.h"
-#include "tests/support/deep_fields.h"
+#include "engine/search.h"
+#include "tests/support/search_sets.h"
 
 #include <algorithm>
 #include <chrono>
@@ -19,12 +19,12 @@
 namespace {
 
 std::unique_ptr<TCompetition> Make(const std::string& family, uint32_t seed) {
-    if (family == "48/12") return RandomField(48, 12, seed);
-    if (family == "48/48") return RandomField(48, 48, seed);
-    if (family == "256/48") return RandomField(256, 48, seed);
-    if (family == "120/12") return RidersField(120, 20, 3, 5, 12, seed);
-    if (family == "120/16") return RidersField(120, 20, 3, 5, 16, seed);
-    if (family == "120/19") return RidersField(120, 20, 3, 5, 19, seed);
+    if (family == "48/12") return RandomSet(48, 12, seed);
+    if (family == "48/48") return RandomSet(48, 48, seed);
+    if (family == "256/48") return RandomSet(256, 48, seed);
+    if (family == "120/12") return RidersClass(120, 20, 3, 5, 12, seed);
+    if (family == "120/16") return RidersClass(120, 20, 3, 5, 16, seed);
+    if (family == "120/19") return RidersClass(120, 20, 3, 5, 19, seed);
     std::fprintf(stderr, "families: 48/12 48/48 256/48 120/12 120/16 120/19\n");
     std::exit(2);
 }
@@ -33,23 +33,23 @@ std::unique_ptr<TCompetition> Make(const std::string& family, uint32_t seed) {
 
 int main(int argc, char** argv) {
     std::string family = "120/19";
-    int32_t fields = 10, firstField = 1, seeds = 20;
-    uint64_t steps = 22'000'000;
+    int32_t sets = 10, firstSet = 1, seeds = 20;
+    uint64_t budget = 22'000'000;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--family") == 0)
             family = argv[i + 1];
-        else if (std::strcmp(argv[i], "--fields") == 0)
-            fields = std::atoi(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--sets") == 0)
+            sets = std::atoi(argv[i + 1]);
         else if (std::strcmp(argv[i], "--first") == 0)
-            firstField = std::atoi(argv[i + 1]);
+            firstSet = std::atoi(argv[i + 1]);
         else if (std::strcmp(argv[i], "--seeds") == 0)
             seeds = std::atoi(argv[i + 1]);
-        else if (std::strcmp(argv[i], "--steps") == 0)
-            steps = std::strtoull(argv[i + 1], nullptr, 10);
+        else if (std::strcmp(argv[i], "--moves") == 0)
+            budget = std::strtoull(argv[i + 1], nullptr, 10);
         else {
             std::fprintf(stderr,
-                         "usage: %s [--family F] [--first K] [--fields N] [--seeds S] "
-                         "[--steps M]\n",
+                         "usage: %s [--family F] [--first K] [--sets N] [--seeds S] "
+                         "[--moves M]\n",
                          argv[0]);
             return 2;
         }
@@ -58,23 +58,23 @@ int main(int argc, char** argv) {
     long withinAll = 0;
     uint64_t movesAll = 0;
     const auto start = std::chrono::steady_clock::now();
-    std::printf("| field | bound | reached | median moves | max moves | mean total | median time | "
+    std::printf("| set | bound | reached | median moves | max moves | mean total | median time | "
                 "max time | within 1 s |\n");
     std::printf("|---|---|---|---|---|---|---|---|---|\n");
-    for (int32_t k = firstField; k < firstField + fields; ++k) {
-        const auto field = Make(family, static_cast<uint32_t>(k));
+    for (int32_t k = firstSet; k < firstSet + sets; ++k) {
+        const auto set = Make(family, static_cast<uint32_t>(k));
         std::vector<uint64_t> moves;
         std::vector<double> times;
         double sum = 0;
         int64_t bound = 0;
         for (int32_t s = 1; s <= seeds; ++s) {
-            auto c = std::make_unique<TCompetition>(*field);
-            TDeepSearchOptions options;
+            auto c = std::make_unique<TCompetition>(*set);
+            TSearchOptions options;
             options.Seconds = 1e9;
-            options.MaxSteps = steps;
+            options.MaxMoves = budget;
             options.Seed = static_cast<uint32_t>(s);
             const auto t0 = std::chrono::steady_clock::now();
-            const auto r = DeepSearch(*c, options);
+            const auto r = SearchOrder(*c, options);
             const double secs =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
             bound = r.LowerBound;
@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("reached: %d / %d runs, %ld within 1 s; %.1f M moves/s\n", hitsAll, fields * seeds,
+    std::printf("reached: %d / %d runs, %ld within 1 s; %.1f M moves/s\n", hitsAll, sets * seeds,
                 withinAll, static_cast<double>(movesAll) / seconds * 1e-6);
     return 0;
 }

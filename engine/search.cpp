@@ -1,6 +1,6 @@
-#include "engine/deep_search.h"
+#include "engine/search.h"
 
-#include "engine/cost_field.h"
+#include "engine/cost_table.h"
 #include "engine/optimizer.h"
 
 #include <algorithm>
@@ -27,24 +27,24 @@ class TSilentHost : public TQuietHost {
     const std::atomic<bool>* Cancel;
 };
 
-// The limits of a run: time, steps and cancellation, and the progress reports. Checked every few
+// The limits of a run: time, moves and cancellation, and the progress reports. Checked every few
 // hundred candidate moves, so that a cancel is seen within a fraction of a millisecond.
 class TBudget {
   public:
     static constexpr uint64_t CheckEvery = 256;
 
-    TBudget(const TDeepSearchOptions& options,
-            const std::function<void(const TDeepSearchProgress&)>& progress,
+    TBudget(const TSearchOptions& options,
+            const std::function<void(const TSearchProgress&)>& progress,
             const std::atomic<bool>* cancel)
         : Options(options), Progress(progress), Cancel(cancel), Start(TClock::now()),
           LastReport(Start) {}
 
-    [[nodiscard]] uint64_t StepLimit() const {
-        return Options.MaxSteps > 0 ? Options.MaxSteps : std::numeric_limits<uint64_t>::max();
+    [[nodiscard]] uint64_t MoveLimit() const {
+        return Options.MaxMoves > 0 ? Options.MaxMoves : std::numeric_limits<uint64_t>::max();
     }
 
     // True when the search must stop now for lack of time or by cancellation.
-    bool Spent(uint64_t steps, int64_t best) {
+    bool Spent(uint64_t moves, int64_t best) {
         if (Cancel != nullptr && Cancel->load(std::memory_order_relaxed)) {
             Cancelled = true;
             return true;
@@ -53,14 +53,14 @@ class TBudget {
         if (Seconds(now) >= Options.Seconds) return true;
         if (Progress && now - LastReport >= ReportEvery) {
             LastReport = now;
-            Progress({Fraction(steps, now), best, steps});
+            Progress({Fraction(moves, now), best, moves});
         }
         return false;
     }
 
     // The last report, once the search is over.
-    void Finish(uint64_t steps, int64_t best) const {
-        if (Progress) Progress({1.0, best, steps});
+    void Finish(uint64_t moves, int64_t best) const {
+        if (Progress) Progress({1.0, best, moves});
     }
 
     [[nodiscard]] double Seconds(TClock::time_point now = TClock::now()) const {
@@ -72,15 +72,15 @@ class TBudget {
   private:
     static constexpr auto ReportEvery = std::chrono::milliseconds(50);
 
-    [[nodiscard]] double Fraction(uint64_t steps, TClock::time_point now) const {
+    [[nodiscard]] double Fraction(uint64_t moves, TClock::time_point now) const {
         double f = Options.Seconds > 0 ? Seconds(now) / Options.Seconds : 1.0;
-        if (Options.MaxSteps > 0)
-            f = std::max(f, static_cast<double>(steps) / static_cast<double>(Options.MaxSteps));
+        if (Options.MaxMoves > 0)
+            f = std::max(f, static_cast<double>(moves) / static_cast<double>(Options.MaxMoves));
         return std::clamp(f, 0.0, 1.0);
     }
 
-    const TDeepSearchOptions& Options;
-    const std::function<void(const TDeepSearchProgress&)>& Progress;
+    const TSearchOptions& Options;
+    const std::function<void(const TSearchProgress&)>& Progress;
     const std::atomic<bool>* Cancel;
     TClock::time_point Start;
     TClock::time_point LastReport;
@@ -148,26 +148,26 @@ class TConflicts {
 // - The weights span 2^48 to 1, so a worsening is judged relative to the total: it is accepted
 //   with probability exp(-ln((Floor + total + delta) / (Floor + total)) / T). Near a total of 0
 //   a relative judgement would freeze the search, so below the floor it becomes absolute.
-// - The temperature falls geometrically from HotT to ColdT over each cycle of CycleSteps steps,
-//   so that a run depends on the seed and the number of steps only, never on the clock.
+// - The temperature falls geometrically from HotT to ColdT over each cycle of CycleMoves moves,
+//   so that a run depends on the seed and the number of moves only, never on the clock.
 // - Pinned places take part in no candidate: they keep their passages.
 class TAnnealing {
   public:
     TAnnealing(const TCompetition& c, int64_t target, uint32_t seed, TBudget& budget)
-        : Field(c), N(Field.Size()), Target(target), Rng(seed), Budget(budget), Conflicts(N),
-          Pinned(static_cast<std::size_t>(N)), Best(Field.Order()), BestTotal(Field.Total()) {
+        : Costs(c), N(Costs.Size()), Target(target), Rng(seed), Budget(budget), Conflicts(N),
+          Pinned(static_cast<std::size_t>(N)), Best(Costs.Order()), BestTotal(Costs.Total()) {
         for (int32_t i = 0; i < N; ++i) {
             Pinned[i] = c.Passes[i].Pinned;
             // A passage in conflict with a pinned one has a cost of its own, so it is in the set.
-            if (Field.Cost(i) > 0 && !Pinned[i]) Conflicts.Add(i);
+            if (Costs.Cost(i) > 0 && !Pinned[i]) Conflicts.Add(i);
         }
         for (int32_t kind = 0; kind < 2; ++kind) {
             Index[kind].resize(static_cast<std::size_t>(N));
             for (int32_t i = 0; i < N; ++i) {
-                const auto field = static_cast<std::size_t>(Field.Participant(i, kind != 0));
-                if (Places.size() <= field) Places.resize(field + 1);
-                Index[kind][i] = static_cast<int32_t>(Places[field].size());
-                Places[field].push_back(i);
+                const auto row = static_cast<std::size_t>(Costs.Participant(i, kind != 0));
+                if (Places.size() <= row) Places.resize(row + 1);
+                Index[kind][i] = static_cast<int32_t>(Places[row].size());
+                Places[row].push_back(i);
             }
         }
         for (auto& e : Exponential)
@@ -175,40 +175,40 @@ class TAnnealing {
     }
 
     void Run() {
-        while (BestTotal > Target && Steps < Budget.StepLimit() && !Settled()) {
-            if (Steps % TableSteps == 0) SetTemperature();
-            ++Steps;
-            if (Steps % TBudget::CheckEvery == 0 && Budget.Spent(Steps, BestTotal)) return;
+        while (BestTotal > Target && Tried < Budget.MoveLimit() && !Settled()) {
+            if (Tried % TableMoves == 0) SetTemperature();
+            ++Tried;
+            if (Tried % TBudget::CheckEvery == 0 && Budget.Spent(Tried, BestTotal)) return;
             Try();
         }
     }
 
     [[nodiscard]] const std::vector<int32_t>& BestOrder() const { return Best; }
     [[nodiscard]] int64_t Total() const { return BestTotal; }
-    [[nodiscard]] uint64_t Moves() const { return Steps; }
+    [[nodiscard]] uint64_t Moves() const { return Tried; }
     [[nodiscard]] double SecondsToBest() const { return BestSeconds; }
     // Every place that may move is free of repeats: what is left of the total lies between
     // pinned passages, so no order that keeps the pins costs less.
     [[nodiscard]] bool Settled() const { return Conflicts.Size() == 0; }
 
   private:
-    // Chosen on the fields of bench/deep_bench: hotter starts or longer cycles help one kind of
-    // field and hurt another; these keep every family within reach in a second.
+    // Chosen on the test sets of bench/search_bench: hotter starts or longer cycles help one kind
+    // of set and hurt another; these keep every family within reach in a second.
     static constexpr double Floor = 2000.0;
     static constexpr double HotT = 0.3;
     static constexpr double ColdT = 1e-4;
-    static constexpr uint64_t CycleSteps = 300'000;
+    static constexpr uint64_t CycleMoves = 300'000;
     // Shares of the kinds of candidate; the rest exchange with a partner drawn anywhere.
     static constexpr double ParticipantRate = 0.02;
     static constexpr double SameRate = 0.5;
     static constexpr double BestRate = 0.02;
-    // The temperature is set afresh every TableSteps steps, with the acceptance margins of a
+    // The temperature is set afresh every TableMoves moves, with the acceptance margins of a
     // table of exponential draws, so that no logarithm is taken per candidate.
-    static constexpr uint64_t TableSteps = 1024;
+    static constexpr uint64_t TableMoves = 1024;
 
     void SetTemperature() {
         const double phase =
-            static_cast<double>(Steps % CycleSteps) / static_cast<double>(CycleSteps);
+            static_cast<double>(Tried % CycleMoves) / static_cast<double>(CycleMoves);
         const double t = HotT * std::pow(ColdT / HotT, phase);
         for (std::size_t k = 0; k < Exponential.size(); ++k)
             Margin[k] = std::expm1(t * Exponential[k]);
@@ -225,7 +225,7 @@ class TAnnealing {
     void Try() {
         const auto [slot, b] = Rng.Draw2(Conflicts.Size(), N);
         const int32_t a = Conflicts[slot];
-        if (Field.Cost(a) == 0) {
+        if (Costs.Cost(a) == 0) {
             Conflicts.Remove(a);
             return;
         }
@@ -237,12 +237,12 @@ class TAnnealing {
         } else if (kind < ParticipantRate + SameRate + BestRate) {
             TryBest(a);
         } else if (a != b && !Pinned[b]) {
-            TrySwap(a, b, Field.SwapDelta(a, b));
+            TrySwap(a, b, Costs.SwapDelta(a, b));
         }
     }
 
     void TrySwap(int32_t a, int32_t b, int64_t delta) {
-        if (!Accept(delta, Field.Total())) return;
+        if (!Accept(delta, Costs.Total())) return;
         Exchange(a, b);
         Conflicts.Add(b);
         Keep();
@@ -252,13 +252,13 @@ class TAnnealing {
     void TrySame(int32_t a) {
         const uint64_t u = Rng.Next();
         const int32_t kind = static_cast<int32_t>(u & 1);
-        const auto& places = Places[Field.Participant(a, kind != 0)];
+        const auto& places = Places[Costs.Participant(a, kind != 0)];
         const auto others = static_cast<int32_t>(places.size()) - 1;
         if (others == 0) return;
         auto k = static_cast<int32_t>(((u >> 32) * static_cast<uint64_t>(others)) >> 32);
         if (k >= Index[kind][a]) ++k;
         if (Pinned[places[k]]) return;
-        TrySwap(a, places[k], Field.SwapDelta(a, places[k]));
+        TrySwap(a, places[k], Costs.SwapDelta(a, places[k]));
     }
 
     // The partner that lowers the total most (a random one among equals).
@@ -268,7 +268,7 @@ class TAnnealing {
         const int32_t start = Rng.Draw2(N, 1).first;
         for (int32_t k = 0, b = start; k < N; ++k, b = b + 1 < N ? b + 1 : 0) {
             if (b == a || Pinned[b]) continue;
-            const int64_t delta = Field.SwapDelta(a, b);
+            const int64_t delta = Costs.SwapDelta(a, b);
             if (delta < least) {
                 least = delta;
                 partner = b;
@@ -280,23 +280,23 @@ class TAnnealing {
     // Exchanges the passages at a and b, keeping the places of every participant.
     void Exchange(int32_t a, int32_t b) {
         for (int32_t kind = 0; kind < 2; ++kind) {
-            const int32_t x = Field.Participant(a, kind != 0);
-            const int32_t y = Field.Participant(b, kind != 0);
+            const int32_t x = Costs.Participant(a, kind != 0);
+            const int32_t y = Costs.Participant(b, kind != 0);
             if (x == y) continue;
             auto& index = Index[kind];
             Places[x][index[a]] = b;
             Places[y][index[b]] = a;
             std::swap(index[a], index[b]);
         }
-        Field.Swap(a, b);
+        Costs.Swap(a, b);
     }
 
     // Exchanges the places of the rider (or horse) at a and the one at b, pairing their passages
     // in order; made and undone when refused, which costs O(Deep) per pair.
     void TryParticipants(int32_t a, int32_t b) {
         const bool horse = (Rng.Next() & 1) != 0;
-        const int32_t x = Field.Participant(a, horse);
-        const int32_t y = Field.Participant(b, horse);
+        const int32_t x = Costs.Participant(a, horse);
+        const int32_t y = Costs.Participant(b, horse);
         if (x == y) return;
         PlacesX = Places[x];
         PlacesY = Places[y];
@@ -305,10 +305,10 @@ class TAnnealing {
         const std::size_t pairs = std::min(PlacesX.size(), PlacesY.size());
         for (std::size_t k = 0; k < pairs; ++k)
             if (Pinned[PlacesX[k]] || Pinned[PlacesY[k]]) return;
-        const int64_t before = Field.Total();
+        const int64_t before = Costs.Total();
         for (std::size_t k = 0; k < pairs; ++k)
             Exchange(PlacesX[k], PlacesY[k]);
-        if (!Accept(Field.Total() - before, before)) {
+        if (!Accept(Costs.Total() - before, before)) {
             for (std::size_t k = pairs; k-- > 0;)
                 Exchange(PlacesX[k], PlacesY[k]);
             return;
@@ -321,13 +321,13 @@ class TAnnealing {
     }
 
     void Keep() {
-        if (Field.Total() >= BestTotal) return;
-        BestTotal = Field.Total();
-        Best = Field.Order();
+        if (Costs.Total() >= BestTotal) return;
+        BestTotal = Costs.Total();
+        Best = Costs.Order();
         BestSeconds = Budget.Seconds();
     }
 
-    TCostField Field;
+    TCostTable Costs;
     int32_t N;
     int64_t Target;
     TRandom Rng;
@@ -338,11 +338,11 @@ class TAnnealing {
     int64_t BestTotal;
     std::vector<int32_t> PlacesX;
     std::vector<int32_t> PlacesY;
-    std::vector<std::vector<int32_t>> Places;  // positions of each participant, by field
+    std::vector<std::vector<int32_t>> Places;  // positions of each participant, by row
     std::array<std::vector<int32_t>, 2> Index; // of each position in Places, rider then horse
     std::array<double, 256> Exponential{};
     std::array<double, 256> Margin{};
-    uint64_t Steps = 0;
+    uint64_t Tried = 0; // candidate moves
     double BestSeconds = 0;
 };
 
@@ -368,7 +368,7 @@ class TEnumeration {
 
     [[nodiscard]] const std::vector<int32_t>& BestOrder() const { return Best; }
     [[nodiscard]] int64_t Total() const { return BestTotal; }
-    [[nodiscard]] uint64_t Moves() const { return Steps; }
+    [[nodiscard]] uint64_t Moves() const { return Tried; }
     [[nodiscard]] double SecondsToBest() const { return BestSeconds; }
     // Every order was weighed (or one reached the target): Total() is the least there is.
     [[nodiscard]] bool Proven() const { return Complete; }
@@ -385,7 +385,7 @@ class TEnumeration {
         for (int32_t i = 0; i < N; ++i) {
             if (Used[i] || (Passes[pos].Pinned ? i != pos : Passes[i].Pinned)) continue;
             if (!Passes[i].Pinned && !FirstUnusedOfItsKind(i)) continue;
-            if (++Steps % TBudget::CheckEvery == 0 && Budget.Spent(Steps, BestTotal)) return false;
+            if (++Tried % TBudget::CheckEvery == 0 && Budget.Spent(Tried, BestTotal)) return false;
             const int64_t total = partial + Added(pos, i);
             if (total >= BestTotal) continue;
             Used[i] = true;
@@ -427,13 +427,13 @@ class TEnumeration {
     std::vector<bool> Used;
     std::vector<int32_t> Best;
     int64_t BestTotal;
-    uint64_t Steps = 0;
+    uint64_t Tried = 0; // candidate moves
     double BestSeconds = 0;
     bool Complete = false;
 };
 
 // Runs a search and leaves its best order in c when it beats the greedy's.
-template <typename TSearch> void Adopt(TCompetition& c, TSearch& search, TDeepSearchResult& r) {
+template <typename TMethod> void Adopt(TCompetition& c, TMethod& search, TSearchResult& r) {
     search.Run();
     r.Moves = search.Moves();
     if (search.Total() < r.GreedyTotal) {
@@ -448,10 +448,10 @@ template <typename TSearch> void Adopt(TCompetition& c, TSearch& search, TDeepSe
 
 } // namespace
 
-TDeepSearchResult DeepSearch(TCompetition& c, const TDeepSearchOptions& options,
-                             const std::function<void(const TDeepSearchProgress&)>& progress,
-                             const std::atomic<bool>* cancel) {
-    TDeepSearchResult r;
+TSearchResult SearchOrder(TCompetition& c, const TSearchOptions& options,
+                          const std::function<void(const TSearchProgress&)>& progress,
+                          const std::atomic<bool>* cancel) {
+    TSearchResult r;
     r.StartTotal = c.CalcAllCosts();
     const int64_t costRef = c.CostRef;
     TSilentHost host(c, cancel);

@@ -21,7 +21,7 @@ std::vector<std::pair<int32_t, int32_t>> Passages(const TCompetition& c) {
 
 // 256 passages of 20 riders and 20 horses: at depth 48 close repeats cannot be avoided, and no
 // search proves its best order optimal in a moment.
-QByteArray TightField() {
+QByteArray TightClass() {
     QByteArray file;
     for (int k = 0; k < 256; ++k) {
         const QByteArray jk = QByteArray::number(1 + k * 7 % 20);
@@ -33,17 +33,17 @@ QByteArray TightField() {
 
 } // namespace
 
-TEST_F(FormTest, DeepSearchRunsBesideTheWindowAndEndsLikeAnOptimisation) {
+TEST_F(FormTest, SearchRunsBesideTheWindowAndEndsLikeAnOptimisation) {
     EXPECT_EQ(Form->actDeepOptim->text(), "&Approfondir");
     EXPECT_EQ(Form->btnDeepOptim->toolTip(),
               QStringLiteral("Recherche approfondie\nd'un meilleur ordre"));
-    EXPECT_EQ(Form->seDeepSecs->value(), 2);
-    EXPECT_EQ(Form->seDeepSecs->minimum(), 1);
-    EXPECT_EQ(Form->seDeepSecs->maximum(), 60);
+    EXPECT_EQ(Form->seSearchSecs->value(), 2);
+    EXPECT_EQ(Form->seSearchSecs->minimum(), 1);
+    EXPECT_EQ(Form->seSearchSecs->maximum(), 60);
     Load(WorkedFile);
     const auto before = Passages(Form->Competition());
     Show();
-    Form->seDeepSecs->setValue(1);
+    Form->seSearchSecs->setValue(1);
     TEnabledLog log{Form->btnOptim, Form->btnRun, Form->btnLoad, Form->btnSave, Form->btnDeepOptim};
     QTest::keyClick(Form.get(), Qt::Key_D, Qt::ControlModifier);
     EXPECT_TRUE(Form->IsBusy());
@@ -73,13 +73,13 @@ TEST_F(FormTest, DeepSearchRunsBesideTheWindowAndEndsLikeAnOptimisation) {
     EXPECT_TRUE(Form->sedDeep->isEnabled());
 }
 
-TEST_F(FormTest, EscapeStopsTheDeepSearchAndKeepsTheBestOrder) {
+TEST_F(FormTest, EscapeStopsTheSearchAndKeepsTheBestOrder) {
     Form->sedDeep->setValue(48);
-    Load(TightField());
+    Load(TightClass());
     const auto before = Passages(Form->Competition());
     const int64_t start = Form->Competition().CostRef;
     Show();
-    Form->seDeepSecs->setValue(60);
+    Form->seSearchSecs->setValue(60);
     QTest::mouseClick(Form->btnDeepOptim, Qt::LeftButton);
     ASSERT_TRUE(Form->IsBusy());
     EXPECT_TRUE(Form->btnDeepOptim->toolTip().endsWith(QStringLiteral("\nÉchap : arrêter")));
@@ -98,11 +98,11 @@ TEST_F(FormTest, EscapeStopsTheDeepSearchAndKeepsTheBestOrder) {
     EXPECT_FALSE(Form->btnDeepOptim->toolTip().contains(QStringLiteral("Échap")));
 }
 
-TEST_F(FormTest, ClosingDuringADeepSearchEndsIt) {
+TEST_F(FormTest, ClosingDuringASearchEndsIt) {
     Form->sedDeep->setValue(48);
-    Load(TightField());
+    Load(TightClass());
     Show();
-    Form->seDeepSecs->setValue(60);
+    Form->seSearchSecs->setValue(60);
     Form->actDeepOptim->trigger();
     ASSERT_TRUE(Form->IsBusy());
     QTest::qWait(100);

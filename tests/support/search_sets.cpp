@@ -1,4 +1,4 @@
-#include "tests/support/deep_fields.h"
+#include "tests/support/search_sets.h"
 
 #include "engine/generator.h"
 
@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-std::unique_ptr<TCompetition> RandomField(int32_t n, int32_t deep, uint32_t seed) {
+std::unique_ptr<TCompetition> RandomSet(int32_t n, int32_t deep, uint32_t seed) {
     auto c = std::make_unique<TCompetition>();
     std::mt19937 rng(seed);
     Generate(*c, n, rng);
@@ -49,7 +49,7 @@ std::vector<std::pair<int32_t, int32_t>> PlantedOrder(int32_t n, int32_t riders,
 
 } // namespace
 
-std::unique_ptr<TCompetition> RidersField(int32_t n, int32_t riders, int32_t minHorses,
+std::unique_ptr<TCompetition> RidersClass(int32_t n, int32_t riders, int32_t minHorses,
                                           int32_t maxHorses, int32_t deep, uint32_t seed) {
     std::mt19937 rng(seed);
     std::vector<std::pair<int32_t, int32_t>> order;

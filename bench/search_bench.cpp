@@ -1,11 +1,11 @@
-// Quality of the deep search on seeded fields, against the greedy and the lower bound.
-//   build/release/bench/deep_bench [--fields 10] [--reference 10] [--detail]
-// For every field: the greedy's total, the deep search's total with a 0.1 s and a 1 s budget
+// Quality of the search on seeded test sets, against the greedy and the lower bound.
+//   build/release/bench/search_bench [--sets 10] [--reference 10] [--detail]
+// For every set: the greedy's total, the search's total with a 0.1 s and a 1 s budget
 // (seed 1), whether the lower bound was reached and when. "Best known" is the best total of all
-// runs on the field; --reference S adds, where the 1 s run did not reach the bound, runs of S
+// runs on the set; --reference S adds, where the 1 s run did not reach the bound, runs of S
 // seconds with seeds 2 to 4, so that it is the best of much longer searches.
-#include "engine/deep_search.h"
-#include "tests/support/deep_fields.h"
+#include "engine/search.h"
+#include "tests/support/search_sets.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -23,7 +23,7 @@ struct TFamily {
     std::function<std::unique_ptr<TCompetition>(uint32_t seed)> Make;
 };
 
-struct TFieldRun {
+struct TSetRun {
     int64_t Greedy = 0;
     int64_t Bound = 0;
     int64_t Short = 0;        // 0.1 s
@@ -41,13 +41,12 @@ int32_t Conflicts(TCompetition& c) {
     return c.NbPass - ok;
 }
 
-TDeepSearchResult Run(const TCompetition& field, double seconds, uint32_t seed,
-                      int32_t* conflicts) {
-    auto c = std::make_unique<TCompetition>(field);
-    TDeepSearchOptions options;
+TSearchResult Run(const TCompetition& set, double seconds, uint32_t seed, int32_t* conflicts) {
+    auto c = std::make_unique<TCompetition>(set);
+    TSearchOptions options;
     options.Seconds = seconds;
     options.Seed = seed;
-    const auto r = DeepSearch(*c, options);
+    const auto r = SearchOrder(*c, options);
     if (c->CalcAllCosts() != r.BestTotal) {
         std::fprintf(stderr, "stored order does not match the reported total\n");
         std::exit(1);
@@ -56,10 +55,10 @@ TDeepSearchResult Run(const TCompetition& field, double seconds, uint32_t seed,
     return r;
 }
 
-TFieldRun Measure(const TCompetition& field, double reference) {
-    TFieldRun f;
-    const auto quick = Run(field, 0.1, 1, nullptr);
-    const auto full = Run(field, 1.0, 1, &f.LongConflicts);
+TSetRun Measure(const TCompetition& set, double reference) {
+    TSetRun f;
+    const auto quick = Run(set, 0.1, 1, nullptr);
+    const auto full = Run(set, 1.0, 1, &f.LongConflicts);
     f.Greedy = full.GreedyTotal;
     f.Bound = full.LowerBound;
     f.Short = quick.BestTotal;
@@ -69,11 +68,11 @@ TFieldRun Measure(const TCompetition& field, double reference) {
     if (full.ProvenOptimal) f.LongToBound = full.SecondsToBest;
     if (reference > 0 && !full.ProvenOptimal)
         for (uint32_t seed = 2; seed <= 4; ++seed)
-            f.Best = std::min(f.Best, Run(field, reference, seed, nullptr).BestTotal);
-    auto greedy = std::make_unique<TCompetition>(field);
-    TDeepSearchOptions none;
+            f.Best = std::min(f.Best, Run(set, reference, seed, nullptr).BestTotal);
+    auto greedy = std::make_unique<TCompetition>(set);
+    TSearchOptions none;
     none.Seconds = 0;
-    DeepSearch(*greedy, none);
+    SearchOrder(*greedy, none);
     f.GreedyConflicts = Conflicts(*greedy);
     return f;
 }
@@ -83,7 +82,7 @@ double Above(int64_t total, int64_t best) {
     return 100.0 * (static_cast<double>(total) / static_cast<double>(best) - 1.0);
 }
 
-// Mean and worst of a list of percentages; "-" when every field had an order without repeats.
+// Mean and worst of a list of percentages; "-" when every set had an order without repeats.
 std::string Spread(const std::vector<double>& above) {
     if (above.empty()) return "-";
     double sum = 0;
@@ -133,50 +132,49 @@ struct TSummary {
 } // namespace
 
 int main(int argc, char** argv) {
-    int32_t fields = 10;
+    int32_t sets = 10;
     double reference = 0;
     bool detail = false;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--fields") == 0 && i + 1 < argc)
-            fields = std::atoi(argv[++i]);
+        if (std::strcmp(argv[i], "--sets") == 0 && i + 1 < argc)
+            sets = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--reference") == 0 && i + 1 < argc)
             reference = std::atof(argv[++i]);
         else if (std::strcmp(argv[i], "--detail") == 0)
             detail = true;
         else {
-            std::fprintf(stderr, "usage: %s [--fields N] [--reference SECONDS] [--detail]\n",
+            std::fprintf(stderr, "usage: %s [--sets N] [--reference SECONDS] [--detail]\n",
                          argv[0]);
             return 2;
         }
     }
 
     const std::vector<TFamily> families = {
-        {"48 random, depth 12", [](uint32_t s) { return RandomField(48, 12, s); }},
-        {"48 random, depth 48", [](uint32_t s) { return RandomField(48, 48, s); }},
-        {"256 random, depth 48", [](uint32_t s) { return RandomField(256, 48, s); }},
+        {"48 random, depth 12", [](uint32_t s) { return RandomSet(48, 12, s); }},
+        {"48 random, depth 48", [](uint32_t s) { return RandomSet(48, 48, s); }},
+        {"256 random, depth 48", [](uint32_t s) { return RandomSet(256, 48, s); }},
         {"120, 20 riders x 3-5, depth 12",
-         [](uint32_t s) { return RidersField(120, 20, 3, 5, 12, s); }},
+         [](uint32_t s) { return RidersClass(120, 20, 3, 5, 12, s); }},
         {"120, 20 riders x 3-5, depth 16",
-         [](uint32_t s) { return RidersField(120, 20, 3, 5, 16, s); }},
+         [](uint32_t s) { return RidersClass(120, 20, 3, 5, 16, s); }},
         {"120, 20 riders x 3-5, depth 19",
-         [](uint32_t s) { return RidersField(120, 20, 3, 5, 19, s); }},
+         [](uint32_t s) { return RidersClass(120, 20, 3, 5, 19, s); }},
     };
 
-    std::printf(
-        "| family | fields | bound > 0 | without close repeats: known / greedy / 0.1 s / 1 s "
-        "| greedy: mean total (passages in conflict) | 0.1 s: mean total | 1 s: mean total "
-        "(passages in conflict) | greedy / best known (mean, worst) | above best known, "
-        "0.1 s / 1 s (mean, worst) | bound reached 0.1 s / 1 s | time to bound, 1 s runs "
-        "(median / max) |\n");
+    std::printf("| family | sets | bound > 0 | without close repeats: known / greedy / 0.1 s / 1 s "
+                "| greedy: mean total (passages in conflict) | 0.1 s: mean total | 1 s: mean total "
+                "(passages in conflict) | greedy / best known (mean, worst) | above best known, "
+                "0.1 s / 1 s (mean, worst) | bound reached 0.1 s / 1 s | time to bound, 1 s runs "
+                "(median / max) |\n");
     std::printf("|---|---|---|---|---|---|---|---|---|---|---|\n");
     for (const auto& family : families) {
         TSummary greedy, quick, full;
         int32_t positive = 0, quickHits = 0, fullHits = 0, greedyConflicts = 0, fullConflicts = 0;
         int32_t zeroKnown = 0;
         std::vector<double> greedyRatio, quickAbove, fullAbove, times;
-        for (int32_t k = 0; k < fields; ++k) {
-            const auto field = family.Make(static_cast<uint32_t>(k + 1));
-            const auto f = Measure(*field, reference);
+        for (int32_t k = 0; k < sets; ++k) {
+            const auto set = family.Make(static_cast<uint32_t>(k + 1));
+            const auto f = Measure(*set, reference);
             positive += f.Bound > 0 ? 1 : 0;
             greedy.Add(f.Greedy);
             quick.Add(f.Short);
@@ -205,12 +203,12 @@ int main(int argc, char** argv) {
         std::printf(
             "| %s | %d | %d | %d / %d / %d / %d | %s (%.1f) | %s | %s (%.1f) | %s | %s / %s "
             "| %d / %d | %s |\n",
-            family.Name, fields, positive, zeroKnown, fields - greedy.WithRepeats,
-            fields - quick.WithRepeats, fields - full.WithRepeats, greedy.Mean().c_str(),
-            static_cast<double>(greedyConflicts) / fields, quick.Mean().c_str(),
-            full.Mean().c_str(), static_cast<double>(fullConflicts) / fields,
-            Ratio(greedyRatio).c_str(), Spread(quickAbove).c_str(), Spread(fullAbove).c_str(),
-            quickHits, fullHits, Seconds(times).c_str());
+            family.Name, sets, positive, zeroKnown, sets - greedy.WithRepeats,
+            sets - quick.WithRepeats, sets - full.WithRepeats, greedy.Mean().c_str(),
+            static_cast<double>(greedyConflicts) / sets, quick.Mean().c_str(), full.Mean().c_str(),
+            static_cast<double>(fullConflicts) / sets, Ratio(greedyRatio).c_str(),
+            Spread(quickAbove).c_str(), Spread(fullAbove).c_str(), quickHits, fullHits,
+            Seconds(times).c_str());
         std::fflush(stdout);
     }
     return 0;

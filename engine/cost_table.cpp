@@ -1,10 +1,10 @@
-#include "engine/cost_field.h"
+#include "engine/cost_table.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-TCostField::TCostField(const TCompetition& c)
-    : N(c.NbPass), Deep(c.Deep), NbJk(c.NbJk), NbFields(c.NbJk + c.NbCv),
+TCostTable::TCostTable(const TCompetition& c)
+    : N(c.NbPass), Deep(c.Deep), NbJk(c.NbJk), NbRows(c.NbJk + c.NbCv),
       Weight(static_cast<std::size_t>(c.NbPass) + 1, 0), Jk(static_cast<std::size_t>(c.NbPass)),
       Cv(static_cast<std::size_t>(c.NbPass)), Origin(static_cast<std::size_t>(c.NbPass)),
       Original(c.Passes.begin(), c.Passes.begin() + c.NbPass) {
@@ -15,7 +15,7 @@ TCostField::TCostField(const TCompetition& c)
         Around[static_cast<std::size_t>(N + d)] = Weight[std::abs(d)];
     for (int32_t i = 0; i < N; ++i)
         Origin[i] = i;
-    Fields.assign(static_cast<std::size_t>(NbFields) * static_cast<std::size_t>(N), 0);
+    Cells.assign(static_cast<std::size_t>(NbRows) * static_cast<std::size_t>(N), 0);
     for (int32_t i = 0; i < N; ++i) {
         Jk[i] = Original[i].Jk;
         Cv[i] = NbJk + Original[i].Cv;
@@ -23,8 +23,8 @@ TCostField::TCostField(const TCompetition& c)
     Rebuild();
 }
 
-void TCostField::Rebuild() {
-    std::fill(Fields.begin(), Fields.end(), 0);
+void TCostTable::Rebuild() {
+    std::fill(Cells.begin(), Cells.end(), 0);
     for (int32_t i = 0; i < N; ++i) {
         Spread(Jk[i], i);
         Spread(Cv[i], i);
@@ -34,19 +34,19 @@ void TCostField::Rebuild() {
         Sum += Cost(i);
 }
 
-void TCostField::Spread(int32_t field, int32_t pos) {
-    int64_t* row = Row(field);
+void TCostTable::Spread(int32_t row, int32_t pos) {
+    int64_t* cells = Row(row);
     const int64_t* weight = &Around[static_cast<std::size_t>(N - pos)];
     const int32_t lo = std::max(0, pos - Deep);
     const int32_t hi = std::min(N - 1, pos + Deep);
     for (int32_t y = lo; y <= hi; ++y)
-        row[y] += weight[y];
+        cells[y] += weight[y];
 }
 
-// Only the pairs that hold a or b change. Each field read at the other place still counts the
+// Only the pairs that hold a or b change. Each row read at the other place still counts the
 // moving passage itself at distance |a - b|, hence the corrections; the pair (a, b) keeps its
 // distance and so its weight.
-int64_t TCostField::SwapDelta(int32_t a, int32_t b) const {
+int64_t TCostTable::SwapDelta(int32_t a, int32_t b) const {
     if (a == b) return 0;
     const int64_t w = Weight[std::abs(a - b)];
     const int32_t ra = Jk[a], ha = Cv[a], rb = Jk[b], hb = Cv[b];
@@ -56,14 +56,14 @@ int64_t TCostField::SwapDelta(int32_t a, int32_t b) const {
     return 2 * (after - before);
 }
 
-void TCostField::Swap(int32_t a, int32_t b) {
+void TCostTable::Swap(int32_t a, int32_t b) {
     if (a == b) return;
     Sum += SwapDelta(a, b);
     const bool riders = Jk[a] != Jk[b];
     const bool horses = Cv[a] != Cv[b];
     if (riders || horses) {
         // The participants of a leave a for b and those of b the other way, so each of their
-        // fields changes by the same difference of two weight windows, once added, once taken.
+        // rows changes by the same difference of two weight windows, once added, once taken.
         const int32_t lo = std::min(a, b);
         const int32_t hi = std::max(a, b);
         if (hi - lo <= 2 * Deep) {
@@ -78,7 +78,7 @@ void TCostField::Swap(int32_t a, int32_t b) {
     std::swap(Origin[a], Origin[b]);
 }
 
-void TCostField::Move(int32_t a, int32_t b, int32_t from, int32_t to, bool riders, bool horses) {
+void TCostTable::Move(int32_t a, int32_t b, int32_t from, int32_t to, bool riders, bool horses) {
     const int64_t* toB = &Around[static_cast<std::size_t>(N - b)];
     const int64_t* toA = &Around[static_cast<std::size_t>(N - a)];
     int64_t* rowJa = Row(Jk[a]);
@@ -98,7 +98,7 @@ void TCostField::Move(int32_t a, int32_t b, int32_t from, int32_t to, bool rider
     }
 }
 
-void TCostField::WriteTo(TCompetition& c) const {
+void TCostTable::WriteTo(TCompetition& c) const {
     for (int32_t i = 0; i < N; ++i)
         c.Passes[i] = Original[Origin[i]];
 }

@@ -1,19 +1,19 @@
-// A deep search under way: the copy it works on, its thread, and what the window reads of it.
+// A search under way: the copy it works on, its thread, and what the window reads of it.
 #pragma once
 
-#include "engine/deep_search.h"
+#include "engine/search.h"
 #include "ui/mainform.h"
 
 #include <atomic>
 #include <memory>
 #include <thread>
 
-struct TMainForm::TDeepRun {
+struct TMainForm::TSearchRun {
     std::unique_ptr<TCompetition> Work;
     std::thread Thread;
     std::atomic<bool> Cancel{false};
     std::atomic<bool> Done{false};
     std::atomic<int> Permille{0};
     std::atomic<int64_t> Best{0};
-    TDeepSearchResult Result; // written by the thread before it sets Done
+    TSearchResult Result; // written by the thread before it sets Done
 };
