@@ -82,27 +82,16 @@ double Above(int64_t total, int64_t best) {
     return 100.0 * (static_cast<double>(total) / static_cast<double>(best) - 1.0);
 }
 
-// Mean and worst of a list of percentages; "-" when every set had an order without repeats.
-std::string Spread(const std::vector<double>& above) {
-    if (above.empty()) return "-";
+// Mean and worst of a list of values, each followed by `unit` (" %" for percentages); "-" when
+// the list is empty (every set had an order without repeats).
+std::string MeanAndWorst(const std::vector<double>& values, const char* unit) {
+    if (values.empty()) return "-";
     double sum = 0;
-    for (const double a : above)
-        sum += a;
+    for (const double v : values)
+        sum += v;
     char text[48];
-    std::snprintf(text, sizeof text, "%.2f %%, %.2f %%", sum / static_cast<double>(above.size()),
-                  *std::max_element(above.begin(), above.end()));
-    return text;
-}
-
-// Mean and worst of a list of ratios; "-" when the list is empty.
-std::string Ratio(const std::vector<double>& ratios) {
-    if (ratios.empty()) return "-";
-    double sum = 0;
-    for (const double r : ratios)
-        sum += r;
-    char text[48];
-    std::snprintf(text, sizeof text, "%.2f, %.2f", sum / static_cast<double>(ratios.size()),
-                  *std::max_element(ratios.begin(), ratios.end()));
+    std::snprintf(text, sizeof text, "%.2f%s, %.2f%s", sum / static_cast<double>(values.size()),
+                  unit, *std::max_element(values.begin(), values.end()), unit);
     return text;
 }
 
@@ -206,9 +195,9 @@ int main(int argc, char** argv) {
             family.Name, sets, positive, zeroKnown, sets - greedy.WithRepeats,
             sets - quick.WithRepeats, sets - full.WithRepeats, greedy.Mean().c_str(),
             static_cast<double>(greedyConflicts) / sets, quick.Mean().c_str(), full.Mean().c_str(),
-            static_cast<double>(fullConflicts) / sets, Ratio(greedyRatio).c_str(),
-            Spread(quickAbove).c_str(), Spread(fullAbove).c_str(), quickHits, fullHits,
-            Seconds(times).c_str());
+            static_cast<double>(fullConflicts) / sets, MeanAndWorst(greedyRatio, "").c_str(),
+            MeanAndWorst(quickAbove, " %").c_str(), MeanAndWorst(fullAbove, " %").c_str(),
+            quickHits, fullHits, Seconds(times).c_str());
         std::fflush(stdout);
     }
     return 0;
