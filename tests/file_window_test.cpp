@@ -81,27 +81,27 @@ TEST_F(FormTest, LoadWithoutPassagesClearsTheFiguresAndNamesTheSeparator) {
     };
     for (const auto& [separator, file, phase] : {
              // A file written with ";" read with ",", then with the tab.
-             Case{Form->btnSepV, WorkedFile,
+             Case{Button("btnSepV"), WorkedFile,
                   QStringLiteral("Aucun passage lu\n\rséparateur « , »")},
-             Case{Form->btnSepTab, WorkedFile,
+             Case{Button("btnSepTab"), WorkedFile,
                   QStringLiteral("Aucun passage lu\n\rséparateur « Tab »")},
-             Case{Form->btnSepPV, "Cavalier;Nom;Cheval;Nom\r\n",
+             Case{Button("btnSepPV"), "Cavalier;Nom;Cheval;Nom\r\n",
                   QStringLiteral("Aucun passage lu\n\rséparateur « ; »")},
              // An empty file has nothing to say about its separator.
-             Case{Form->btnSepPV, "", QString()},
+             Case{Button("btnSepPV"), "", QString()},
          }) {
-        Form->btnSepPV->click();
+        Button("btnSepPV")->click();
         Load(WorkedFile);
-        Form->actOptim->trigger();
-        ASSERT_FALSE(Form->lblCost->text().isEmpty());
+        Action("actOptim")->trigger();
+        ASSERT_FALSE(Label("lblCost")->text().isEmpty());
         separator->click();
         Load(file);
         EXPECT_EQ(Form->Competition().NbPass, 0);
-        for (const QListWidget* l : {Form->lstJks, Form->lstCvs, Form->lstPass})
+        for (const QListWidget* l : {List("lstJks"), List("lstCvs"), List("lstPass")})
             EXPECT_EQ(l->count(), 0);
-        for (const QLabel* l : {Form->lblCost, Form->lblCostAvg, Form->lblDistAvg})
+        for (const QLabel* l : {Label("lblCost"), Label("lblCostAvg"), Label("lblDistAvg")})
             EXPECT_TRUE(l->text().isEmpty()) << l->objectName().toStdString();
-        EXPECT_EQ(Form->lblPhase->text(), phase);
+        EXPECT_EQ(Label("lblPhase")->text(), phase);
         EXPECT_FALSE(Form->IsBusy());
     }
 }
@@ -109,12 +109,12 @@ TEST_F(FormTest, LoadWithoutPassagesClearsTheFiguresAndNamesTheSeparator) {
 TEST_F(FormTest, LoadOfMoreThan256PassagesSaysThatOnlyTheFirstWereRead) {
     Load(ManyPassages(300));
     EXPECT_EQ(Form->Competition().NbPass, 256);
-    EXPECT_EQ(Form->lstPass->count(), 256);
-    EXPECT_EQ(Form->lblPhase->text(),
+    EXPECT_EQ(List("lstPass")->count(), 256);
+    EXPECT_EQ(Label("lblPhase")->text(),
               QStringLiteral("Seuls les 256 premiers\n\rpassages ont été lus"));
     // Exactly 256: nothing to say.
     Load(ManyPassages(256) + "\r\n");
-    EXPECT_TRUE(Form->lblPhase->text().isEmpty());
+    EXPECT_TRUE(Label("lblPhase")->text().isEmpty());
 }
 
 TEST_F(FormTest, SaveOntoAFifoWritesThroughItAndNeverReplacesIt) {
@@ -123,12 +123,12 @@ TEST_F(FormTest, SaveOntoAFifoWritesThroughItAndNeverReplacesIt) {
     const QByteArray name = NextSave.toLocal8Bit();
     ASSERT_EQ(::mkfifo(name.constData(), 0644), 0);
     // Without a reader the window does not wait for one: it says so.
-    Form->actSave->trigger();
+    Action("actSave")->trigger();
     ASSERT_EQ(Errors.size(), 1);
     EXPECT_TRUE(Errors[0].contains("No such device or address")) << Errors[0].toStdString();
     const int reader = ::open(name.constData(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
-    Form->actSave->trigger();
+    Action("actSave")->trigger();
     EXPECT_EQ(Errors.size(), 1);
     QByteArray got(4096, '\0');
     got.resize(std::max<qsizetype>(0, ::read(reader, got.data(), 4096)));
@@ -141,41 +141,42 @@ TEST_F(FormTest, SaveOntoAFifoWritesThroughItAndNeverReplacesIt) {
 TEST_F(FormTest, LongLoadShowsItsProgressAndEscapeKeepsTheOrder) {
     Load(WorkedFile);
     const auto before = Passages(Form->Competition());
-    const QString cost = Form->lblCost->text();
+    const QString cost = Label("lblCost")->text();
     Show();
     {
         TEndlessFifo fifo(Dir.filePath("endless"));
         fifo.Write(ManyPassages(10));
         NextOpen = Dir.filePath("endless");
-        Form->actLoad->trigger();
+        Action("actLoad")->trigger();
         ASSERT_TRUE(Form->IsBusy()) << "the read goes on beside the window";
-        EXPECT_FALSE(Form->actRun->isEnabled());
-        Form->actRunOpt->trigger(); // ignored while the file is read
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Form->lblPhase->text().startsWith("Lecture"); }))
-            << Form->lblPhase->text().toStdString();
+        EXPECT_FALSE(Action("actRun")->isEnabled());
+        Action("actRunOpt")->trigger(); // ignored while the file is read
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return Label("lblPhase")->text().startsWith("Lecture");
+        })) << Label("lblPhase")->text().toStdString();
         QTest::keyClick(Form.get(), Qt::Key_Escape);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !Form->IsBusy(); }));
     }
-    EXPECT_EQ(Form->lblPhase->text(), QStringLiteral("Lecture interrompue"));
+    EXPECT_EQ(Label("lblPhase")->text(), QStringLiteral("Lecture interrompue"));
     EXPECT_EQ(Passages(Form->Competition()), before) << "nothing was generated or loaded";
-    EXPECT_EQ(Form->lblCost->text(), cost);
-    EXPECT_EQ(Form->lstPass->count(), 6);
-    EXPECT_TRUE(Form->actRun->isEnabled());
+    EXPECT_EQ(Label("lblCost")->text(), cost);
+    EXPECT_EQ(List("lstPass")->count(), 6);
+    EXPECT_TRUE(Action("actRun")->isEnabled());
     EXPECT_TRUE(Errors.isEmpty());
 
     // A long read that ends by itself is applied as any load.
     {
         TEndlessFifo fifo(Dir.filePath("slow"));
         NextOpen = Dir.filePath("slow");
-        Form->actLoad->trigger();
+        Action("actLoad")->trigger();
         ASSERT_TRUE(Form->IsBusy());
         fifo.Write(ManyPassages(20));
         fifo.Close();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !Form->IsBusy(); }));
     }
     EXPECT_EQ(Form->Competition().NbPass, 20);
-    EXPECT_EQ(Form->lstPass->count(), 20);
-    EXPECT_EQ(Form->lblCost->text().toStdString(), std::to_string(Form->Competition().Cost));
-    EXPECT_TRUE(Form->lblPhase->text().isEmpty());
-    EXPECT_TRUE(Form->actRun->isEnabled());
+    EXPECT_EQ(List("lstPass")->count(), 20);
+    EXPECT_EQ(Label("lblCost")->text().toStdString(), std::to_string(Form->Competition().Cost));
+    EXPECT_TRUE(Label("lblPhase")->text().isEmpty());
+    EXPECT_TRUE(Action("actRun")->isEnabled());
 }

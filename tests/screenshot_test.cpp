@@ -33,20 +33,20 @@ class ScreenshotTest : public FormTest {
         const auto in = [this](QWidget* w) {
             return QRect(w->mapTo(Form.get(), QPoint()), w->size());
         };
-        return {in(Form->pnlR),   in(Form->lstPass),   in(Form->lstJks),
-                in(Form->lstCvs), in(Form->lblJkName), in(Form->lblJk_no)};
+        return {in(Find<QWidget>("pnlR")), in(List("lstPass")),    in(List("lstJks")),
+                in(List("lstCvs")),        in(Label("lblJkName")), in(Label("lblJk_no"))};
     }
 };
 
 TEST_F(ScreenshotTest, PanelsFollowTheWindowFrom800To1024) {
     Show();
-    Form->actRunOpt->trigger();
+    Action("actRunOpt")->trigger();
     ASSERT_EQ(Form->Competition().NbPass, 48);
 
     const TGeometry small = Shoot({800, 600}, "concours-800x600.png");
     EXPECT_EQ(small.Right.width(), 202);
     EXPECT_EQ(small.Right.right(), 800 - 1 - 6) << "the right panel keeps to the right edge";
-    EXPECT_EQ(Form->pnlL->width(), 578);
+    EXPECT_EQ(Find<QWidget>("pnlL")->width(), 578);
     EXPECT_EQ(small.Riders.width(), 132);
     EXPECT_EQ(small.Pass.width(), 284);
 
@@ -64,10 +64,10 @@ TEST_F(ScreenshotTest, PanelsFollowTheWindowFrom800To1024) {
 
     // The two other pages, for the eye.
     Form->resize(800, 600);
-    Form->seLx->setValue(254);
-    Form->seLy->setValue(252);
-    for (QWidget* page : {Form->tabCalc, Form->tabSetup}) {
-        Form->Pages->setCurrentWidget(page);
+    Spin("seLx")->setValue(254);
+    Spin("seLy")->setValue(252);
+    for (QWidget* page : {Find<QWidget>("tabCalc"), Find<QWidget>("tabSetup")}) {
+        Find<QTabWidget>("Pages")->setCurrentWidget(page);
         QApplication::processEvents();
         EXPECT_TRUE(Form->grab().save(QString(SCREENSHOT_DIR) + "/concours-" + page->objectName() +
                                       ".png"));

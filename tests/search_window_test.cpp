@@ -34,76 +34,77 @@ QByteArray TightClass() {
 } // namespace
 
 TEST_F(FormTest, SearchRunsBesideTheWindowAndEndsLikeAnOptimisation) {
-    EXPECT_EQ(Form->actDeepOptim->text(), "&Approfondir");
-    EXPECT_EQ(Form->btnDeepOptim->toolTip(),
+    EXPECT_EQ(Action("actDeepOptim")->text(), "&Approfondir");
+    EXPECT_EQ(Button("btnDeepOptim")->toolTip(),
               QStringLiteral("Recherche approfondie\nd'un meilleur ordre"));
-    EXPECT_EQ(Form->seSearchSecs->value(), 2);
-    EXPECT_EQ(Form->seSearchSecs->minimum(), 1);
-    EXPECT_EQ(Form->seSearchSecs->maximum(), 60);
+    EXPECT_EQ(Spin("seSearchSecs")->value(), 2);
+    EXPECT_EQ(Spin("seSearchSecs")->minimum(), 1);
+    EXPECT_EQ(Spin("seSearchSecs")->maximum(), 60);
     Load(WorkedFile);
     const auto before = Passages(Form->Competition());
     Show();
-    Form->seSearchSecs->setValue(1);
-    TEnabledLog log{Form->btnOptim, Form->btnRun, Form->btnLoad, Form->btnSave, Form->btnDeepOptim};
+    Spin("seSearchSecs")->setValue(1);
+    TEnabledLog log{Button("btnOptim"), Button("btnRun"), Button("btnLoad"), Button("btnSave"),
+                    Button("btnDeepOptim")};
     QTest::keyClick(Form.get(), Qt::Key_D, Qt::ControlModifier);
     EXPECT_TRUE(Form->IsBusy());
-    EXPECT_FALSE(Form->sedDeep->isEnabled());
-    Form->actRunOpt->trigger(); // ignored while the search runs
+    EXPECT_FALSE(Spin("sedDeep")->isEnabled());
+    Action("actRunOpt")->trigger(); // ignored while the search runs
     ASSERT_TRUE(QTest::qWaitFor([&] { return !Form->IsBusy(); }, 20000));
 
-    TCompetition& c = Form->Competition();
+    const TCompetition& c = Form->Competition();
     EXPECT_EQ(Passages(c), before);
     EXPECT_EQ(c.NbJk, 3) << "nothing was generated during the search";
     EXPECT_EQ(c.CostRef, 90);
     EXPECT_LE(c.Cost, 48) << "never worse than the greedy";
     const int64_t shown = c.Cost;
-    EXPECT_EQ(c.CalcAllCosts(), shown);
-    EXPECT_EQ(Form->lblCost->text().toStdString(),
+    EXPECT_EQ(std::make_unique<TCompetition>(c)->CalcAllCosts(), shown);
+    EXPECT_EQ(Label("lblCost")->text().toStdString(),
               std::to_string(shown) +
                   (90 >= 2 * shown ? " (/" + std::to_string(90 / shown) + ")" : ""));
-    EXPECT_EQ(Form->lstPass->currentRow(), HighestCostPassage(c));
-    EXPECT_EQ(Form->lstPass->selectionMode(), QAbstractItemView::SingleSelection);
-    EXPECT_NE(Form->lblJkName->text(), "---") << "the costliest passage is shown as if clicked";
-    EXPECT_TRUE(Form->lblPhase->text().contains("Optimum atteint") ||
-                Form->lblPhase->text().contains("essais"))
-        << Form->lblPhase->text().toStdString();
+    EXPECT_EQ(List("lstPass")->currentRow(), HighestCostPassage(c));
+    EXPECT_EQ(List("lstPass")->selectionMode(), QAbstractItemView::SingleSelection);
+    EXPECT_NE(Label("lblJkName")->text(), "---") << "the costliest passage is shown as if clicked";
+    EXPECT_TRUE(Label("lblPhase")->text().contains("Optimum atteint") ||
+                Label("lblPhase")->text().contains("essais"))
+        << Label("lblPhase")->text().toStdString();
     EXPECT_EQ(log.Log,
               (QStringList{"btnOptim-", "btnRun-", "btnLoad-", "btnSave-", "btnDeepOptim-",
                            "btnOptim+", "btnRun+", "btnLoad+", "btnSave+", "btnDeepOptim+"}));
-    EXPECT_TRUE(Form->sedDeep->isEnabled());
+    EXPECT_TRUE(Spin("sedDeep")->isEnabled());
 }
 
 TEST_F(FormTest, EscapeStopsTheSearchAndKeepsTheBestOrder) {
-    Form->sedDeep->setValue(48);
+    Spin("sedDeep")->setValue(48);
     Load(TightClass());
     const auto before = Passages(Form->Competition());
     const int64_t start = Form->Competition().CostRef;
     Show();
-    Form->seSearchSecs->setValue(60);
-    QTest::mouseClick(Form->btnDeepOptim, Qt::LeftButton);
+    Spin("seSearchSecs")->setValue(60);
+    QTest::mouseClick(Button("btnDeepOptim"), Qt::LeftButton);
     ASSERT_TRUE(Form->IsBusy());
-    EXPECT_TRUE(Form->btnDeepOptim->toolTip().endsWith(QStringLiteral("\nÉchap : arrêter")));
+    EXPECT_TRUE(Button("btnDeepOptim")->toolTip().endsWith(QStringLiteral("\nÉchap : arrêter")));
     QTest::qWait(300);
-    EXPECT_TRUE(Form->lblPhase->text().startsWith("Recherche : "))
-        << Form->lblPhase->text().toStdString();
+    EXPECT_TRUE(Label("lblPhase")->text().startsWith("Recherche : "))
+        << Label("lblPhase")->text().toStdString();
     QTest::keyClick(Form.get(), Qt::Key_Escape);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !Form->IsBusy(); }, 10000));
     const TCompetition& c = Form->Competition();
-    EXPECT_TRUE(Form->lblPhase->text().endsWith("Recherche interrompue"))
-        << Form->lblPhase->text().toStdString();
+    EXPECT_TRUE(Label("lblPhase")->text().endsWith("Recherche interrompue"))
+        << Label("lblPhase")->text().toStdString();
     EXPECT_EQ(Passages(c), before);
     EXPECT_EQ(c.CostRef, start);
     EXPECT_LE(c.Cost, start);
-    EXPECT_TRUE(Form->btnDeepOptim->isEnabled());
-    EXPECT_FALSE(Form->btnDeepOptim->toolTip().contains(QStringLiteral("Échap")));
+    EXPECT_TRUE(Button("btnDeepOptim")->isEnabled());
+    EXPECT_FALSE(Button("btnDeepOptim")->toolTip().contains(QStringLiteral("Échap")));
 }
 
 TEST_F(FormTest, ClosingDuringASearchEndsIt) {
-    Form->sedDeep->setValue(48);
+    Spin("sedDeep")->setValue(48);
     Load(TightClass());
     Show();
-    Form->seSearchSecs->setValue(60);
-    Form->actDeepOptim->trigger();
+    Spin("seSearchSecs")->setValue(60);
+    Action("actDeepOptim")->trigger();
     ASSERT_TRUE(Form->IsBusy());
     QTest::qWait(100);
     Form->close();

@@ -46,7 +46,7 @@ QString FormTest::WriteFile(const QString& name, const QByteArray& bytes) {
 
 void FormTest::Load(const QByteArray& bytes) {
     NextOpen = WriteFile("order.csv", bytes);
-    Form->actLoad->trigger();
+    Action("actLoad")->trigger();
 }
 
 std::vector<QString> FormTest::Lines(const QListWidget* list) const {
@@ -61,4 +61,9 @@ std::vector<int> FormTest::SelectedRows(const QListWidget* list) const {
     for (int i = 0; i < list->count(); ++i)
         if (list->item(i)->isSelected()) out.push_back(i);
     return out;
+}
+
+void FormTest::ClickLine(QListWidget* list, int row) {
+    const QPoint centre = list->visualItemRect(list->item(row)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
 }

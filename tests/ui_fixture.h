@@ -1,8 +1,8 @@
 // A window on the offscreen platform whose dialogs, pauses and clock are answered by the test.
 #pragma once
 
+#include "tests/window_controls.h"
 #include "tests/worked_order.h"
-#include "ui/list_box.h"
 #include "ui/mainform.h"
 
 #include <QApplication>
@@ -32,7 +32,7 @@ class TEnabledLog : public QObject {
     QStringList Log;
 };
 
-class FormTest : public ::testing::Test {
+class FormTest : public ::testing::Test, protected TWindowControls {
   protected:
     void SetUp() override;
     void TearDown() override;
@@ -44,9 +44,10 @@ class FormTest : public ::testing::Test {
     void Load(const QByteArray& bytes);
     [[nodiscard]] std::vector<QString> Lines(const QListWidget* list) const;
     [[nodiscard]] std::vector<int> SelectedRows(const QListWidget* list) const;
+    // A click on a line of a list, in view.
+    static void ClickLine(QListWidget* list, int row);
 
     QTemporaryDir Dir;
-    std::unique_ptr<TMainForm> Form;
     QString NextOpen;
     QString NextSave;
     std::vector<TOpenRequest> OpenRequests;

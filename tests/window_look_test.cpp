@@ -62,15 +62,15 @@ TEST_F(FormTest, DialogsOfTheWindowKeepQtsReadableLook) {
         }
     EXPECT_GE(labels, 4);
     // The window's own labels keep their white on grey.
-    const QImage title = Drawn(Form->lbl_Cost);
+    const QImage title = Drawn(Label("lbl_Cost"));
     EXPECT_EQ(QColor(title.pixel(1, 1)), QColor(Style::Background));
     EXPECT_GE(TextContrast(title), 4.5);
 }
 
 TEST_F(FormTest, ListScrollBarsAreDark) {
     Show();
-    Form->actRun->trigger();
-    QScrollBar* bar = Form->lstPass->verticalScrollBar();
+    Action("actRun")->trigger();
+    QScrollBar* bar = List("lstPass")->verticalScrollBar();
     ASSERT_TRUE(bar->isVisible()) << "48 passages need a scroll bar";
     const QImage picture = Drawn(bar);
     int lightest = 0;
@@ -85,11 +85,11 @@ TEST_F(FormTest, ValuesTooWideForTheirLabelAreNeverCutOnBothSides) {
     QByteArray same;
     for (int i = 0; i < 256; ++i)
         same += "1;Cavalier;1;Cheval\r\n";
-    Form->sedDeep->setValue(48);
+    Spin("sedDeep")->setValue(48);
     Load(same);
     Show();
     ASSERT_GT(Form->Competition().Cost, int64_t{1} << 58);
-    for (QLabel* label : {Form->lblCost, Form->lblCostAvg}) {
+    for (QLabel* label : {Label("lblCost"), Label("lblCostAvg")}) {
         const auto* fit = qobject_cast<TFitLabel*>(label);
         ASSERT_NE(fit, nullptr);
         const TFittedText shown = fit->Shown();
@@ -104,16 +104,16 @@ TEST_F(FormTest, ValuesTooWideForTheirLabelAreNeverCutOnBothSides) {
     // A name of 255 bytes cannot be shown whole: elided at its end, whole in the hint.
     const QByteArray name(255, 'N');
     Load("1;" + name + ";1;Cheval\r\n1;" + name + ";2;Autre\r\n");
-    Form->lstJks->setCurrentRow(0);
-    ASSERT_EQ(Form->lblJkName->text(), QString::fromLatin1(name));
-    const TFittedText shown = qobject_cast<TFitLabel*>(Form->lblJkName)->Shown();
+    ClickLine(List("lstJks"), 0);
+    ASSERT_EQ(Label("lblJkName")->text(), QString::fromLatin1(name));
+    const TFittedText shown = qobject_cast<TFitLabel*>(Label("lblJkName"))->Shown();
     EXPECT_TRUE(shown.Elided);
-    EXPECT_LT(Ink(Form->lblJkName).second, Form->lblJkName->width() - 1);
-    QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), Form->lblJkName->mapToGlobal(QPoint(5, 5)));
-    QCoreApplication::sendEvent(Form->lblJkName, &help);
+    EXPECT_LT(Ink(Label("lblJkName")).second, Label("lblJkName")->width() - 1);
+    QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), Label("lblJkName")->mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(Label("lblJkName"), &help);
     EXPECT_TRUE(QToolTip::text().contains(QString::fromLatin1(name)));
     QToolTip::hideText();
     // A name that fits keeps the label's own font and hint.
-    Form->lstCvs->setCurrentRow(0);
-    EXPECT_EQ(qobject_cast<TFitLabel*>(Form->lblCvName)->Shown().Font, Style::ValueFont());
+    ClickLine(List("lstCvs"), 0);
+    EXPECT_EQ(qobject_cast<TFitLabel*>(Label("lblCvName"))->Shown().Font, Style::ValueFont());
 }

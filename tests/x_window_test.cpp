@@ -2,9 +2,9 @@
 // and clicks sent with XTest: the X key mapping, focus moving between the window and its
 // dialogs, and how the dialogs look, which the offscreen tests cannot see.
 #include "tests/contrast.h"
+#include "tests/window_controls.h"
 #include "tests/worked_order.h"
 #include "tests/x_input.h"
-#include "ui/list_box.h"
 #include "ui/mainform.h"
 
 #include <QAction>
@@ -60,7 +60,7 @@ bool LineInView(const QListWidget* list, int row) {
 
 } // namespace
 
-class XWindowTest : public ::testing::Test {
+class XWindowTest : public ::testing::Test, protected TWindowControls {
   protected:
     void SetUp() override {
         if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
@@ -75,6 +75,11 @@ class XWindowTest : public ::testing::Test {
         s.Pause = [this](int ms) {
             Pauses.push_back(ms);
             if (OnPause) OnPause();
+        };
+        // The real open dialog, unless the test names the file itself.
+        s.ChooseOpenFile = [this, dialog = s.ChooseOpenFile](QWidget* parent,
+                                                             const TOpenRequest& r) {
+            return NextOpen.isEmpty() ? dialog(parent, r) : NextOpen;
         };
         Form = std::make_unique<TMainForm>(s);
         Form->show();
@@ -137,10 +142,10 @@ class XWindowTest : public ::testing::Test {
 
     // Tabs from the depth box into the riders' list.
     void TabIntoRiders() {
-        Click(Form->sedDeep);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Form->sedDeep->hasFocus(); }, 3000));
+        Click(Spin("sedDeep"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Spin("sedDeep")->hasFocus(); }, 3000));
         Input.Key(XKey::Tab);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Form->lstJks->hasFocus(); }, 3000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return List("lstJks")->hasFocus(); }, 3000));
     }
 
     QString WriteFile(const QString& name, const QByteArray& bytes) {
@@ -152,15 +157,14 @@ class XWindowTest : public ::testing::Test {
 
     // Loads the worked order without the dialog.
     void LoadWorked() {
-        const QString path = WriteFile("worked.csv", WorkedFile);
-        Form->Seams.ChooseOpenFile = [path](QWidget*, const TOpenRequest&) { return path; };
-        Form->actLoad->trigger();
+        NextOpen = WriteFile("worked.csv", WorkedFile);
+        Action("actLoad")->trigger();
         ASSERT_EQ(Form->Competition().NbPass, 6);
     }
 
     QTemporaryDir Dir;
     TXInput Input;
-    std::unique_ptr<TMainForm> Form;
+    QString NextOpen; // the file the open dialog would give; empty: the real dialog
     std::vector<int> Pauses;
     std::function<void()> OnPause;
     std::deque<std::function<void(QWidget*)>> OnModal;
@@ -182,7 +186,7 @@ TEST_F(XWindowTest, KeypadPlusGeneratesAndTheMainPlusDoesNothing) {
     Input.Key(XKey::KeypadPlus, {XKey::Control});
     ASSERT_TRUE(QTest::qWaitFor([&] { return c.NbPass == 48; }, 5000))
         << "Ctrl + keypad plus runs \"Générer\"";
-    EXPECT_TRUE(Form->lblPhase->text().isEmpty()) << "generated, not optimised";
+    EXPECT_TRUE(Label("lblPhase")->text().isEmpty()) << "generated, not optimised";
     EXPECT_EQ(c.Cost, c.CostRef);
 
     const auto generated = Order(c);
@@ -191,7 +195,7 @@ TEST_F(XWindowTest, KeypadPlusGeneratesAndTheMainPlusDoesNothing) {
 
     Input.Key(XKey::KeypadPlus, {XKey::Control, XKey::Shift});
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return Form->lblPhase->text().startsWith("Passe") && !Form->IsBusy(); }, 10000))
+        [&] { return Label("lblPhase")->text().startsWith("Passe") && !Form->IsBusy(); }, 10000))
         << "Shift + Ctrl + keypad plus runs \"Générer optimiser\"";
     EXPECT_NE(Order(c), generated);
     EXPECT_LT(c.Cost, c.CostRef);
@@ -201,17 +205,17 @@ TEST_F(XWindowTest, KeypadPlusGeneratesAndTheMainPlusDoesNothing) {
 TEST_F(XWindowTest, TabIntoARiderListThenAClickOnItsFirstLineChoosesIt) {
     LoadWorked();
     TabIntoRiders();
-    EXPECT_EQ(Form->lstJks->currentRow(), -1) << "focus alone chooses no line";
-    ClickLine(Form->lstJks, 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Form->lblJkName->text() == "Alice"; }, 3000))
-        << "the boxes show " << Form->lblJkName->text().toStdString();
-    EXPECT_EQ(Form->lblJk_no->text(), "1");
-    EXPECT_EQ(SelectedRows(Form->lstPass), (Rows{0, 1, 4}));
+    EXPECT_EQ(List("lstJks")->currentRow(), -1) << "focus alone chooses no line";
+    ClickLine(List("lstJks"), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Label("lblJkName")->text() == "Alice"; }, 3000))
+        << "the boxes show " << Label("lblJkName")->text().toStdString();
+    EXPECT_EQ(Label("lblJk_no")->text(), "1");
+    EXPECT_EQ(SelectedRows(List("lstPass")), (Rows{0, 1, 4}));
 }
 
 TEST_F(XWindowTest, FocusBackFromTheOpenDialogChoosesNothingAndTheDialogIsReadable) {
     WriteFile("order.csv", WorkedFile);
-    Click(Form->btnRun);
+    Click(Button("btnRun"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return Form->Competition().NbPass == 48; }, 5000));
     TabIntoRiders();
 
@@ -227,23 +231,23 @@ TEST_F(XWindowTest, FocusBackFromTheOpenDialogChoosesNothingAndTheDialogIsReadab
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             return Form->Competition().NbPass == 6 && Form->isActiveWindow() &&
-                   Form->lstJks->hasFocus();
+                   List("lstJks")->hasFocus();
         },
         10000))
         << "the file was loaded and focus came back to the riders' list";
     ASSERT_FALSE(labels.empty());
     for (const auto& [text, contrast] : labels)
         EXPECT_GE(contrast, 4.5) << "the dialog's label \"" << text.toStdString() << "\"";
-    EXPECT_EQ(Form->lstJks->currentRow(), -1) << "focus coming back chooses no line";
+    EXPECT_EQ(List("lstJks")->currentRow(), -1) << "focus coming back chooses no line";
 
     // The costliest passage after optimising is Alice on Yéti, Alice being line 1.
-    Click(Form->btnOptim);
+    Click(Button("btnOptim"));
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return Form->lblPhase->text().startsWith("Passe") && !Form->IsBusy(); }, 5000));
-    EXPECT_EQ(Form->lstJks->currentRow(), 0);
-    EXPECT_EQ(Form->lblJkName->text(), "Alice") << "the boxes name the highlighted rider";
-    EXPECT_EQ(Form->lblJk_no->text(), "1");
-    EXPECT_EQ(Form->lblCvName->text(), QStringLiteral("Yéti"));
+        [&] { return Label("lblPhase")->text().startsWith("Passe") && !Form->IsBusy(); }, 5000));
+    EXPECT_EQ(List("lstJks")->currentRow(), 0);
+    EXPECT_EQ(Label("lblJkName")->text(), "Alice") << "the boxes name the highlighted rider";
+    EXPECT_EQ(Label("lblJk_no")->text(), "1");
+    EXPECT_EQ(Label("lblCvName")->text(), QStringLiteral("Yéti"));
 }
 
 TEST_F(XWindowTest, TheOpenDialogTakesAMissingNameAndTheErrorBoxSaysWhy) {
@@ -265,8 +269,7 @@ TEST_F(XWindowTest, TheOpenDialogTakesAMissingNameAndTheErrorBoxSaysWhy) {
 }
 
 TEST_F(XWindowTest, TheErrorBoxIsReadable) {
-    const QString missing = Dir.filePath("missing.csv");
-    Form->Seams.ChooseOpenFile = [missing](QWidget*, const TOpenRequest&) { return missing; };
+    NextOpen = Dir.filePath("missing.csv");
     QString text;
     double contrast = 0;
     OnModal.push_back([&](QWidget* box) {
@@ -276,7 +279,7 @@ TEST_F(XWindowTest, TheErrorBoxIsReadable) {
         }
         Input.Key(XKey::Return);
     });
-    Click(Form->btnLoad);
+    Click(Button("btnLoad"));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return !text.isEmpty() && QApplication::activeModalWidget() == nullptr; }, 15000));
     EXPECT_TRUE(text.startsWith("Lecture impossible")) << text.toStdString();
@@ -285,30 +288,30 @@ TEST_F(XWindowTest, TheErrorBoxIsReadable) {
 
 TEST_F(XWindowTest, AClickOnTheCurrentPassageAfterChoosingAHorseChoosesIt) {
     LoadWorked();
-    ClickLine(Form->lstPass, 3); // Chloé on Zorro
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->lblCvName->text() == "Zorro"; }, 3000));
-    ClickLine(Form->lstCvs, 0); // Xanthos: passages 1 and 3
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->lblCvName->text() == "Xanthos"; }, 3000));
-    ASSERT_EQ(SelectedRows(Form->lstPass), (Rows{0, 2}));
-    ASSERT_EQ(Form->lstPass->currentRow(), 3) << "the passage clicked before is still current";
+    ClickLine(List("lstPass"), 3); // Chloé on Zorro
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Label("lblCvName")->text() == "Zorro"; }, 3000));
+    ClickLine(List("lstCvs"), 0); // Xanthos: passages 1 and 3
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Label("lblCvName")->text() == "Xanthos"; }, 3000));
+    ASSERT_EQ(SelectedRows(List("lstPass")), (Rows{0, 2}));
+    ASSERT_EQ(List("lstPass")->currentRow(), 3) << "the passage clicked before is still current";
 
-    ClickLine(Form->lstPass, 3);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Form->lblCvName->text() == "Zorro"; }, 3000))
-        << "the boxes show " << Form->lblCvName->text().toStdString();
-    EXPECT_EQ(Form->lblJkName->text(), QStringLiteral("Chloé"));
-    EXPECT_EQ(SelectedRows(Form->lstPass), Rows{3});
-    EXPECT_EQ(Form->lstPass->selectionMode(), QAbstractItemView::SingleSelection);
+    ClickLine(List("lstPass"), 3);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Label("lblCvName")->text() == "Zorro"; }, 3000))
+        << "the boxes show " << Label("lblCvName")->text().toStdString();
+    EXPECT_EQ(Label("lblJkName")->text(), QStringLiteral("Chloé"));
+    EXPECT_EQ(SelectedRows(List("lstPass")), Rows{3});
+    EXPECT_EQ(List("lstPass")->selectionMode(), QAbstractItemView::SingleSelection);
 }
 
 TEST_F(XWindowTest, CtrlClickOnOptimiserShowsEachExchangeInView) {
-    Form->actRun->trigger();
+    Action("actRun")->trigger();
     struct TStep {
         Rows Lines;
         bool UpperSeen;
         bool LowerSeen;
     };
     std::vector<TStep> steps;
-    const QListWidget* list = Form->lstPass;
+    const QListWidget* list = List("lstPass");
     const int linesInView =
         list->viewport()->height() / list->visualItemRect(list->item(0)).height();
     OnPause = [&] {
@@ -316,7 +319,7 @@ TEST_F(XWindowTest, CtrlClickOnOptimiserShowsEachExchangeInView) {
         if (lines.size() == 2)
             steps.push_back({lines, LineInView(list, lines[0]), LineInView(list, lines[1])});
     };
-    Click(Form->btnOptim, {XKey::Control});
+    Click(Button("btnOptim"), {XKey::Control});
     ASSERT_TRUE(QTest::qWaitFor([&] { return !Pauses.empty() && !Form->IsBusy(); }, 60000));
     ASSERT_EQ(steps.size(), Pauses.size()) << "each pause shows two exchanged lines";
     ASSERT_TRUE(std::any_of(steps.begin(), steps.end(), [&](const TStep& s) {
@@ -331,24 +334,24 @@ TEST_F(XWindowTest, CtrlClickOnOptimiserShowsEachExchangeInView) {
 }
 
 TEST_F(XWindowTest, EscapeStopsAStepByStepRunAfterTheCurrentExchange) {
-    Form->actRun->trigger();
+    Action("actRun")->trigger();
     QString hintDuring;
     OnPause = [&] {
         if (Pauses.size() != 1) return;
-        hintDuring = Form->btnOptim->toolTip();
+        hintDuring = Button("btnOptim")->toolTip();
         // Pressed while the window takes no input, as during the real pause.
         Input.Key(XKey::Escape);
         QThread::msleep(300);
     };
-    Click(Form->btnOptim, {XKey::Control});
+    Click(Button("btnOptim"), {XKey::Control});
     ASSERT_TRUE(QTest::qWaitFor([&] { return !Pauses.empty() && !Form->IsBusy(); }, 60000));
     EXPECT_EQ(Pauses.size(), 1u) << "the run stopped at the exchange that read Escape";
-    EXPECT_TRUE(Form->lblPhase->text().endsWith("Permutation : 2"))
-        << Form->lblPhase->text().toStdString();
-    EXPECT_TRUE(Form->btnOptim->isEnabled());
+    EXPECT_TRUE(Label("lblPhase")->text().endsWith("Permutation : 2"))
+        << Label("lblPhase")->text().toStdString();
+    EXPECT_TRUE(Button("btnOptim")->isEnabled());
     EXPECT_TRUE(hintDuring.endsWith(QStringLiteral("\nÉchap : arrêter")))
         << hintDuring.toStdString();
-    EXPECT_FALSE(Form->btnOptim->toolTip().contains(QStringLiteral("Échap")));
+    EXPECT_FALSE(Button("btnOptim")->toolTip().contains(QStringLiteral("Échap")));
 }
 
 // The real program, with a display that cannot be used: one line that says what to do, status 1.

@@ -3,31 +3,31 @@
 #pragma once
 
 #include "csv/runorder_file.h"
-#include "ui/mainform.h"
+#include "ui/background_job.h"
 
-#include <QString>
-
-#include <chrono>
-#include <future>
 #include <memory>
 #include <string>
 
-struct TMainForm::TLoadRun {
+class TLoadRun : public TBackgroundJob {
+  public:
     // Starts reading path with the separator and the depth of `settings`.
-    TLoadRun(std::string path, const TCompetition& settings);
-    // Asks the read to stop and waits for it: a watched read sees the request within 0.1 s.
-    ~TLoadRun();
-    TLoadRun(const TLoadRun&) = delete;
-    TLoadRun& operator=(const TLoadRun&) = delete;
+    TLoadRun(std::string path, const TCompetition& settings, QObject* parent);
+    // Stops the read and waits for it: a watched read sees the request within 0.1 s.
+    ~TLoadRun() override;
 
-    // Whether the read has ended, waiting for it at most `wait`.
-    [[nodiscard]] bool Finished(std::chrono::milliseconds wait) const;
+    void Cancel() override { Watch.Cancel = true; }
+    [[nodiscard]] bool Cancelled() const { return Watch.Cancel; }
+    [[nodiscard]] double Megabytes() const { return static_cast<double>(Watch.BytesRead) / 1e6; }
 
+    // Once finished: whether the read succeeded, what it saw, and the order it read.
+    [[nodiscard]] const TFileResult& Result() const { return Outcome; }
+    [[nodiscard]] const TReadStats& Stats() const { return Seen; }
+    [[nodiscard]] const TCompetition& Work() const { return *Read; }
+
+  private:
     std::string Path;
-    std::unique_ptr<TCompetition> Work;
+    std::unique_ptr<TCompetition> Read;
     TLoadWatch Watch;
-    TReadStats Stats;    // written by the thread before it ends
-    TFileResult Result;  // written by the thread before it ends
-    QString PhaseBefore; // the phase label before it showed the progress
-    std::future<void> Task;
+    TReadStats Seen;     // written by the thread before it ends
+    TFileResult Outcome; // written by the thread before it ends
 };

@@ -21,7 +21,6 @@
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -114,8 +113,10 @@ TMainForm::TMainForm(TMainFormSeams seams, QWidget* parent)
     FormCreate();
 }
 
+// A search or a read still under way stops, and its thread ends, before the window goes.
 TMainForm::~TMainForm() {
-    StopSearch(true);
+    delete Search;
+    delete Load;
 }
 
 void TMainForm::FormCreate() {
@@ -182,13 +183,14 @@ void TMainForm::BuildActions() {
     new TKeypadPlus(this, actRun, actRunOpt);
     StopKey = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     StopKey->setEnabled(false);
-    connect(StopKey, &QShortcut::activated, this, [this] {
-        // A step-by-step run reads the request after its current exchange.
-        StopRequest = true;
-        StopSearch(false);
-    });
-    SearchTimer = new QTimer(this);
-    connect(SearchTimer, &QTimer::timeout, this, &TMainForm::SearchPoll);
+    connect(StopKey, &QShortcut::activated, this, &TMainForm::StopKeyPress);
+}
+
+void TMainForm::StopKeyPress() {
+    // A step-by-step run reads the request after its current exchange.
+    StopRequest = true;
+    if (Search != nullptr) Search->Cancel();
+    if (Load != nullptr) Load->Cancel();
 }
 
 void TMainForm::BuildOrderPage() {
@@ -358,7 +360,7 @@ void TMainForm::BuildSetupPage() {
     lbl_SepCSV = MakeLabel(tabSetup, "lbl_SepCSV", QStringLiteral("Choix du séparateur CSV"),
                            Style::TitleFont());
     lbl_SepCSV->setGeometry(20, 24, 279, 20);
-    grpSep = new QButtonGroup(this);
+    grpSep = Named(new QButtonGroup(this), "grpSep");
     grpSep->setExclusive(true);
     struct TSepDef {
         QToolButton*& Button;
@@ -403,6 +405,6 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     // A step-by-step run still under way ends after its current exchange, a search at once;
     // the program then ends.
     if (Busy) StopRequest = true;
-    StopSearch(false);
+    if (Search != nullptr) Search->Cancel();
     event->accept();
 }

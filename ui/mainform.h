@@ -1,4 +1,7 @@
-// The program's one window: the running order, the Segment calculator and the settings.
+// The program's one window: the running order, the Segment calculator and the settings. Its
+// surface is small: built with the seams to the desk, it shows the competition read-only and
+// says when it is busy. Everything else (controls, actions, handlers) is its own; tests find the
+// controls by their object names and work them as a user would.
 #pragma once
 
 #include "engine/competition.h"
@@ -7,6 +10,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -18,21 +22,27 @@ class QLabel;
 class QSpinBox;
 class QShortcut;
 class QTabWidget;
-class QTimer;
 class QToolButton;
 class TListBox;
+class TLoadRun;
+class TSearchRun;
 
-class TMainForm : public QWidget, public TCompetitionHost {
+class TMainForm : public QWidget, private TCompetitionHost {
     Q_OBJECT
   public:
     explicit TMainForm(TMainFormSeams seams = TMainFormSeams::Desktop(), QWidget* parent = nullptr);
     ~TMainForm() override;
 
-    [[nodiscard]] TCompetition& Competition() { return *Comp; }
+    [[nodiscard]] const TCompetition& Competition() const { return *Comp; }
     [[nodiscard]] const TNumberSeparators& Separators() const { return Seps; }
     // True from the start to the end of an operation on the competition.
     [[nodiscard]] bool IsBusy() const { return Busy; }
 
+  protected:
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
     // TCompetitionHost
     void ShowPhase(std::string_view text) override;
     void ShowResults() override;
@@ -58,13 +68,57 @@ class TMainForm : public QWidget, public TCompetitionHost {
     void lstJksMsMove(const QPoint& pos);
     void lstCvsMsMove(const QPoint& pos);
     void lstPassMsMove(const QPoint& pos);
+    // Escape: stops the run under way (a step-by-step optimisation after its current exchange,
+    // a search or a long read at once), keeping the order it has.
+    void StopKeyPress();
 
     // Operations started by the actions.
     void Generate(int32_t n);
     void LoadCsv();
     void SaveCsv();
 
+    void FormCreate();
+    void BuildOrderPage();
+    void BuildRightPanel();
+    void BuildLeftPanel();
+    void BuildCalcPage();
+    void BuildSetupPage();
+    void BuildActions();
+    void ReadLocaleSeparators();
+    void FillParticipantLists(bool loaded);
+    void Optimize(bool stepByStep);
+    void SetActionButtonsEnabled(bool enabled);
+    // The hints of "Optimiser" and "Approfondir" end with "Échap : arrêter" while a run that
+    // Escape stops is under way.
+    void ShowStopHint(bool running);
+    // A rider (or horse) chosen in its list: its boxes, and its passages highlighted.
+    void ChooseParticipant(TListBox* list, int row, bool rider);
+    // The search's progress in the phase label, and its order applied once it has finished.
+    void SearchProgress();
+    void SearchEnd();
+    // Reads the file on a thread of its own; waits for it a moment, then shows its progress.
+    void StartLoad(const std::string& path);
+    void LoadProgress();
+    void LoadEnd();
+    // Applies the order read, or reports why there is none.
+    void ApplyLoad(const TLoadRun& run);
+    // Shows the hint of line k of a list at the pointer, replacing one already shown.
+    void Hint(TListBox* list, int32_t& memory, const QPoint& pos,
+              const std::function<QString(int32_t)>& text);
+
     TMainFormSeams Seams;
+    std::unique_ptr<TCompetition> Comp;
+    std::mt19937 Rng;
+    TNumberSeparators Seps;
+    bool Busy = false;
+    bool StopRequest = false;
+    // A step-by-step optimisation is under way: the passage list keeps its place between steps.
+    bool Stepping = false;
+    // The search under way, on a copy of the competition; the window takes its order back.
+    TSearchRun* Search = nullptr;
+    // A load under way, on a thread of its own, and the phase label's text before it.
+    TLoadRun* Load = nullptr;
+    QString PhaseBeforeLoad;
 
     // Hover memories: the line of each list whose hint was last set; -1 for none.
     int32_t HoverJk = -1;
@@ -134,61 +188,6 @@ class TMainForm : public QWidget, public TCompetitionHost {
     QAction* actOptim = nullptr;
     QAction* actRunOpt = nullptr;
     QAction* actDeepOptim = nullptr;
-    // Escape, while a search or a step-by-step optimisation runs: stop it, keeping the best
-    // order found so far (the step-by-step run after its current exchange).
+    // Escape, while a run that it stops is under way.
     QShortcut* StopKey = nullptr;
-
-  protected:
-    void changeEvent(QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-
-  private:
-    void FormCreate();
-    void BuildOrderPage();
-    void BuildRightPanel();
-    void BuildLeftPanel();
-    void BuildCalcPage();
-    void BuildSetupPage();
-    void BuildActions();
-    void ReadLocaleSeparators();
-    void FillParticipantLists(bool loaded);
-    void Optimize(bool stepByStep);
-    void SetActionButtonsEnabled(bool enabled);
-    // The hints of "Optimiser" and "Approfondir" end with "Échap : arrêter" while a run that
-    // Escape stops is under way.
-    void ShowStopHint(bool running);
-    // A rider (or horse) chosen in its list: its boxes, and its passages highlighted.
-    void ChooseParticipant(TListBox* list, int row, bool rider);
-    // Follows the search running on its thread; applies its order once it has ended.
-    void SearchPoll();
-    // Asks a running search to stop; waits for its thread when `wait`.
-    void StopSearch(bool wait);
-    // Reads the file on a thread of its own; waits for it a moment, then follows it by a timer.
-    void StartLoad(const std::string& path);
-    void LoadPoll();
-    // Applies the order read, or reports why there is none.
-    void EndLoad();
-    // Shows the hint of line k of a list at the pointer, replacing one already shown.
-    void Hint(TListBox* list, int32_t& memory, const QPoint& pos,
-              const std::function<QString(int32_t)>& text);
-
-    std::unique_ptr<TCompetition> Comp;
-    std::mt19937 Rng;
-    TNumberSeparators Seps;
-    bool Busy = false;
-    bool StopRequest = false;
-    // A step-by-step optimisation is under way: the passage list keeps its place between steps.
-    bool Stepping = false;
-
-    // The search works on a copy of the competition, on a thread of its own; the window
-    // reads its progress from these atomics and takes the copy's order back when it is done.
-    struct TSearchRun;
-    std::unique_ptr<TSearchRun> Search;
-    QTimer* SearchTimer = nullptr;
-
-    // A load that takes long, read on a thread of its own; Escape stops it.
-    struct TLoadRun;
-    std::unique_ptr<TLoadRun> Load;
-    QTimer* LoadTimer = nullptr;
-    QShortcut* LoadCancelKey = nullptr;
 };

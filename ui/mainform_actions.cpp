@@ -79,7 +79,7 @@ void TMainForm::actLoadDo() {
     Busy = true;
     LoadCsv();
     // A long read goes on beside the window; its end frees the window.
-    if (!Load) Busy = false;
+    if (Load == nullptr) Busy = false;
 }
 
 void TMainForm::actSaveDo() {
