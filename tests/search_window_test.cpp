@@ -1,7 +1,5 @@
 #include "tests/ui_fixture.h"
 
-#include "engine/optimizer.h"
-
 #include <QAction>
 #include <QLabel>
 #include <QSpinBox>
@@ -52,22 +50,21 @@ TEST_F(FormTest, SearchRunsBesideTheWindowAndEndsLikeAnOptimisation) {
     Action("actRunOpt")->trigger(); // ignored while the search runs
     ASSERT_TRUE(QTest::qWaitFor([&] { return !Form->IsBusy(); }, 20000));
 
+    // Six passages: every order is weighed, and none beats the optimiser's 48, which is proven
+    // the least although the lower bound (20) is below it.
     const TCompetition& c = Form->Competition();
     EXPECT_EQ(Passages(c), before);
     EXPECT_EQ(c.NbJk, 3) << "nothing was generated during the search";
     EXPECT_EQ(c.CostRef, 90);
-    EXPECT_LE(c.Cost, 48) << "never worse than the greedy";
-    const int64_t shown = c.Cost;
-    EXPECT_EQ(std::make_unique<TCompetition>(c)->CalcAllCosts(), shown);
-    EXPECT_EQ(Label("lblCost")->text().toStdString(),
-              std::to_string(shown) +
-                  (90 >= 2 * shown ? " (/" + std::to_string(90 / shown) + ")" : ""));
-    EXPECT_EQ(List("lstPass")->currentRow(), HighestCostPassage(c));
+    EXPECT_EQ(c.Cost, 48);
+    EXPECT_EQ(std::make_unique<TCompetition>(c)->CalcAllCosts(), 48);
+    EXPECT_EQ(Text("lblCost"), "48");
+    EXPECT_EQ(Text("lblPhase"), QStringLiteral("Optimum atteint\nConflits inévitables"));
+    // The costliest passage is shown as if clicked: Alice on Yéti, line 3.
+    EXPECT_EQ(List("lstPass")->currentRow(), 2);
     EXPECT_EQ(List("lstPass")->selectionMode(), QAbstractItemView::SingleSelection);
-    EXPECT_NE(Label("lblJkName")->text(), "---") << "the costliest passage is shown as if clicked";
-    EXPECT_TRUE(Label("lblPhase")->text().contains("Optimum atteint") ||
-                Label("lblPhase")->text().contains("essais"))
-        << Label("lblPhase")->text().toStdString();
+    EXPECT_EQ(Text("lblJkName"), "Alice");
+    EXPECT_EQ(Text("lblCvName"), QStringLiteral("Yéti"));
     EXPECT_EQ(log.Log,
               (QStringList{"btnOptim-", "btnRun-", "btnLoad-", "btnSave-", "btnDeepOptim-",
                            "btnOptim+", "btnRun+", "btnLoad+", "btnSave+", "btnDeepOptim+"}));
@@ -99,15 +96,40 @@ TEST_F(FormTest, EscapeStopsTheSearchAndKeepsTheBestOrder) {
     EXPECT_FALSE(Button("btnDeepOptim")->toolTip().contains(QStringLiteral("Échap")));
 }
 
+TEST_F(FormTest, ASearchAfterAnOptimisationTakesTheOptimisedTotalAsItsReference) {
+    Load(WorkedFile);
+    Show();
+    Action("actOptim")->trigger();
+    ASSERT_EQ(Form->Competition().CostRef, 90);
+    ASSERT_EQ(Form->Competition().Cost, 48);
+    Action("actDeepOptim")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Form->IsBusy(); }, 20000));
+    EXPECT_EQ(Form->Competition().Cost, 48);
+    EXPECT_EQ(Form->Competition().CostRef, 48) << "the total before the search";
+    EXPECT_EQ(Text("lblCost"), "48");
+}
+
 TEST_F(FormTest, ClosingDuringASearchEndsIt) {
     Spin("sedDeep")->setValue(48);
     Load(TightClass());
+    const auto before = Passages(Form->Competition());
+    const int64_t start = Form->Competition().CostRef;
     Show();
     Spin("seSearchSecs")->setValue(60);
     Action("actDeepOptim")->trigger();
     ASSERT_TRUE(Form->IsBusy());
     QTest::qWait(100);
+    // The close stops the search and waits for its thread: once it returns, the best order found
+    // is applied, as after Escape, and the window is free.
     Form->close();
-    Form.reset(); // joins the search's thread, which stops at once
-    SUCCEED();
+    EXPECT_FALSE(Form->isVisible());
+    EXPECT_FALSE(Form->IsBusy());
+    EXPECT_TRUE(Text("lblPhase").endsWith("Recherche interrompue"))
+        << Text("lblPhase").toStdString();
+    const TCompetition& c = Form->Competition();
+    EXPECT_EQ(Passages(c), before);
+    EXPECT_EQ(c.CostRef, start);
+    EXPECT_LE(c.Cost, start);
+    EXPECT_EQ(std::make_unique<TCompetition>(c)->CalcAllCosts(), c.Cost);
+    EXPECT_TRUE(Button("btnDeepOptim")->isEnabled());
 }

@@ -14,6 +14,12 @@
 
 #include <cstdlib>
 #include <memory>
+#include <ostream>
+
+// GoogleTest shows a QString that differs by its text.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
 
 class TWindowControls {
   protected:

@@ -402,9 +402,13 @@ void TMainForm::changeEvent(QEvent* event) {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
-    // A step-by-step run still under way ends after its current exchange, a search at once;
-    // the program then ends.
+    // A step-by-step run still under way ends after its current exchange; a search stops at once
+    // and its best order is applied before the window goes, as Escape would; the program then
+    // ends.
     if (Busy) StopRequest = true;
-    if (Search != nullptr) Search->Cancel();
+    if (Search != nullptr) {
+        Search->Cancel();
+        Search->Settle();
+    }
     event->accept();
 }
