@@ -71,31 +71,6 @@ TEST_F(FormTest, SearchRunsBesideTheWindowAndEndsLikeAnOptimisation) {
     EXPECT_TRUE(Spin("sedDeep")->isEnabled());
 }
 
-TEST_F(FormTest, EscapeStopsTheSearchAndKeepsTheBestOrder) {
-    Spin("sedDeep")->setValue(48);
-    Load(TightClass());
-    const auto before = Passages(Form->Competition());
-    const int64_t start = Form->Competition().CostRef;
-    Show();
-    Spin("seSearchSecs")->setValue(60);
-    QTest::mouseClick(Button("btnDeepOptim"), Qt::LeftButton);
-    ASSERT_TRUE(Form->IsBusy());
-    EXPECT_TRUE(Button("btnDeepOptim")->toolTip().endsWith(QStringLiteral("\nÉchap : arrêter")));
-    QTest::qWait(300);
-    EXPECT_TRUE(Label("lblPhase")->text().startsWith("Recherche : "))
-        << Label("lblPhase")->text().toStdString();
-    QTest::keyClick(Form.get(), Qt::Key_Escape);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !Form->IsBusy(); }, 10000));
-    const TCompetition& c = Form->Competition();
-    EXPECT_TRUE(Label("lblPhase")->text().endsWith("Recherche interrompue"))
-        << Label("lblPhase")->text().toStdString();
-    EXPECT_EQ(Passages(c), before);
-    EXPECT_EQ(c.CostRef, start);
-    EXPECT_LE(c.Cost, start);
-    EXPECT_TRUE(Button("btnDeepOptim")->isEnabled());
-    EXPECT_FALSE(Button("btnDeepOptim")->toolTip().contains(QStringLiteral("Échap")));
-}
-
 TEST_F(FormTest, ASearchAfterAnOptimisationTakesTheOptimisedTotalAsItsReference) {
     Load(WorkedFile);
     Show();
@@ -109,27 +84,56 @@ TEST_F(FormTest, ASearchAfterAnOptimisationTakesTheOptimisedTotalAsItsReference)
     EXPECT_EQ(Text("lblCost"), "48");
 }
 
-TEST_F(FormTest, ClosingDuringASearchEndsIt) {
-    Spin("sedDeep")->setValue(48);
-    Load(TightClass());
-    const auto before = Passages(Form->Competition());
-    const int64_t start = Form->Competition().CostRef;
-    Show();
-    Spin("seSearchSecs")->setValue(60);
+// A search of 60 s on a class where it can prove nothing soon: only a stop ends it in time.
+class StoppedSearchTest : public FormTest {
+  protected:
+    void SetUp() override {
+        FormTest::SetUp();
+        Spin("sedDeep")->setValue(48);
+        Load(TightClass());
+        Before = Passages(Form->Competition());
+        Start = Form->Competition().CostRef;
+        Show();
+        Spin("seSearchSecs")->setValue(60);
+    }
+
+    // What a stopped search leaves: the best order it found, of the same passages, applied as
+    // an optimisation's would be, and the window free again.
+    void ExpectStoppedWithItsBestOrder() const {
+        EXPECT_FALSE(Form->IsBusy());
+        EXPECT_TRUE(Text("lblPhase").endsWith("Recherche interrompue"))
+            << Text("lblPhase").toStdString();
+        const TCompetition& c = Form->Competition();
+        EXPECT_EQ(Passages(c), Before);
+        EXPECT_EQ(c.CostRef, Start);
+        EXPECT_LE(c.Cost, Start);
+        EXPECT_EQ(std::make_unique<TCompetition>(c)->CalcAllCosts(), c.Cost);
+        EXPECT_TRUE(Button("btnDeepOptim")->isEnabled());
+        EXPECT_FALSE(Button("btnDeepOptim")->toolTip().contains(QStringLiteral("Échap")));
+    }
+
+    std::vector<std::pair<int32_t, int32_t>> Before;
+    int64_t Start = 0;
+};
+
+TEST_F(StoppedSearchTest, EscapeStopsTheSearchAndKeepsTheBestOrder) {
+    QTest::mouseClick(Button("btnDeepOptim"), Qt::LeftButton);
+    ASSERT_TRUE(Form->IsBusy());
+    EXPECT_TRUE(Button("btnDeepOptim")->toolTip().endsWith(QStringLiteral("\nÉchap : arrêter")));
+    QTest::qWait(300);
+    EXPECT_TRUE(Text("lblPhase").startsWith("Recherche : ")) << Text("lblPhase").toStdString();
+    QTest::keyClick(Form.get(), Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Form->IsBusy(); }, 10000));
+    ExpectStoppedWithItsBestOrder();
+}
+
+TEST_F(StoppedSearchTest, ClosingDuringASearchEndsIt) {
     Action("actDeepOptim")->trigger();
     ASSERT_TRUE(Form->IsBusy());
     QTest::qWait(100);
-    // The close stops the search and waits for its thread: once it returns, the best order found
-    // is applied, as after Escape, and the window is free.
+    // The close stops the search and waits for its thread: once it returns, the order found is
+    // applied, as after Escape, and the window is free.
     Form->close();
     EXPECT_FALSE(Form->isVisible());
-    EXPECT_FALSE(Form->IsBusy());
-    EXPECT_TRUE(Text("lblPhase").endsWith("Recherche interrompue"))
-        << Text("lblPhase").toStdString();
-    const TCompetition& c = Form->Competition();
-    EXPECT_EQ(Passages(c), before);
-    EXPECT_EQ(c.CostRef, start);
-    EXPECT_LE(c.Cost, start);
-    EXPECT_EQ(std::make_unique<TCompetition>(c)->CalcAllCosts(), c.Cost);
-    EXPECT_TRUE(Button("btnDeepOptim")->isEnabled());
+    ExpectStoppedWithItsBestOrder();
 }
