@@ -39,6 +39,10 @@ bool ParsePassageCount(std::string_view text, int32_t& count) {
     return ParseWhole<int32_t>(text, 1, MaxPass, count);
 }
 
+bool ParseLineNumber(std::string_view text, int32_t& line) {
+    return ParseWhole<int32_t>(text, 1, MaxPass, line);
+}
+
 bool ParseSeed(std::string_view text, uint32_t& seed) {
     return ParseWhole<uint32_t>(text, 0, UINT32_MAX, seed);
 }

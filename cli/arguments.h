@@ -15,6 +15,8 @@ bool ParseSeparatorName(std::string_view text, char& sep);
 bool ParseDepth(std::string_view text, int32_t& depth);
 // How many passages to generate: 1 to 256.
 bool ParsePassageCount(std::string_view text, int32_t& count);
+// A line of the order, counted from 1: 1 to 256.
+bool ParseLineNumber(std::string_view text, int32_t& line);
 // A seed of the random generator: 0 to 4294967295.
 bool ParseSeed(std::string_view text, uint32_t& seed);
 // The time of a deep search in seconds: a decimal number above 0, at most 3600.

@@ -3,15 +3,23 @@
 #include "cli/arguments.h"
 #include "cli/command_line.h"
 #include "cli/report.h"
+#include "cli/startlist_command.h"
 #include "csv/runorder_file.h"
+#include "engine/edits.h"
 #include "engine/generator.h"
 #include "engine/optimizer.h"
 #include "engine/search.h"
 #include "engine/segment.h"
 #include "engine/texts.h"
+#include "startlist/startlist_csv.h"
+#include "startlist/startlist_file.h"
+#include "startlist/startlist_html.h"
+#include "startlist/startlist_pdf.h"
+#include "startlist/startlist_table.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QGuiApplication>
 
 #include <array>
 #include <cerrno>
@@ -38,12 +46,19 @@ const char* const Help =
     "too soon.\n"
     "\n"
     "Commands:\n"
-    "  stats    FILE [--sep SEP] [--depth N] [--json]\n"
+    "  stats    FILE [--sep SEP] [--depth N] [--pin LINE]... [--json]\n"
     "           Loads FILE and prints its cost figures.\n"
-    "  optimize FILE [--sep SEP] [--depth N] [-o OUT] [--json]\n"
+    "  optimize FILE [--sep SEP] [--depth N] [--pin LINE]... [-o OUT] [--json]\n"
     "               [--deep [--seconds S] [--seed N]]\n"
     "           Loads FILE, optimises the order, prints the figures, then writes OUT when\n"
     "           given. --deep searches further after the optimiser, for S seconds (default 2).\n"
+    "           A pinned line keeps its passage where it is.\n"
+    "  startlist FILE [--sep SEP] [--start HH:MM[:SS]] [--interval M:SS] [--break K:MIN]...\n"
+    "               [--title TEXT] [--rider-gap MIN] [--horse-gap MIN]\n"
+    "               [--format text|csv|html|pdf|json] [--json] [-o OUT]\n"
+    "           Prints the start list of FILE's order (a time for every passage, breaks,\n"
+    "           each rider's and horse's minutes between two starts), or writes it to OUT;\n"
+    "           pdf needs -o. Defaults: 08:00, 1:45, thresholds 10 and 30 minutes.\n"
     "  generate [N] [--seed S] [--sep SEP] [-o OUT]\n"
     "           Writes a random order of N passages (1 to 256, default 48) to OUT or stdout.\n"
     "  segment  X Y\n"
@@ -53,7 +68,7 @@ const char* const Help =
     "optimize refuses to write OUT over FILE itself.\n"
     "Exit codes: 0 done, 1 failed (a file that cannot be read or written), 2 wrong usage.\n"
     "\n"
-    "Options (each at most once):\n"
+    "Options (each at most once, but --pin and --break):\n"
     "  -h, --help          Displays this help.\n"
     "  --sep <SEP>         Field separator: ; (default), tab, , or :.\n"
     "  --depth <N>         Neighbourhood depth, 1 to 48 (default 4).\n"
@@ -61,10 +76,18 @@ const char* const Help =
     "  -o, --output <OUT>  Write the order to OUT.\n"
     "  --seed <S>          Seed of the random generator (default: the clock).\n"
     "  --deep              After the optimiser, search further for a better order.\n"
-    "  --seconds <S>       Time of the deep search in seconds (default 2).\n";
+    "  --seconds <S>       Time of the deep search in seconds (default 2).\n"
+    "  --pin <LINE>        Keep the passage of LINE (from 1) at its place.\n"
+    "  --start <TIME>      First start time, HH:MM or HH:MM:SS (default 08:00).\n"
+    "  --interval <M:SS>   Time per start, 0:10 to 30:00 (default 1:45).\n"
+    "  --break <K:MIN>     A pause of MIN minutes after line K.\n"
+    "  --title <TEXT>      Title of the start list.\n"
+    "  --rider-gap <MIN>   Flag a rider starting again within MIN minutes (default 10).\n"
+    "  --horse-gap <MIN>   Flag a horse starting again within MIN minutes (default 30).\n"
+    "  --format <FORMAT>   text (default), csv, html, pdf or json.\n";
 
 // Every option of every command; which command takes which is in Syntax.
-constexpr std::array<TOptionSpec, 8> Options{{
+constexpr std::array<TOptionSpec, 16> Options{{
     {"help", 'h', false, false},
     {"sep", 0, true, false},
     {"depth", 0, true, false},
@@ -73,6 +96,14 @@ constexpr std::array<TOptionSpec, 8> Options{{
     {"seed", 0, true, false},
     {"deep", 0, false, false},
     {"seconds", 0, true, false},
+    {"pin", 0, true, true},
+    {"start", 0, true, false},
+    {"interval", 0, true, false},
+    {"break", 0, true, true},
+    {"title", 0, true, false},
+    {"rider-gap", 0, true, false},
+    {"horse-gap", 0, true, false},
+    {"format", 0, true, false},
 }};
 
 // One line on standard error, the bytes of file names as they are.
@@ -111,6 +142,8 @@ struct TCommand {
     uint32_t Seed = 0;
     bool Search = false; // --deep
     double Seconds = DefaultSearchSeconds;
+    std::vector<int32_t> Pins; // 1-based lines
+    TStartListRequest StartList;
 };
 
 int LoadFile(const TCommand& cmd, TCompetition& c, TRunReport& run) {
@@ -131,6 +164,11 @@ int LoadFile(const TCommand& cmd, TCompetition& c, TRunReport& run) {
                                            "writing them over the file they came from");
         Warn(file + ": only the first 256 passages were read");
     }
+    // Pins name lines of the file just read, so they are checked against it.
+    for (const int32_t line : cmd.Pins)
+        if (!SetPinned(c, line - 1, true))
+            return Fail(ExitUsage, "--pin " + std::to_string(line) + ": the order has lines 1 to " +
+                                       std::to_string(c.NbPass));
     TCliHost(c).ShowResults();
     return ExitOk;
 }
@@ -188,6 +226,41 @@ int GenerateOrder(const TCommand& cmd) {
     return r.Ok ? ExitOk : Fail(ExitFailed, r.Error);
 }
 
+// The document of a start list in the form asked for, and whether it is text for a terminal.
+std::string StartListDocument(const TStartList& list, const TCommand& cmd) {
+    const char decimal = SystemSeparators().Decimal;
+    const QString date = StartListDateText(QDate::currentDate());
+    switch (cmd.StartList.Format) {
+    case TStartListFormat::Csv:
+        return StartListCsv(list, cmd.Sep, decimal);
+    case TStartListFormat::Html:
+        return StartListHtml(list, date.toStdString(), decimal);
+    case TStartListFormat::Pdf:
+        return StartListPdf(list, date, decimal);
+    case TStartListFormat::Json:
+        return StartListJson(list);
+    case TStartListFormat::Text:
+        break;
+    }
+    return StartListTable(list, decimal);
+}
+
+int StartListFile(const TCommand& cmd) {
+    // A start list written over its own running order would lose the order.
+    if (!cmd.Output.empty() && SameFile(cmd.Args.front(), cmd.Output))
+        return Fail(ExitFailed, cmd.Output + ": not writing a start list over the order it is "
+                                             "made from");
+    auto c = std::make_unique<TCompetition>();
+    TRunReport run;
+    if (const int code = LoadFile(cmd, *c, run); code != ExitOk) return code;
+    if (std::string error; !CheckStartBreaks(cmd.StartList.Settings, c->NbPass, error))
+        return Fail(ExitUsage, error);
+    const std::string document = StartListDocument(BuildStartList(*c, cmd.StartList.Settings), cmd);
+    if (cmd.Output.empty()) return Print(document);
+    const TFileResult r = SaveDocument(cmd.Output, document);
+    return r.Ok ? ExitOk : Fail(ExitFailed, r.Error);
+}
+
 int Segment(const TCommand& cmd) {
     int32_t x = 0;
     int32_t y = 0;
@@ -205,8 +278,13 @@ struct TSyntax {
 };
 
 const std::map<std::string, TSyntax, std::less<>> Syntax{
-    {"stats", {1, 1, {"sep", "depth", "json"}}},
-    {"optimize", {1, 1, {"sep", "depth", "json", "output", "deep", "seconds", "seed"}}},
+    {"stats", {1, 1, {"sep", "depth", "json", "pin"}}},
+    {"optimize", {1, 1, {"sep", "depth", "json", "output", "deep", "seconds", "seed", "pin"}}},
+    {"startlist",
+     {1,
+      1,
+      {"sep", "start", "interval", "break", "title", "rider-gap", "horse-gap", "format", "json",
+       "output"}}},
     {"generate", {0, 1, {"sep", "seed", "output"}}},
     {"segment", {2, 2, {}}},
 };
@@ -262,6 +340,20 @@ int ReadValues(const TCommandLine& line, TCommand& cmd) {
     if (line.Has("seconds") && !ParseSeconds(seconds, cmd.Seconds))
         return Fail(ExitUsage,
                     "bad time " + Quoted(seconds) + ": seconds above 0, at most 3600, expected");
+    if (line.Has("pin"))
+        for (const std::string& text : line.All("pin")) {
+            int32_t pin = 0;
+            if (!ParseLineNumber(text, pin))
+                return Fail(ExitUsage,
+                            "bad line " + Quoted(text) + ": a whole number from 1 to 256 expected");
+            cmd.Pins.push_back(pin);
+        }
+    if (cmd.Name == "startlist") {
+        if (std::string error; !ReadStartListOptions(line, cmd.StartList, error))
+            return Fail(ExitUsage, error);
+        if (cmd.StartList.Format == TStartListFormat::Pdf && cmd.Output.empty())
+            return Fail(ExitUsage, "startlist: --format pdf needs -o OUT");
+    }
     return ExitOk;
 }
 
@@ -269,17 +361,20 @@ int Run(const TCommand& cmd) {
     if (cmd.Name == "stats") return Stats(cmd);
     if (cmd.Name == "optimize") return OptimizeFile(cmd);
     if (cmd.Name == "generate") return GenerateOrder(cmd);
+    if (cmd.Name == "startlist") return StartListFile(cmd);
     return Segment(cmd);
+}
+
+// Qt's own notes (a missing XDG_RUNTIME_DIR, font lookups) are no business of a script's; what
+// stops Qt still reaches standard error.
+void QtMessages(QtMsgType type, const QMessageLogContext& /*context*/, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg) Fail(ExitFailed, message.toStdString());
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    // The arguments are read from argv byte for byte; Qt only sets up the locale, as before.
-    std::vector<char*> qtArgs(argv, argv + argc);
-    int qtArgc = argc;
-    QCoreApplication app(qtArgc, qtArgs.data());
-
+    // The arguments are read from argv byte for byte, before Qt is set up.
     TCommandLine line;
     std::string error;
     const std::span<const char* const> args(argv + 1, static_cast<std::size_t>(argc - 1));
@@ -288,5 +383,15 @@ int main(int argc, char** argv) {
     TCommand cmd;
     if (const int code = CheckSyntax(line, cmd); code != ExitOk) return code;
     if (const int code = ReadValues(line, cmd); code != ExitOk) return code;
+
+    // Qt sets up the locale; it sees only the program's name, none of our options. A PDF needs
+    // Qt's fonts, hence a QGuiApplication, on the offscreen platform: no display is needed.
+    int qtArgc = 1;
+    const bool pdf = cmd.Name == "startlist" && cmd.StartList.Format == TStartListFormat::Pdf;
+    if (pdf) qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(QtMessages);
+    const std::unique_ptr<QCoreApplication> app =
+        pdf ? std::make_unique<QGuiApplication>(qtArgc, argv)
+            : std::make_unique<QCoreApplication>(qtArgc, argv);
     return Run(cmd);
 }

@@ -1,6 +1,7 @@
 #include "cli/report.h"
 
 #include "engine/lower_bound.h"
+#include "engine/startlist_texts.h"
 #include "engine/texts.h"
 
 #include <QJsonArray>
@@ -9,6 +10,8 @@
 #include <QLocale>
 #include <QString>
 #include <QStringDecoder>
+
+#include <charconv>
 
 namespace {
 
@@ -46,6 +49,19 @@ QJsonArray Participants(const TParticipantTable& table, int32_t count) {
     return out;
 }
 
+// Minutes as the documents show them (at most two decimals), as a JSON number; null for none.
+QJsonValue GapMinutes(int32_t seconds) {
+    if (seconds == NoGap) return {};
+    const std::string text = GapMinutesText(seconds, '.');
+    double minutes = 0;
+    std::from_chars(text.data(), text.data() + text.size(), minutes);
+    return minutes;
+}
+
+QJsonArray Participant(int32_t num, std::string_view name) {
+    return QJsonArray{num, NameText(name)};
+}
+
 } // namespace
 
 TNumberSeparators SystemSeparators() {
@@ -69,7 +85,8 @@ std::string JsonReport(const TCompetition& c, const TRunReport& run) {
     QJsonArray passes;
     for (int32_t k = 0; k < c.NbPass; ++k) {
         const TPassage& p = c.Passes[k];
-        passes.append(QJsonArray{c.Jks[p.Jk].Num, c.Cvs[p.Cv].Num, static_cast<qint64>(p.Cost)});
+        passes.append(
+            QJsonArray{c.Jks[p.Jk].Num, c.Cvs[p.Cv].Num, static_cast<qint64>(p.Cost), p.Pinned});
     }
     int32_t ok = 0;
     const int32_t distSum = c.CalcProximity(ok);
@@ -99,5 +116,35 @@ std::string JsonReport(const TCompetition& c, const TRunReport& run) {
     const int64_t bound = LowerBound(c);
     o["lower_bound"] = static_cast<qint64>(bound);
     o["proven_optimal"] = run.ProvenOptimal.value_or(c.NbPass > 0 && c.Cost == bound);
+    return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString() + "\n";
+}
+
+std::string StartListJson(const TStartList& list) {
+    QJsonArray rows;
+    for (const TStartRow& r : list.Rows) {
+        QJsonObject row;
+        row["line"] = r.Line;
+        row["time"] = QString::fromStdString(ClockText(r.Time));
+        row["rider"] = Participant(r.JkNum, r.JkName);
+        row["horse"] = Participant(r.CvNum, r.CvName);
+        row["rider_gap_min"] = GapMinutes(r.JkGap);
+        row["horse_gap_min"] = GapMinutes(r.CvGap);
+        row["flag_rider"] = r.JkBelow;
+        row["flag_horse"] = r.CvBelow;
+        rows.append(row);
+    }
+    QJsonArray breaks;
+    for (const TStartBreak& b : list.Breaks)
+        breaks.append(QJsonArray{b.AfterLine, b.Minutes});
+    QJsonObject o;
+    o["title"] = NameText(list.Title);
+    o["start"] = QString::fromStdString(ClockText(list.FirstStart));
+    o["interval_s"] = list.Interval;
+    o["rows"] = rows;
+    o["breaks"] = breaks;
+    o["last_start"] =
+        list.LastStart < 0 ? QJsonValue() : QString::fromStdString(ClockText(list.LastStart));
+    o["riders_below"] = list.RidersBelow;
+    o["horses_below"] = list.HorsesBelow;
     return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString() + "\n";
 }

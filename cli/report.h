@@ -4,6 +4,7 @@
 #include "engine/competition.h"
 #include "engine/format.h"
 #include "engine/optimizer.h"
+#include "engine/startlist.h"
 
 #include <optional>
 #include <string>
@@ -44,3 +45,6 @@ struct TRunReport {
 
 // One JSON object on one line, followed by a line end; integers written exactly.
 [[nodiscard]] std::string JsonReport(const TCompetition& c, const TRunReport& run);
+// The start list as one JSON object on one line: times "HH:MM:SS", gaps in minutes (null for a
+// first start), the breaks as [after_line, minutes].
+[[nodiscard]] std::string StartListJson(const TStartList& list);

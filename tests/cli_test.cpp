@@ -168,13 +168,13 @@ QJsonObject Json(const TRun& run) {
     return doc.object();
 }
 
-// A JSON array of arrays of integers, or of integers, as nested vectors.
+// A JSON array of arrays of integers or booleans (as 0 and 1), as nested vectors.
 std::vector<std::vector<qint64>> Rows(const QJsonValue& value) {
     std::vector<std::vector<qint64>> out;
     for (const QJsonValue& row : value.toArray()) {
         std::vector<qint64> cells;
         for (const QJsonValue& cell : row.toArray())
-            cells.push_back(cell.toInteger());
+            cells.push_back(cell.isBool() ? cell.toBool() : cell.toInteger());
         out.push_back(cells);
     }
     return out;
@@ -261,6 +261,29 @@ TEST_F(Cli, WrongUsageSaysWhatIsWrongAndWritesNothing) {
              Case{{"optimize", file, "-o", out, "--output", QPath("other.csv")}, "'--output'"},
              Case{{"stats", file, "--json", "--json"}, "'--json'"},
              Case{{"generate", "--seed=1", "--seed", "1", "-o", out}, "'--seed'"},
+             // Pins: lines of the order read, from 1.
+             Case{{"optimize", file, "--pin", "x", "-o", out}, "line \"x\""},
+             Case{{"optimize", file, "--pin", "0", "-o", out}, "line \"0\""},
+             Case{{"optimize", file, "--pin", "1", "--pin", "7", "-o", out}, "--pin 7"},
+             Case{{"stats", file, "--pin", "257"}, "line \"257\""},
+             Case{{"generate", "--pin", "1"}, "--pin"},
+             // The start list's settings.
+             Case{{"startlist", file, "--start", "25:00", "-o", out}, "--start \"25:00\""},
+             Case{{"startlist", file, "--start", "8h"}, "--start \"8h\""},
+             Case{{"startlist", file, "--interval", "0:05"}, "--interval \"0:05\""},
+             Case{{"startlist", file, "--interval", "31:00"}, "--interval \"31:00\""},
+             Case{{"startlist", file, "--interval", "1:45:00"}, "--interval \"1:45:00\""},
+             Case{{"startlist", file, "--break", "0:15"}, "--break \"0:15\""},
+             Case{{"startlist", file, "--break", "3:0"}, "--break \"3:0\""},
+             Case{{"startlist", file, "--break", "6:15", "-o", out}, "--break 6:15"},
+             Case{{"startlist", file, "--rider-gap", "-1"}, "--rider-gap \"-1\""},
+             Case{{"startlist", file, "--horse-gap", "1441"}, "--horse-gap \"1441\""},
+             Case{{"startlist", file, "--format", "xls"}, "format \"xls\""},
+             Case{{"startlist", file, "--format", "pdf"}, "needs -o"},
+             Case{{"startlist", file, "--format", "csv", "--json"}, "disagree"},
+             Case{{"startlist", file, "--title", "A", "--title", "B"}, "'--title'"},
+             Case{{"startlist", file, "--depth", "4"}, "--depth"},
+             Case{{"stats", file, "--break", "3:15"}, "--break"},
          }) {
         const TRun run = RunCli(args);
         const std::string shown = args.join(' ').toStdString();
@@ -278,8 +301,8 @@ TEST_F(Cli, HelpPrintsTheUsage) {
         const TRun run = RunCli({help});
         EXPECT_EQ(run.Code, 0);
         EXPECT_EQ(run.Out.rfind("Usage: concours-cli", 0), 0u) << run.Out;
-        for (const char* word :
-             {"stats", "optimize", "generate", "segment", "--sep", "--depth", "--json", "--seed"})
+        for (const char* word : {"stats", "optimize", "generate", "segment", "startlist", "--sep",
+                                 "--depth", "--json", "--seed", "--pin", "--break", "--format"})
             EXPECT_NE(run.Out.find(word), std::string::npos) << word;
         EXPECT_EQ(run.Err, "");
     }
@@ -492,10 +515,13 @@ TEST_F(Cli, OptimizeTheWorkedOrderFrom90To48) {
     EXPECT_EQ(Rows(json["swaps"]), (std::vector<std::vector<qint64>>{{0, 4}, {1, 2}, {4, 5}}));
     EXPECT_EQ(json["highest"].toInteger(-1), 2);
     EXPECT_EQ(json["phase"].toString(), "Passe : 2\n\rPermutation : 3");
-    // A/Z, B/X, A/Y, C/Z, B/Y, A/X with their costs.
-    EXPECT_EQ(Rows(json["passes"]),
-              (std::vector<std::vector<qint64>>{
-                  {1, 3, 10}, {2, 1, 4}, {1, 2, 17}, {3, 3, 3}, {2, 2, 10}, {1, 1, 4}}));
+    // A/Z, B/X, A/Y, C/Z, B/Y, A/X with their costs, none pinned.
+    EXPECT_EQ(Rows(json["passes"]), (std::vector<std::vector<qint64>>{{1, 3, 10, 0},
+                                                                      {2, 1, 4, 0},
+                                                                      {1, 2, 17, 0},
+                                                                      {3, 3, 3, 0},
+                                                                      {2, 2, 10, 0},
+                                                                      {1, 1, 4, 0}}));
     EXPECT_EQ(json["ok"].toInteger(), 0);
     EXPECT_EQ(json["ko"].toInteger(), 6);
     EXPECT_EQ(json["dist_sum"].toInteger(), 15);
@@ -576,9 +602,10 @@ TEST_F(Cli, JsonWritesLargeCostsExactly) {
     EXPECT_NE(run.Out.find("\"cost\":" + std::to_string(total) + ","), std::string::npos)
         << run.Out.substr(0, 200);
     EXPECT_NE(run.Out.find("\"cost_ref\":" + std::to_string(total) + ","), std::string::npos);
-    EXPECT_NE(run.Out.find("\"passes\":[[7,9," + std::to_string(c->Passes[0].Cost) + "],"),
+    EXPECT_NE(run.Out.find("\"passes\":[[7,9," + std::to_string(c->Passes[0].Cost) + ",false],"),
               std::string::npos);
-    EXPECT_NE(run.Out.find("[7,9," + std::to_string(c->Passes[128].Cost) + "]"), std::string::npos);
+    EXPECT_NE(run.Out.find("[7,9," + std::to_string(c->Passes[128].Cost) + ",false]"),
+              std::string::npos);
 }
 
 TEST_F(Cli, NamesAreUtf8WithInvalidBytesReplaced) {
@@ -677,4 +704,126 @@ TEST(CliSegment, PrintsBothResults) {
         EXPECT_EQ(run.Code, 0) << run.Err;
         EXPECT_EQ(run.Out, expected);
     }
+}
+
+TEST_F(Cli, PinnedLinesKeepTheirPassagesThroughBothOptimisers) {
+    // Line 1 (A/X) pinned: the optimiser's walk starts from line 2.
+    TRun run = RunCli(
+        {"optimize", QPath("worked.csv"), "--pin", "1", "--json", "-o", QPath("pinned.csv")});
+    ASSERT_EQ(run.Code, 0) << run.Err;
+    QJsonObject json = Json(run);
+    EXPECT_EQ(Rows(json["swaps"]), (std::vector<std::vector<qint64>>{{1, 3}, {2, 3}}));
+    EXPECT_EQ(json["cost"].toInteger(), 62);
+    const auto passes = Rows(json["passes"]);
+    ASSERT_EQ(passes.size(), 6u);
+    EXPECT_EQ(passes[0], (std::vector<qint64>{1, 1, 11, 1}));
+    for (std::size_t k = 1; k < passes.size(); ++k)
+        EXPECT_EQ(passes[k][3], 0) << "line " << k + 1;
+    EXPECT_EQ(ReadFile(Path("pinned.csv")).rfind("1;A;1;X\r\n", 0), 0u)
+        << "the file holds the order, not the pins";
+
+    // The deep search weighs every order that keeps A/X first: 48, the best order read backwards.
+    json = Json(RunCli({"optimize", QPath("worked.csv"), "--pin", "1", "--deep", "--json"}));
+    EXPECT_EQ(json["cost"].toInteger(), 48);
+    EXPECT_TRUE(json["proven_optimal"].toBool());
+    EXPECT_EQ(Rows(json["passes"])[0], (std::vector<qint64>{1, 1, 4, 1}));
+
+    // stats only marks them; a line pinned twice is pinned once.
+    json = Json(
+        RunCli({"stats", QPath("worked.csv"), "--pin", "2", "--pin", "6", "--pin", "2", "--json"}));
+    std::vector<qint64> pins;
+    for (const auto& row : Rows(json["passes"]))
+        pins.push_back(row[3]);
+    EXPECT_EQ(pins, (std::vector<qint64>{0, 1, 0, 0, 0, 1}));
+}
+
+TEST_F(Cli, StartListOfTheWorkedOrder) {
+    // A/X, A/Y, B/X, C/Z, A/Z, B/Y from 08:00, 1 min 45 s apart, a 15 min break after line 3.
+    TRun run = RunCli({"startlist", QPath("worked.csv"), "--break", "3:15", "--json"});
+    ASSERT_EQ(run.Code, 0) << run.Err;
+    QJsonObject json = Json(run);
+    EXPECT_EQ(json["start"].toString(), "08:00:00");
+    EXPECT_EQ(json["interval_s"].toInteger(), 105);
+    EXPECT_EQ(json["title"].toString(), "");
+    EXPECT_EQ(Rows(json["breaks"]), (std::vector<std::vector<qint64>>{{3, 15}}));
+    struct Row {
+        const char* time;
+        int rider, horse;
+        double riderGap, horseGap; // -1: none
+        bool flagRider, flagHorse;
+    };
+    const Row expected[] = {
+        {"08:00:00", 1, 1, -1, -1, false, false},     {"08:01:45", 1, 2, 1.75, -1, true, false},
+        {"08:03:30", 2, 1, -1, 3.5, false, true},     {"08:20:15", 3, 3, -1, -1, false, false},
+        {"08:22:00", 1, 3, 20.25, 1.75, false, true}, {"08:23:45", 2, 2, 20.25, 22, false, true}};
+    const QJsonArray rows = json["rows"].toArray();
+    ASSERT_EQ(rows.size(), 6);
+    for (int k = 0; k < 6; ++k) {
+        const QJsonObject row = rows[k].toObject();
+        const Row& e = expected[k];
+        SCOPED_TRACE(k + 1);
+        EXPECT_EQ(row["line"].toInteger(), k + 1);
+        EXPECT_EQ(row["time"].toString(), e.time);
+        EXPECT_EQ(row["rider"].toArray()[0].toInteger(), e.rider);
+        EXPECT_EQ(row["horse"].toArray()[0].toInteger(), e.horse);
+        EXPECT_EQ(row["rider"].toArray()[1].toString(), QString(QChar('A' + e.rider - 1)));
+        EXPECT_EQ(row["rider_gap_min"].isNull() ? -1 : row["rider_gap_min"].toDouble(), e.riderGap);
+        EXPECT_EQ(row["horse_gap_min"].isNull() ? -1 : row["horse_gap_min"].toDouble(), e.horseGap);
+        EXPECT_EQ(row["flag_rider"].toBool(), e.flagRider);
+        EXPECT_EQ(row["flag_horse"].toBool(), e.flagHorse);
+    }
+    EXPECT_EQ(json["last_start"].toString(), "08:23:45");
+    EXPECT_EQ(json["riders_below"].toInteger(), 1);
+    EXPECT_EQ(json["horses_below"].toInteger(), 3);
+
+    // Past midnight the hours go on; thresholds of 0 flag nothing.
+    json = Json(RunCli({"startlist", QPath("worked.csv"), "--start", "23:55", "--interval", "2:00",
+                        "--rider-gap", "0", "--horse-gap", "0", "--format", "json"}));
+    EXPECT_EQ(json["last_start"].toString(), "24:05:00");
+    EXPECT_EQ(json["riders_below"].toInteger(), 0);
+    EXPECT_EQ(json["horses_below"].toInteger(), 0);
+
+    // The terminal table: every start on a whole minute shows HH:MM.
+    run = RunCli({"startlist", QPath("worked.csv"), "--interval", "2:00", "--title", "Grand Prix"});
+    ASSERT_EQ(run.Code, 0) << run.Err;
+    EXPECT_EQ(run.Out.rfind("Grand Prix\n", 0), 0u) << run.Out;
+    EXPECT_NE(run.Out.find(" 6  08:10 "), std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.find("Dernier départ 08:10"), std::string::npos) << run.Out;
+}
+
+TEST_F(Cli, StartListDocumentsAreWrittenToOut) {
+    const auto run = [&](const char* format, const char* out) {
+        return RunCli(
+            {"startlist", QPath("worked.csv"), "--format", format, "-o", QPath(out), "--sep", ";"});
+    };
+    TRun r = run("csv", "list.csv");
+    ASSERT_EQ(r.Code, 0) << r.Err;
+    EXPECT_EQ(r.Out, "");
+    const std::string csv = ReadFile(Path("list.csv"));
+    EXPECT_EQ(csv.rfind("\xEF\xBB\xBFN°;Heure;Dossard cavalier;Cavalier;Dossard cheval;Cheval;"
+                        "Écart cavalier;Écart cheval\r\n1;08:00:00;1;A;1;X;;\r\n",
+                        0),
+              0u)
+        << csv;
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 7);
+
+    r = run("html", "list.html");
+    ASSERT_EQ(r.Code, 0) << r.Err;
+    const std::string html = ReadFile(Path("list.html"));
+    EXPECT_EQ(html.rfind("<!DOCTYPE html>", 0), 0u);
+    std::size_t rows = 0;
+    for (std::size_t at = html.find("<tr"); at != std::string::npos; at = html.find("<tr", at + 1))
+        ++rows;
+    EXPECT_EQ(rows, 7u) << "the header row and six passages";
+
+    r = run("pdf", "list.pdf");
+    ASSERT_EQ(r.Code, 0) << r.Err;
+    EXPECT_EQ(r.Err, "") << "no word from Qt";
+    EXPECT_EQ(ReadFile(Path("list.pdf")).rfind("%PDF-", 0), 0u);
+
+    // Never over the order it is made from.
+    r = run("text", "worked.csv");
+    EXPECT_EQ(r.Code, 1);
+    EXPECT_NE(r.Err.find("not writing a start list over the order"), std::string::npos) << r.Err;
+    EXPECT_EQ(ReadFile(Path("worked.csv")), WorkedFile);
 }

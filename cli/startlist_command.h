@@ -1,0 +1,25 @@
+// The start list from the command line: its settings read from the options, and the documents
+// it is written as.
+#pragma once
+
+#include "cli/command_line.h"
+#include "engine/startlist.h"
+
+#include <string>
+
+// The forms of `startlist --format`.
+enum class TStartListFormat { Text, Csv, Html, Pdf, Json };
+
+struct TStartListRequest {
+    TStartListSettings Settings;
+    TStartListFormat Format = TStartListFormat::Text;
+};
+
+// Reads --start, --interval, --break (repeatable), --title, --rider-gap, --horse-gap, --format
+// and --json (the same as --format json) into a request; the defaults are the window's. False
+// with a one-line message for a value out of its form or range, or two formats that disagree.
+bool ReadStartListOptions(const TCommandLine& line, TStartListRequest& request, std::string& error);
+
+// Every break must stand between two passages of the loaded order (after line 1 to NbPass - 1);
+// false with a one-line message naming the first that does not.
+bool CheckStartBreaks(const TStartListSettings& settings, int32_t nbPass, std::string& error);
