@@ -8,6 +8,7 @@
 #include "ui/keypad_plus.h"
 #include "ui/list_box.h"
 #include "ui/load_run.h"
+#include "ui/pass_list_box.h"
 #include "ui/style.h"
 
 #include <QAction>
@@ -99,6 +100,7 @@ TMainForm::TMainForm(TMainFormSeams seams, QWidget* parent)
     BuildOrderPage();
     BuildCalcPage();
     BuildSetupPage();
+    BuildEdits();
     setTabOrder(sedDeep, lstJks);
     setTabOrder(lstJks, lstCvs);
     setTabOrder(lstCvs, lstPass);
@@ -116,6 +118,8 @@ TMainForm::TMainForm(TMainFormSeams seams, QWidget* parent)
 
 TMainForm::~TMainForm() {
     StopDeepSearch(true);
+    // The history, emptied as the window's children go, would report it to a window half gone.
+    History->blockSignals(true);
 }
 
 void TMainForm::FormCreate() {
@@ -284,7 +288,7 @@ void TMainForm::BuildLeftPanel() {
 
     lstJks = Named(new TListBox(pnlL), "lstJks");
     lstCvs = Named(new TListBox(pnlL), "lstCvs");
-    lstPass = Named(new TListBox(pnlL), "lstPass");
+    lstPass = Named(new TPassListBox(pnlL), "lstPass");
     for (TListBox* l : {lstJks, lstCvs, lstPass}) {
         l->setFont(Style::ListFont());
         l->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -401,6 +405,10 @@ void TMainForm::changeEvent(QEvent* event) {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
+    if (!CloseConfirmed()) {
+        event->ignore();
+        return;
+    }
     // A step-by-step run still under way ends after its current exchange, a deep search at once;
     // the program then ends.
     if (Busy) StopRequest = true;

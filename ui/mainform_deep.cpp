@@ -20,6 +20,7 @@ constexpr int DeepPollMs = 100;
 void TMainForm::actDeepOptimDo() {
     if (Busy || Comp->NbPass <= 0) return;
     Busy = true;
+    BeginChange();
     StopRequest = false;
     OptimizeBegin(false);
     Deep = std::make_unique<TDeepRun>();
@@ -61,6 +62,7 @@ void TMainForm::DeepSearchPoll() {
     ShowPhase(DeepSummaryText(result, Seps));
     ShowResults();
     OptimizeEnd(HighestCostPassage(*Comp));
+    EndChange(QStringLiteral("Approfondir"));
     Busy = false;
 }
 

@@ -121,4 +121,5 @@ void TMainForm::EndLoad() {
             figure->clear();
     }
     ShowResults();
+    EndChange(QStringLiteral("Ouvrir"), true);
 }
