@@ -157,6 +157,23 @@ TEST_F(EditsTest, ALineDraggedOntoAnotherMovesThere) {
     }
 }
 
+TEST_F(EditsTest, APressThatEndsADoubleClickStartsADragToo) {
+    // A click, then at once a press on the same line: the press comes as a double click.
+    Choose(0);
+    QWidget* area = lstPass->viewport();
+    const auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButton button,
+                          Qt::MouseButtons held) {
+        QMouseEvent event(type, at, area->mapToGlobal(at), button, held, Qt::NoModifier);
+        QApplication::sendEvent(area, &event);
+    };
+    send(QEvent::MouseButtonDblClick, LineCentre(0), Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, LineCentre(2), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseMove, LineCentre(3), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, LineCentre(3), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(Order(), (Texts{"10/7", "20/5", "30/9", "10/5", "10/9", "20/7"}));
+    EXPECT_EQ(lstPass->currentRow(), 3);
+}
+
 TEST_F(EditsTest, APinnedLineIsMarkedAndBothOptimisersLeaveItInPlace) {
     Choose(0);
     const QString line = lstPass->item(0)->text();

@@ -21,6 +21,15 @@ TPassListBox::TPassListBox(QWidget* parent) : TListBox(parent) {
 void TPassListBox::mousePressEvent(QMouseEvent* event) {
     // The press chooses its line as before; a drag may then start from it.
     TListBox::mousePressEvent(event);
+    Arm(event);
+}
+
+void TPassListBox::mouseDoubleClickEvent(QMouseEvent* event) {
+    TListBox::mouseDoubleClickEvent(event);
+    Arm(event);
+}
+
+void TPassListBox::Arm(const QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();
     const int row = indexAt(pos).row();
     const bool armed = event->button() == Qt::LeftButton &&

@@ -20,11 +20,16 @@ class TPassListBox : public TListBox {
 
   protected:
     void mousePressEvent(QMouseEvent* event) override;
+    // A press soon after a click on the same line comes as a double click: a drag may start
+    // from it as from any press.
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
   private:
+    // After a press handled by the list: a drag may start from the chosen line pressed.
+    void Arm(const QMouseEvent* event);
     // The line at a viewport point; below the last line, the last one; -1 elsewhere.
     [[nodiscard]] int RowAt(QPoint pos) const;
     // Near the top or bottom edge, the list scrolls one line at a time while the drag lasts.
