@@ -157,6 +157,21 @@ TEST_F(EditsTest, ALineDraggedOntoAnotherMovesThere) {
     }
 }
 
+TEST_F(EditsTest, ALineDraggedToTheListsEdgeScrollsTheList) {
+    Load(ManyPassages(256));
+    Choose(0);
+    const QPoint edge(20, lstPass->viewport()->height() - 2);
+    const int lastInView = lstPass->indexAt(edge).row();
+    ASSERT_GT(lastInView, 0);
+    Drag(0, edge);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lstPass->DropRow() > lastInView + 5; }, 20000))
+        << "the list scrolls while the pointer rests near its lower edge";
+    const int to = lstPass->DropRow();
+    Drop(edge);
+    EXPECT_EQ(lstPass->currentRow(), to);
+    EXPECT_EQ(Order()[static_cast<std::size_t>(to)], "0/0");
+}
+
 TEST_F(EditsTest, APressThatEndsADoubleClickStartsADragToo) {
     // A click, then at once a press on the same line: the press comes as a double click.
     Choose(0);

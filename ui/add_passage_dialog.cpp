@@ -50,6 +50,9 @@ TAddPassageDialog::TAddPassageDialog(TNewPassageRequest request, QWidget* parent
     Horse = {box("edtCvNum"), box("edtCvName"), {}};
     for (QLineEdit* num : {Rider.Num, Horse.Num})
         num->setPlaceholderText(QStringLiteral("nombre entier"));
+    // Room for a name of the usual length.
+    for (QLineEdit* name : {Rider.Name, Horse.Name})
+        name->setMinimumWidth(240);
     form->addRow(QStringLiteral("Dossard cavalier"), Rider.Num);
     form->addRow(QStringLiteral("Cavalier"), Rider.Name);
     form->addRow(QStringLiteral("Dossard cheval"), Horse.Num);
