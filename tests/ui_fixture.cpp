@@ -23,6 +23,18 @@ void FormTest::SetUp() {
     s.Now = [] { return QDateTime(QDate(2024, 3, 7), QTime(9, 5)); };
     s.TickCount = [] { return 1234u; };
     s.LocaleSeparators = [this] { return Locale; };
+    s.Confirm = [this](QWidget*, const QString&, const QString& text) {
+        Confirmations << text;
+        return ConfirmAnswer;
+    };
+    s.AskNewPassage = [this](QWidget*, const TNewPassageRequest& r) {
+        PassageRequests.push_back(r);
+        return NextPassage;
+    };
+    s.AskSaveOnClose = [this](QWidget*, const QString&, const QString& text) {
+        CloseQuestions << text;
+        return CloseAnswer;
+    };
     Form = std::make_unique<TMainForm>(s);
 }
 

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // Logs every change of enabled state of the watched widgets, in the order they happen.
@@ -56,4 +57,13 @@ class FormTest : public ::testing::Test, protected TWindowControls {
     std::vector<int> Pauses;
     std::function<void()> OnPause;
     std::pair<QString, QString> Locale{".", ","};
+
+    // Hand edits: the answers to the withdrawal's question, to the dialog of "Ajouter…" and to
+    // the question on closing with changes not saved, and what each was asked.
+    bool ConfirmAnswer = true;
+    QStringList Confirmations;
+    std::optional<TNewPassageInput> NextPassage;
+    std::vector<TNewPassageRequest> PassageRequests;
+    TCloseAnswer CloseAnswer = TCloseAnswer::Quit;
+    QStringList CloseQuestions;
 };

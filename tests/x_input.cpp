@@ -15,6 +15,9 @@ const unsigned long Equal = XK_equal;
 const unsigned long Tab = XK_Tab;
 const unsigned long Escape = XK_Escape;
 const unsigned long Return = XK_Return;
+const unsigned long Alt = XK_Alt_L;
+const unsigned long Up = XK_Up;
+const unsigned long Down = XK_Down;
 } // namespace XKey
 
 bool WaitForWindowManager(int ms) {
@@ -90,5 +93,18 @@ void TXInput::Click(QPoint global, std::initializer_list<unsigned long> held) {
     XTestFakeButtonEvent(Display, 1, False, CurrentTime);
     for (auto h = std::rbegin(held); h != std::rend(held); ++h)
         Send(*h, false);
+    Sync();
+}
+
+void TXInput::Drag(QPoint from, QPoint to, int steps) {
+    if (Display == nullptr) return;
+    MoveTo(from);
+    XTestFakeButtonEvent(Display, 1, True, CurrentTime);
+    Sync();
+    for (int i = 1; i <= steps; ++i) {
+        MoveTo(from + (to - from) * i / steps);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    XTestFakeButtonEvent(Display, 1, False, CurrentTime);
     Sync();
 }

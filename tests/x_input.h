@@ -16,6 +16,9 @@ extern const unsigned long Equal; // the main keyboard's plus is Shift on this k
 extern const unsigned long Tab;
 extern const unsigned long Escape;
 extern const unsigned long Return;
+extern const unsigned long Alt;
+extern const unsigned long Up;
+extern const unsigned long Down;
 } // namespace XKey
 
 // Waits up to `ms` for a window manager to announce itself on the display (focus and
@@ -37,6 +40,9 @@ class TXInput {
     void MoveTo(QPoint global);
     // A left click at a point of the screen, `held` keys down around it.
     void Click(QPoint global, std::initializer_list<unsigned long> held = {});
+    // The left button pressed at `from`, the pointer moved to `to` in `steps` even moves, and
+    // the button released there.
+    void Drag(QPoint from, QPoint to, int steps);
 
   private:
     void Send(unsigned long key, bool down);

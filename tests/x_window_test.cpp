@@ -354,6 +354,41 @@ TEST_F(XWindowTest, EscapeStopsAStepByStepRunAfterTheCurrentExchange) {
     EXPECT_FALSE(Button("btnOptim")->toolTip().contains(QStringLiteral("Échap")));
 }
 
+// Hand edits with real input: a mouse drag and Alt+Down move the chosen passage, Ctrl+Z puts it
+// back. The controls are found by name.
+TEST_F(XWindowTest, ARealDragAndAltDownMoveAPassageAndCtrlZPutsItBack) {
+    LoadWorked();
+    auto* list = Form->findChild<QListWidget*>("lstPass");
+    ASSERT_NE(list, nullptr);
+    const TCompetition& c = Form->Competition();
+    const auto worked = Order(c);
+    const auto centre = [&](int row) {
+        return list->viewport()->mapToGlobal(list->visualItemRect(list->item(row)).center());
+    };
+    const auto waitFor = [](const std::function<bool()>& done) {
+        return QTest::qWaitFor(done, 5000);
+    };
+
+    ClickLine(list, 0);
+    ASSERT_TRUE(waitFor([&] { return list->currentRow() == 0 && list->hasFocus(); }));
+    Input.Drag(centre(0), centre(3), 8);
+    ASSERT_TRUE(waitFor([&] { return Order(c)[3] == worked[0]; }))
+        << "the passage of line 1 dropped on line 4";
+    EXPECT_EQ(list->currentRow(), 3) << "the moved passage stays chosen";
+    EXPECT_TRUE(Form->windowTitle().endsWith(" *"));
+
+    Input.Key('z', {XKey::Control});
+    ASSERT_TRUE(waitFor([&] { return Order(c) == worked; })) << "Ctrl+Z puts it back";
+    EXPECT_EQ(list->currentRow(), 0);
+    EXPECT_FALSE(Form->windowTitle().endsWith(" *"));
+
+    Input.Key(XKey::Down, {XKey::Alt});
+    ASSERT_TRUE(waitFor([&] { return Order(c)[1] == worked[0]; })) << "Alt+Down";
+    EXPECT_EQ(list->currentRow(), 1);
+    Input.Key('z', {XKey::Control});
+    ASSERT_TRUE(waitFor([&] { return Order(c) == worked; }));
+}
+
 // The real program, with a display that cannot be used: one line that says what to do, status 1.
 TEST(NoDisplay, TheProgramSaysWhatToDoAndExitsWithStatus1) {
     int unused = 200;

@@ -7,6 +7,7 @@
 #include "ui/keypad_plus.h"
 #include "ui/list_box.h"
 #include "ui/load_run.h"
+#include "ui/pass_list_box.h"
 #include "ui/search_run.h"
 #include "ui/style.h"
 
@@ -98,6 +99,7 @@ TMainForm::TMainForm(TMainFormSeams seams, QWidget* parent)
     BuildOrderPage();
     BuildCalcPage();
     BuildSetupPage();
+    BuildEdits();
     setTabOrder(sedDeep, lstJks);
     setTabOrder(lstJks, lstCvs);
     setTabOrder(lstCvs, lstPass);
@@ -115,6 +117,8 @@ TMainForm::TMainForm(TMainFormSeams seams, QWidget* parent)
 
 // A search or a read still under way stops, and its thread ends, before the window goes.
 TMainForm::~TMainForm() {
+    // The history, emptied as the window's children go, would report it to a window half gone.
+    History->blockSignals(true);
     delete Search;
     delete Load;
 }
@@ -285,7 +289,7 @@ void TMainForm::BuildLeftPanel() {
 
     lstJks = Named(new TListBox(pnlL), "lstJks");
     lstCvs = Named(new TListBox(pnlL), "lstCvs");
-    lstPass = Named(new TListBox(pnlL), "lstPass");
+    lstPass = Named(new TPassListBox(pnlL), "lstPass");
     for (TListBox* l : {lstJks, lstCvs, lstPass}) {
         l->setFont(Style::ListFont());
         l->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -402,6 +406,10 @@ void TMainForm::changeEvent(QEvent* event) {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
+    if (!CloseConfirmed()) {
+        event->ignore();
+        return;
+    }
     // A step-by-step run still under way ends after its current exchange; a search stops at once
     // and its best order is applied before the window goes, as Escape would; the program then
     // ends.

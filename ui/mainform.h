@@ -6,12 +6,14 @@
 
 #include "engine/competition.h"
 #include "engine/format.h"
+#include "ui/order_history.h"
 #include "ui/seams.h"
 
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -19,10 +21,12 @@ class QAction;
 class QButtonGroup;
 class QGroupBox;
 class QLabel;
+class QMenu;
 class QSpinBox;
 class QShortcut;
 class QTabWidget;
 class QToolButton;
+class QUndoStack;
 class TListBox;
 class TLoadRun;
 class TSearchRun;
@@ -190,4 +194,53 @@ class TMainForm : public QWidget, private TCompetitionHost {
     QAction* actDeepOptim = nullptr;
     // Escape, while a run that it stops is under way.
     QShortcut* StopKey = nullptr;
+
+    // Hand edits of the order and the history of its changes (mainform_edits.cpp).
+    void BuildEdits();
+    void actMoveUpDo();
+    void actMoveDownDo();
+    void actPinDo();
+    void actAddDo();
+    void actWithdrawDo();
+    void actUndoDo();
+    void actRedoDo();
+    // A passage dragged with the mouse from line `from` onto line `to`.
+    void lstPassDrop(int from, int to);
+    void MovePass(int32_t from, int32_t to, const QString& what);
+    // Runs one edit of the order, outside any other operation, as one step of the history;
+    // `change` returns false when it changed nothing.
+    void Edit(const QString& what, const std::function<bool()>& change);
+    // Shows the order after an edit, the lists refilled when the tables changed, and chooses
+    // line `current` (-1: none), the list kept where it was.
+    void ShowEditedOrder(int32_t current, bool tablesChanged);
+    // The edit actions follow the chosen passage, the history and whether actions are allowed.
+    void UpdateEditActions();
+    void EnableEdits(bool enabled);
+    // A step of the history: BeginChange notes the state before an operation, EndChange records
+    // it as a step when the state changed; `clean` marks the state as the file's.
+    void BeginChange();
+    void EndChange(const QString& what, bool clean = false);
+    [[nodiscard]] TOrderView CurrentView() const;
+    void ShowView(const TOrderView& view);
+    void ShowTitle(bool clean);
+    // Closing with changes not saved asks first; false keeps the window open.
+    [[nodiscard]] bool CloseConfirmed();
+    // "Sauvegarder" chosen on closing during a run: once the run has stopped, save, and close
+    // when the save succeeded.
+    void SaveAndClose();
+
+    QAction* actMoveUp = nullptr;
+    QAction* actMoveDown = nullptr;
+    QAction* actPin = nullptr;
+    QAction* actAdd = nullptr;
+    QAction* actWithdraw = nullptr;
+    QAction* actUndo = nullptr;
+    QAction* actRedo = nullptr;
+    QMenu* mnuPass = nullptr;
+    QUndoStack* History = nullptr;
+    std::optional<TOrderView> Before;
+    // The rider and horse lines were written by a load (else by the generator).
+    bool LoadedLines = false;
+    bool EditsEnabled = true;
+    bool SaveOnStop = false;
 };

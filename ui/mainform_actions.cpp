@@ -51,9 +51,11 @@ void TMainForm::sedDeepChange(int value) {
         return;
     }
     TBusyScope busy(Busy);
+    BeginChange();
     if (!Comp->SetDeep(value)) return;
     ShowPhase({});
     ShowResults();
+    EndChange(QStringLiteral("Voisinage"));
 }
 
 void TMainForm::btnSepClick(int tag) {
@@ -64,19 +66,25 @@ void TMainForm::btnSepClick(int tag) {
 void TMainForm::actRunDo() {
     if (Busy) return;
     TBusyScope busy(Busy);
+    BeginChange();
     Generate(48);
+    EndChange(QStringLiteral("Générer"));
 }
 
 void TMainForm::actRunOptDo() {
     if (Busy) return;
     TBusyScope busy(Busy);
+    BeginChange();
     Generate(48);
     Optimize(false);
+    EndChange(QStringLiteral("Générer optimiser"));
 }
 
 void TMainForm::actLoadDo() {
     if (Busy) return;
     Busy = true;
+    // The step is recorded when the order read replaces this one (EndLoad).
+    BeginChange();
     LoadCsv();
     // A long read goes on beside the window; its end frees the window.
     if (Load == nullptr) Busy = false;
@@ -91,7 +99,9 @@ void TMainForm::actSaveDo() {
 void TMainForm::actOptimDo() {
     if (Busy) return;
     TBusyScope busy(Busy);
+    BeginChange();
     Optimize(Seams.CtrlDown());
+    EndChange(QStringLiteral("Optimiser"));
 }
 
 void TMainForm::Optimize(bool stepByStep) {
@@ -120,6 +130,7 @@ void TMainForm::FillParticipantLists(bool loaded) {
     };
     fill(lstJks, Comp->Jks, Comp->NbJk);
     fill(lstCvs, Comp->Cvs, Comp->NbCv);
+    LoadedLines = loaded;
     // The rider and horse shown before may not exist in the new order.
     for (QLabel* box : {lblJk_no, lblJkName, lblCv_no, lblCvName})
         box->setText(QStringLiteral("---"));
@@ -144,9 +155,13 @@ void TMainForm::SaveCsv() {
     // A FIFO without a reader is reported rather than waited for with the window frozen.
     const TFileResult result =
         SaveRunOrder(QFile::encodeName(path).toStdString(), *Comp, TSaveWait::Never);
-    if (!result.Ok)
+    if (!result.Ok) {
         Seams.ShowError(this, windowTitle(),
                         QStringLiteral("Écriture impossible\n") + Utf8Text(result.Error));
+        return;
+    }
+    // The file now holds this order: no "*" in the title until the next change.
+    History->setClean();
 }
 
 void TMainForm::seLxyChange() {
@@ -169,8 +184,10 @@ void TMainForm::ShowResults() {
     lblCost->setText(QString::fromStdString(texts.Cost));
     lblDistAvg->setText(DisplayText(texts.DistAvg));
     QStringList lines;
+    // A pinned passage's line begins with a mark.
     for (int32_t i = 0; i < Comp->NbPass; ++i)
-        lines << QString::fromStdString(PassLineText(*Comp, i));
+        lines << (Comp->Passes[i].Pinned ? QStringLiteral("•") : QString()) +
+                     QString::fromStdString(PassLineText(*Comp, i));
     const int scrolled = lstPass->verticalScrollBar()->value();
     lstPass->clear();
     lstPass->addItems(lines);
@@ -191,6 +208,7 @@ void TMainForm::SetActionButtonsEnabled(bool enabled) {
         a->setEnabled(enabled);
     // A depth change in the middle of a run would change the costs under the optimiser's feet.
     sedDeep->setEnabled(enabled);
+    EnableEdits(enabled);
 }
 
 void TMainForm::ShowStopHint(bool running) {

@@ -88,4 +88,5 @@ void TMainForm::ApplyLoad(const TLoadRun& run) {
             figure->clear();
     }
     ShowResults();
+    EndChange(QStringLiteral("Ouvrir"), true);
 }

@@ -12,6 +12,7 @@
 void TMainForm::actDeepOptimDo() {
     if (Busy || Comp->NbPass <= 0) return;
     Busy = true;
+    BeginChange();
     StopRequest = false;
     OptimizeBegin(false);
     TSearchOptions options;
@@ -41,5 +42,6 @@ void TMainForm::SearchEnd() {
     ShowPhase(SearchSummaryText(result, Seps));
     ShowResults();
     OptimizeEnd(HighestCostPassage(*Comp));
+    EndChange(QStringLiteral("Approfondir"));
     Busy = false;
 }

@@ -1,5 +1,7 @@
 #include "ui/seams.h"
 
+#include "ui/edit_dialogs.h"
+
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLocale>
@@ -54,5 +56,8 @@ TMainFormSeams TMainFormSeams::Desktop() {
         const QLocale locale = QLocale::system();
         return std::pair{locale.decimalPoint(), locale.groupSeparator()};
     };
+    s.Confirm = ConfirmBox;
+    s.AskNewPassage = AskNewPassageBox;
+    s.AskSaveOnClose = AskSaveOnCloseBox;
     return s;
 }

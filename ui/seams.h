@@ -2,11 +2,14 @@
 // through these functions, so that tests can answer instead of a person.
 #pragma once
 
+#include "ui/new_passage.h"
+
 #include <QDateTime>
 #include <QString>
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -21,6 +24,9 @@ struct TSaveRequest {
     QString ProposedName;
 };
 
+// Closing with changes not saved: what to do.
+enum class TCloseAnswer { Save, Quit, Stay };
+
 struct TMainFormSeams {
     // The chosen file, or an empty string when the user cancels.
     std::function<QString(QWidget* parent, const TOpenRequest&)> ChooseOpenFile;
@@ -34,6 +40,14 @@ struct TMainFormSeams {
     std::function<uint32_t()> TickCount;
     // The locale's decimal and thousands separators, as the system gives them.
     std::function<std::pair<QString, QString>()> LocaleSeparators;
+
+    // Hand edits of the order: a yes-or-no question (true for yes), the passage to add (nothing
+    // when the user cancels), and the question when the window closes with changes not saved.
+    std::function<bool(QWidget* parent, const QString& title, const QString& text)> Confirm;
+    std::function<std::optional<TNewPassageInput>(QWidget* parent, const TNewPassageRequest&)>
+        AskNewPassage;
+    std::function<TCloseAnswer(QWidget* parent, const QString& title, const QString& text)>
+        AskSaveOnClose;
 
     // The real desk: file dialogs, message boxes, the keyboard, the clock, the system locale.
     static TMainFormSeams Desktop();

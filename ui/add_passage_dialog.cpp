@@ -1,0 +1,114 @@
+#include "ui/add_passage_dialog.h"
+
+#include "csv/runorder.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace {
+
+std::optional<int32_t> BibNumber(const QLineEdit* box) {
+    const QByteArray text = box->text().toUtf8();
+    int32_t value = 0;
+    if (!ParseBibNumber(std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
+                        value))
+        return std::nullopt;
+    return value;
+}
+
+// Characters that would end the file's line, or the file itself, when written.
+bool EndsALine(QChar c) {
+    return c == u'\r' || c == u'\n' || c == QChar(26);
+}
+
+bool Writable(const QString& name) {
+    return std::none_of(name.begin(), name.end(), EndsALine);
+}
+
+QString SeparatorName(char sep) {
+    return sep == '\t' ? QStringLiteral("Tab") : QString(QChar::fromLatin1(sep));
+}
+
+} // namespace
+
+TAddPassageDialog::TAddPassageDialog(TNewPassageRequest request, QWidget* parent)
+    : QDialog(parent), Request(std::move(request)) {
+    setObjectName("dlgAddPassage");
+    setWindowTitle(QStringLiteral("Ajouter un passage"));
+    auto* form = new QFormLayout(this);
+    const auto box = [this](const char* name) {
+        auto* edit = new QLineEdit(this);
+        edit->setObjectName(QString::fromLatin1(name));
+        return edit;
+    };
+    Rider = {box("edtJkNum"), box("edtJkName"), {}};
+    Horse = {box("edtCvNum"), box("edtCvName"), {}};
+    for (QLineEdit* num : {Rider.Num, Horse.Num})
+        num->setPlaceholderText(QStringLiteral("nombre entier"));
+    // Room for a name of the usual length.
+    for (QLineEdit* name : {Rider.Name, Horse.Name})
+        name->setMinimumWidth(240);
+    form->addRow(QStringLiteral("Dossard cavalier"), Rider.Num);
+    form->addRow(QStringLiteral("Cavalier"), Rider.Name);
+    form->addRow(QStringLiteral("Dossard cheval"), Horse.Num);
+    form->addRow(QStringLiteral("Cheval"), Horse.Name);
+    lblWhy = new QLabel(this);
+    lblWhy->setObjectName("lblWhy");
+    lblWhy->setWordWrap(true);
+    form->addRow(lblWhy);
+    Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    Buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Ajouter"));
+    Buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Annuler"));
+    form->addRow(Buttons);
+    connect(Buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(Rider.Num, &QLineEdit::textChanged, this,
+            [this] { NumberEdited(Rider, Request.RiderName); });
+    connect(Horse.Num, &QLineEdit::textChanged, this,
+            [this] { NumberEdited(Horse, Request.HorseName); });
+    for (QLineEdit* name : {Rider.Name, Horse.Name})
+        connect(name, &QLineEdit::textChanged, this, &TAddPassageDialog::Check);
+    Check();
+}
+
+void TAddPassageDialog::NumberEdited(TPair& pair,
+                                     const std::function<std::optional<QString>(int32_t)>& lookup) {
+    const std::optional<int32_t> num = BibNumber(pair.Num);
+    const std::optional<QString> known = num && lookup ? lookup(*num) : std::nullopt;
+    if (known) {
+        pair.Name->setText(*known);
+        pair.Filled = *known;
+    } else if (!pair.Filled.isNull()) {
+        if (pair.Name->text() == pair.Filled) pair.Name->clear();
+        pair.Filled = QString();
+    }
+    Check();
+}
+
+QString TAddPassageDialog::Refusal() const {
+    if (!Writable(Rider.Name->text()) || !Writable(Horse.Name->text()))
+        return QStringLiteral("Un nom tient sur une ligne.");
+    if (Rider.Name->text().contains(QChar::fromLatin1(Request.Separator)))
+        return QStringLiteral("Le nom du cavalier ne peut contenir le séparateur « ") +
+               SeparatorName(Request.Separator) + QStringLiteral(" ».");
+    return {};
+}
+
+void TAddPassageDialog::Check() {
+    const QString why = Refusal();
+    lblWhy->setText(why);
+    lblWhy->setVisible(!why.isEmpty());
+    Buttons->button(QDialogButtonBox::Ok)->setEnabled(Entry().has_value());
+}
+
+std::optional<TNewPassageInput> TAddPassageDialog::Entry() const {
+    const std::optional<int32_t> jk = BibNumber(Rider.Num);
+    const std::optional<int32_t> cv = BibNumber(Horse.Num);
+    if (!jk || !cv || !Refusal().isEmpty()) return std::nullopt;
+    return TNewPassageInput{*jk, Rider.Name->text(), *cv, Horse.Name->text()};
+}

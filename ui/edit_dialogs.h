@@ -1,0 +1,12 @@
+// The desktop's answers to the questions of the hand edits: message boxes and the dialog of
+// "Ajouter…", in Qt's own look.
+#pragma once
+
+#include "ui/seams.h"
+
+// "Oui" or "Non"; true for "Oui".
+bool ConfirmBox(QWidget* parent, const QString& title, const QString& text);
+std::optional<TNewPassageInput> AskNewPassageBox(QWidget* parent,
+                                                 const TNewPassageRequest& request);
+// "Sauvegarder", "Quitter" or "Rester"; Escape or the box's close button stay.
+TCloseAnswer AskSaveOnCloseBox(QWidget* parent, const QString& title, const QString& text);

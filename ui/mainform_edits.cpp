@@ -1,0 +1,352 @@
+// Hand edits of the order page: move, pin, add and withdraw a passage. Each, like every other
+// change of the order, the tables or the depth, is a step of the window's history, which undo
+// and redo walk; the title's "*" and the question on closing follow the history.
+#include "ui/mainform.h"
+
+#include "engine/edits.h"
+#include "ui/load_run.h"
+#include "ui/pass_list_box.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QScopedValueRollback>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QTimer>
+#include <QUndoStack>
+
+#include <algorithm>
+
+namespace {
+
+// Steps kept for undo: at 256 passages with names of 255 bytes, a step holds about 280 KB.
+constexpr int HistoryLimit = 100;
+// "Sauvegarder" chosen on closing during a run waits this long between two looks at the run.
+constexpr int SaveWaitMs = 50;
+
+QString WindowName() {
+    return QStringLiteral("Concours équestre");
+}
+
+QString NameText(const TName& name) {
+    const std::string_view v = name.View();
+    return QString::fromUtf8(v.data(), static_cast<qsizetype>(v.size()));
+}
+
+// The bytes of a name that the tables keep: at most 255, cut between two characters.
+std::string NameBytes(const QString& name) {
+    QByteArray bytes = name.toUtf8();
+    if (bytes.size() > MaxNameLen) {
+        qsizetype end = MaxNameLen;
+        while (end > 0 && (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80)
+            --end;
+        bytes.truncate(end);
+    }
+    return bytes.toStdString();
+}
+
+} // namespace
+
+void TMainForm::BuildEdits() {
+    struct TEditDef {
+        QAction*& Action;
+        const char* Name;
+        QString Caption;
+        QList<QKeySequence> Shortcuts;
+        bool OnList;
+        void (TMainForm::*Handler)();
+    };
+    const TEditDef defs[] = {
+        {actMoveUp,
+         "actMoveUp",
+         QStringLiteral("Monter"),
+         {QKeySequence(Qt::ALT | Qt::Key_Up)},
+         true,
+         &TMainForm::actMoveUpDo},
+        {actMoveDown,
+         "actMoveDown",
+         QStringLiteral("Descendre"),
+         {QKeySequence(Qt::ALT | Qt::Key_Down)},
+         true,
+         &TMainForm::actMoveDownDo},
+        {actPin,
+         "actPin",
+         QStringLiteral("Fixer à sa place"),
+         {QKeySequence(Qt::CTRL | Qt::Key_F)},
+         true,
+         &TMainForm::actPinDo},
+        {actAdd,
+         "actAdd",
+         QStringLiteral("Ajouter…"),
+         {QKeySequence(Qt::Key_Insert)},
+         true,
+         &TMainForm::actAddDo},
+        {actWithdraw,
+         "actWithdraw",
+         QStringLiteral("Retirer…"),
+         {QKeySequence(Qt::Key_Delete)},
+         true,
+         &TMainForm::actWithdrawDo},
+        {actUndo,
+         "actUndo",
+         QStringLiteral("Annuler"),
+         {QKeySequence(Qt::CTRL | Qt::Key_Z)},
+         false,
+         &TMainForm::actUndoDo},
+        {actRedo,
+         "actRedo",
+         QStringLiteral("Rétablir"),
+         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
+         false,
+         &TMainForm::actRedoDo},
+    };
+    for (const auto& d : defs) {
+        d.Action = new QAction(d.Caption, this);
+        d.Action->setObjectName(QString::fromLatin1(d.Name));
+        d.Action->setShortcuts(d.Shortcuts);
+        d.Action->setShortcutVisibleInContextMenu(true);
+        // The edits' keys act in the passage list only: Delete in a spin box edits the spin box.
+        d.Action->setShortcutContext(d.OnList ? Qt::WidgetShortcut : Qt::WindowShortcut);
+        if (d.OnList)
+            lstPass->addAction(d.Action);
+        else
+            addAction(d.Action);
+        connect(d.Action, &QAction::triggered, this, d.Handler);
+    }
+    actPin->setCheckable(true);
+
+    History = new QUndoStack(this);
+    History->setUndoLimit(HistoryLimit);
+    connect(History, &QUndoStack::cleanChanged, this, &TMainForm::ShowTitle);
+    connect(History, &QUndoStack::indexChanged, this, &TMainForm::UpdateEditActions);
+
+    // A child of the window, not of the page control, whose style sheet would reach it.
+    mnuPass = new QMenu(this);
+    mnuPass->setObjectName("mnuPass");
+    mnuPass->addActions({actMoveUp, actMoveDown, actPin});
+    mnuPass->addSeparator();
+    mnuPass->addActions({actAdd, actWithdraw});
+    mnuPass->addSeparator();
+    mnuPass->addActions({actUndo, actRedo});
+    lstPass->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(lstPass, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        UpdateEditActions();
+        mnuPass->popup(lstPass->viewport()->mapToGlobal(pos));
+    });
+    connect(lstPass, &QListWidget::currentRowChanged, this, &TMainForm::UpdateEditActions);
+    connect(qobject_cast<TPassListBox*>(lstPass), &TPassListBox::MoveRequested, this,
+            &TMainForm::lstPassDrop);
+    UpdateEditActions();
+}
+
+void TMainForm::UpdateEditActions() {
+    const int32_t p = lstPass->currentRow();
+    const bool chosen = p >= 0 && p < Comp->NbPass;
+    const bool on = EditsEnabled;
+    actMoveUp->setEnabled(on && chosen && p > 0);
+    actMoveDown->setEnabled(on && chosen && p < Comp->NbPass - 1);
+    actPin->setEnabled(on && chosen);
+    actPin->setChecked(chosen && Comp->Passes[p].Pinned);
+    actAdd->setEnabled(on);
+    actWithdraw->setEnabled(on && chosen);
+    actUndo->setEnabled(on && History->canUndo());
+    actRedo->setEnabled(on && History->canRedo());
+}
+
+void TMainForm::EnableEdits(bool enabled) {
+    EditsEnabled = enabled;
+    UpdateEditActions();
+}
+
+void TMainForm::Edit(const QString& what, const std::function<bool()>& change) {
+    if (Busy) return;
+    const QScopedValueRollback<bool> busy(Busy, true);
+    BeginChange();
+    if (change()) EndChange(what);
+}
+
+void TMainForm::ShowEditedOrder(int32_t current, bool tablesChanged) {
+    QScrollBar* bar = lstPass->verticalScrollBar();
+    const int scrolled = bar->value();
+    if (tablesChanged) FillParticipantLists(LoadedLines);
+    if (Comp->NbPass == 0) {
+        // As after a load without passages: no list, no figures of an order that is gone.
+        lstPass->clear();
+        Comp->Cost = 0;
+        for (QLabel* figure : {lblCost, lblCostAvg, lblDistAvg})
+            figure->clear();
+    }
+    ShowResults();
+    lstPass->doItemsLayout();
+    bar->setValue(scrolled);
+    lstPass->setSelectionMode(QAbstractItemView::SingleSelection);
+    if (current >= 0 && current < Comp->NbPass) lstPass->setCurrentRow(current);
+}
+
+void TMainForm::MovePass(int32_t from, int32_t to, const QString& what) {
+    Edit(what, [&] {
+        if (!MovePassage(*Comp, from, to)) return false;
+        // The old progress text spoke of the order before the edit.
+        ShowPhase({});
+        ShowEditedOrder(to, false);
+        return true;
+    });
+}
+
+void TMainForm::actMoveUpDo() {
+    const int32_t p = lstPass->currentRow();
+    MovePass(p, p - 1, QStringLiteral("Monter"));
+}
+
+void TMainForm::actMoveDownDo() {
+    const int32_t p = lstPass->currentRow();
+    MovePass(p, p + 1, QStringLiteral("Descendre"));
+}
+
+void TMainForm::lstPassDrop(int from, int to) {
+    MovePass(from, to, QStringLiteral("Déplacer"));
+}
+
+void TMainForm::actPinDo() {
+    const int32_t p = lstPass->currentRow();
+    const bool pinned = p >= 0 && p < Comp->NbPass && Comp->Passes[p].Pinned;
+    Edit(pinned ? QStringLiteral("Libérer") : QStringLiteral("Fixer"), [&] {
+        if (!SetPinned(*Comp, p, !pinned)) return false;
+        ShowEditedOrder(p, false);
+        return true;
+    });
+    // The action checked or unchecked itself; it shows the passage's pin, even when ignored.
+    UpdateEditActions();
+}
+
+void TMainForm::actAddDo() {
+    if (Busy) return;
+    if (Comp->NbPass >= MaxPass) {
+        Seams.ShowError(this, windowTitle(),
+                        QStringLiteral("Ajout impossible\nL'ordre compte déjà %1 passages, "
+                                       "le plus qu'il puisse compter.")
+                            .arg(MaxPass));
+        return;
+    }
+    const auto lookup = [](const TParticipantTable& table, const int32_t& count) {
+        return [&table, &count](int32_t num) -> std::optional<QString> {
+            const int32_t k = FindParticipant(table, count, num);
+            if (k < 0) return std::nullopt;
+            return NameText(table[k].Name);
+        };
+    };
+    TNewPassageRequest request;
+    request.RiderName = lookup(Comp->Jks, Comp->NbJk);
+    request.HorseName = lookup(Comp->Cvs, Comp->NbCv);
+    request.Separator = Comp->Sep;
+    const int32_t p = lstPass->currentRow();
+    const int32_t at = p >= 0 && p < Comp->NbPass ? p + 1 : Comp->NbPass;
+    const std::optional<TNewPassageInput> entry = Seams.AskNewPassage(this, request);
+    if (!entry) return;
+    Edit(QStringLiteral("Ajouter"), [&] {
+        const std::string jkName = NameBytes(entry->JkName);
+        const std::string cvName = NameBytes(entry->CvName);
+        if (InsertPassage(*Comp, at, {entry->JkNum, jkName, entry->CvNum, cvName}) !=
+            TInsertResult::Done)
+            return false;
+        ShowPhase({});
+        ShowEditedOrder(at, true);
+        return true;
+    });
+}
+
+void TMainForm::actWithdrawDo() {
+    const int32_t p = lstPass->currentRow();
+    if (Busy || p < 0 || p >= Comp->NbPass) return;
+    const TParticipant& jk = Comp->Jks[Comp->Passes[p].Jk];
+    const TParticipant& cv = Comp->Cvs[Comp->Passes[p].Cv];
+    const QString question =
+        QStringLiteral("Retirer le passage de la ligne %1 ?\nCavalier %2 : %3\nCheval %4 : %5")
+            .arg(QString::number(p + 1), QString::number(jk.Num), NameText(jk.Name),
+                 QString::number(cv.Num), NameText(cv.Name));
+    if (!Seams.Confirm(this, QStringLiteral("Retirer un passage"), question)) return;
+    Edit(QStringLiteral("Retirer"), [&] {
+        if (!WithdrawPassage(*Comp, p)) return false;
+        ShowPhase({});
+        // The passage now on that line is chosen, or the new last one.
+        ShowEditedOrder(std::min(p, Comp->NbPass - 1), true);
+        return true;
+    });
+}
+
+void TMainForm::actUndoDo() {
+    if (!Busy) History->undo();
+}
+
+void TMainForm::actRedoDo() {
+    if (!Busy) History->redo();
+}
+
+TOrderView TMainForm::CurrentView() const {
+    return {TakeSnapshot(*Comp), LoadedLines, lblPhase->text(), lstPass->currentRow()};
+}
+
+void TMainForm::BeginChange() {
+    Before = CurrentView();
+}
+
+void TMainForm::EndChange(const QString& what, bool clean) {
+    if (!Before) return;
+    TOrderView before = std::move(*Before);
+    Before.reset();
+    TOrderView after = CurrentView();
+    if (after.Order != before.Order) {
+        auto step = std::make_unique<TOrderStep>(what, std::move(before), std::move(after),
+                                                 [this](const TOrderView& v) { ShowView(v); });
+        History->push(step.release()); // the history owns its steps
+    }
+    if (clean) History->setClean();
+}
+
+void TMainForm::ShowView(const TOrderView& view) {
+    const QScopedValueRollback<bool> busy(Busy, true);
+    RestoreSnapshot(*Comp, view.Order);
+    {
+        // The depth shown again is no new change of depth.
+        const QSignalBlocker quiet(sedDeep);
+        sedDeep->setValue(Comp->Deep);
+    }
+    LoadedLines = view.LoadedLines;
+    lblPhase->setText(view.Phase);
+    ShowEditedOrder(view.Current, true);
+}
+
+void TMainForm::ShowTitle(bool clean) {
+    setWindowTitle(clean ? WindowName() : WindowName() + QStringLiteral(" *"));
+}
+
+bool TMainForm::CloseConfirmed() {
+    if (History->isClean()) return true;
+    const TCloseAnswer answer = Seams.AskSaveOnClose(
+        this, WindowName(),
+        QStringLiteral("L'ordre a changé depuis le dernier chargement ou la dernière "
+                       "sauvegarde.\nLe sauvegarder avant de quitter ?"));
+    if (answer == TCloseAnswer::Quit) return true;
+    if (answer == TCloseAnswer::Stay) return false;
+    if (!Busy) {
+        actSaveDo();
+        return History->isClean();
+    }
+    // A run under way stops as Escape stops it; its order is then saved.
+    StopKeyPress();
+    if (!SaveOnStop) QTimer::singleShot(SaveWaitMs, this, &TMainForm::SaveAndClose);
+    SaveOnStop = true;
+    return false;
+}
+
+void TMainForm::SaveAndClose() {
+    if (Busy) {
+        QTimer::singleShot(SaveWaitMs, this, &TMainForm::SaveAndClose);
+        return;
+    }
+    SaveOnStop = false;
+    actSaveDo();
+    if (History->isClean()) close();
+}
