@@ -235,8 +235,11 @@ TFileResult LoadRunOrder(const std::string& path, TCompetition& c, TReadStats* s
 }
 
 TFileResult SaveRunOrder(const std::string& path, const TCompetition& c, TSaveWait wait) {
+    return SaveFileBytes(path, FormatRunOrder(c), wait);
+}
+
+TFileResult SaveFileBytes(const std::string& path, std::string_view bytes, TSaveWait wait) {
     if (path.empty()) return NoName();
-    const std::string bytes = FormatRunOrder(c);
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
         if (errno != ENOENT) return Failure(path, errno);

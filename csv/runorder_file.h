@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 struct TFileResult {
     bool Ok = true;
@@ -44,6 +45,10 @@ enum class TSaveWait {
 // leaves no temporary file behind.
 TFileResult SaveRunOrder(const std::string& path, const TCompetition& c,
                          TSaveWait wait = TSaveWait::ForReader);
+// Writes any bytes to path the same way: a start list exported from the window is saved as
+// safely as the running order.
+TFileResult SaveFileBytes(const std::string& path, std::string_view bytes,
+                          TSaveWait wait = TSaveWait::ForReader);
 
 // True when both names lead to the same file (same device and inode); when `written` does not
 // exist, when both names are the same bytes.

@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QListWidget>
+#include <QPrinter>
+#include <QSettings>
 
 void FormTest::SetUp() {
     TMainFormSeams s;
@@ -23,6 +25,20 @@ void FormTest::SetUp() {
     s.Now = [] { return QDateTime(QDate(2024, 3, 7), QTime(9, 5)); };
     s.TickCount = [] { return 1234u; };
     s.LocaleSeparators = [this] { return Locale; };
+
+    // The start list's settings in the test's folder, never the user's; the print dialog
+    // answered with a PDF printer there, or cancelled when PrintFile is empty.
+    s.Settings = [this] {
+        return std::make_unique<QSettings>(Dir.filePath("settings.ini"), QSettings::IniFormat);
+    };
+    s.SetUpPrinter = [this](QWidget*, QPrinter& printer) {
+        ++PrintDialogs;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(PrintFile);
+        return !PrintFile.isEmpty();
+    };
+    FormSeams = s;
+
     Form = std::make_unique<TMainForm>(s);
 }
 

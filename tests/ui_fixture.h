@@ -55,4 +55,10 @@ class FormTest : public ::testing::Test {
     std::vector<int> Pauses;
     std::function<void()> OnPause;
     std::pair<QString, QString> Locale{".", ","};
+
+    // The seams the window was made with, for a second window on the same settings.
+    TMainFormSeams FormSeams;
+    // Where the print dialog's printer writes its PDF; empty: the dialog is cancelled.
+    QString PrintFile;
+    int PrintDialogs = 0;
 };

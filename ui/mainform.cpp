@@ -8,6 +8,7 @@
 #include "ui/keypad_plus.h"
 #include "ui/list_box.h"
 #include "ui/load_run.h"
+#include "ui/startlist_page.h"
 #include "ui/style.h"
 
 #include <QAction>
@@ -99,6 +100,8 @@ TMainForm::TMainForm(TMainFormSeams seams, QWidget* parent)
     BuildOrderPage();
     BuildCalcPage();
     BuildSetupPage();
+    StartList = new TStartListPage(*Comp, Seams, Seps);
+    Pages->addTab(StartList, QStringLiteral("Départs"));
     setTabOrder(sedDeep, lstJks);
     setTabOrder(lstJks, lstCvs);
     setTabOrder(lstCvs, lstPass);

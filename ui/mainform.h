@@ -21,6 +21,7 @@ class QTabWidget;
 class QTimer;
 class QToolButton;
 class TListBox;
+class TStartListPage;
 
 class TMainForm : public QWidget, public TCompetitionHost {
     Q_OBJECT
@@ -191,4 +192,7 @@ class TMainForm : public QWidget, public TCompetitionHost {
     std::unique_ptr<TLoadRun> Load;
     QTimer* LoadTimer = nullptr;
     QShortcut* LoadCancelKey = nullptr;
+
+    // The page "Départs": the start list of the order, told by ShowResults of every change.
+    TStartListPage* StartList = nullptr;
 };

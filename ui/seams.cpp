@@ -4,6 +4,9 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QSettings>
 #include <QThread>
 
 #include <chrono>
@@ -53,6 +56,14 @@ TMainFormSeams TMainFormSeams::Desktop() {
     s.LocaleSeparators = [] {
         const QLocale locale = QLocale::system();
         return std::pair{locale.decimalPoint(), locale.groupSeparator()};
+    };
+    // The user's settings of this program: ~/.config/Concours/concours.conf on Linux.
+    s.Settings = [] {
+        return std::make_unique<QSettings>(QStringLiteral("Concours"), QStringLiteral("concours"));
+    };
+    s.SetUpPrinter = [](QWidget* parent, QPrinter& printer) {
+        QPrintDialog dialog(&printer, parent);
+        return dialog.exec() == QDialog::Accepted;
     };
     return s;
 }

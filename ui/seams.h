@@ -7,7 +7,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
+class QPrinter;
+class QSettings;
 class QWidget;
 
 struct TOpenRequest {
@@ -34,7 +37,12 @@ struct TMainFormSeams {
     std::function<uint32_t()> TickCount;
     // The locale's decimal and thousands separators, as the system gives them.
     std::function<std::pair<QString, QString>()> LocaleSeparators;
+    // Where the start list's settings are kept between runs; none when empty.
+    std::function<std::unique_ptr<QSettings>()> Settings;
+    // The print dialog: sets up `printer`; false when the user cancels.
+    std::function<bool(QWidget* parent, QPrinter& printer)> SetUpPrinter;
 
-    // The real desk: file dialogs, message boxes, the keyboard, the clock, the system locale.
+    // The real desk: file dialogs, message boxes, the keyboard, the clock, the system locale,
+    // the user's settings and the platform's print dialog.
     static TMainFormSeams Desktop();
 };
