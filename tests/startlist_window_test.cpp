@@ -186,6 +186,8 @@ class StartListPageTest : public FormTest {
             EXPECT_EQ(rows[k][0], std::to_string(k + 1)) << after;
             EXPECT_EQ(rows[k][2], std::to_string(c.Jks[p.Jk].Num)) << after << ", line " << k + 1;
             EXPECT_EQ(rows[k][4], std::to_string(c.Cvs[p.Cv].Num)) << after << ", line " << k + 1;
+            EXPECT_EQ(rows[k][3], c.Jks[p.Jk].Name.View()) << after << ", line " << k + 1;
+            EXPECT_EQ(rows[k][5], c.Cvs[p.Cv].Name.View()) << after << ", line " << k + 1;
         }
     }
     [[nodiscard]] static TCells Column(const TTable& rows, std::size_t col) {
