@@ -49,7 +49,6 @@ TFileResult SaveBytes(const std::string& path, std::string_view bytes,
 // SaveBytes of FormatRunOrder(c).
 TFileResult SaveRunOrder(const std::string& path, const TCompetition& c,
                          TSaveWait wait = TSaveWait::ForReader);
-
 // True when both names lead to the same file (same device and inode); when `written` does not
 // exist, when both names are the same bytes.
 [[nodiscard]] bool SameFile(const std::string& read, const std::string& written);

@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QListWidget>
+#include <QPrinter>
+#include <QSettings>
 
 void FormTest::SetUp() {
     TMainFormSeams s;
@@ -35,6 +37,20 @@ void FormTest::SetUp() {
         CloseQuestions << text;
         return CloseAnswer;
     };
+
+    // The start list's settings in the test's folder, never the user's; the print dialog
+    // answered with a PDF printer there, or cancelled when PrintFile is empty.
+    s.Settings = [this] {
+        return std::make_unique<QSettings>(Dir.filePath("settings.ini"), QSettings::IniFormat);
+    };
+    s.SetUpPrinter = [this](QWidget*, QPrinter& printer) {
+        ++PrintDialogs;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(PrintFile);
+        return !PrintFile.isEmpty();
+    };
+    FormSeams = s;
+
     Form = std::make_unique<TMainForm>(s);
 }
 

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProcess>
+#include <QSettings>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -72,6 +73,9 @@ class XWindowTest : public ::testing::Test, protected TWindowControls {
         TMainFormSeams s = TMainFormSeams::Desktop();
         s.TickCount = [] { return 1234u; };
         s.LocaleSeparators = [] { return std::pair<QString, QString>(".", ","); };
+        s.Settings = [this] {
+            return std::make_unique<QSettings>(Dir.filePath("settings.ini"), QSettings::IniFormat);
+        };
         s.Pause = [this](int ms) {
             Pauses.push_back(ms);
             if (OnPause) OnPause();

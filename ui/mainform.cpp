@@ -9,6 +9,7 @@
 #include "ui/load_run.h"
 #include "ui/pass_list_box.h"
 #include "ui/search_run.h"
+#include "ui/startlist_page.h"
 #include "ui/style.h"
 
 #include <QAction>
@@ -99,6 +100,8 @@ TMainForm::TMainForm(TMainFormSeams seams, QWidget* parent)
     BuildOrderPage();
     BuildCalcPage();
     BuildSetupPage();
+    StartList = new TStartListPage(*Comp, Seams, Seps);
+    Pages->addTab(StartList, QStringLiteral("Départs"));
     BuildEdits();
     setTabOrder(sedDeep, lstJks);
     setTabOrder(lstJks, lstCvs);

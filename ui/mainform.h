@@ -30,6 +30,7 @@ class QUndoStack;
 class TListBox;
 class TLoadRun;
 class TSearchRun;
+class TStartListPage;
 
 class TMainForm : public QWidget, private TCompetitionHost {
     Q_OBJECT
@@ -243,4 +244,7 @@ class TMainForm : public QWidget, private TCompetitionHost {
     bool LoadedLines = false;
     bool EditsEnabled = true;
     bool SaveOnStop = false;
+
+    // The page "Départs": the start list of the order, told by ShowResults of every change.
+    TStartListPage* StartList = nullptr;
 };

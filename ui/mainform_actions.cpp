@@ -8,6 +8,7 @@
 #include "engine/texts.h"
 #include "ui/display_text.h"
 #include "ui/list_box.h"
+#include "ui/startlist_page.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -177,6 +178,8 @@ void TMainForm::ShowPhase(std::string_view text) {
 }
 
 void TMainForm::ShowResults() {
+    // Every change of the order ends here, one that leaves it empty too.
+    StartList->OrderChanged();
     if (Comp->NbPass <= 0) return;
     Comp->Cost = Comp->CalcAllCosts();
     const TResultsTexts texts = ResultsTexts(*Comp, Seps);

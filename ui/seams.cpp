@@ -6,6 +6,9 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QSettings>
 #include <QThread>
 
 #include <chrono>
@@ -59,5 +62,13 @@ TMainFormSeams TMainFormSeams::Desktop() {
     s.Confirm = ConfirmBox;
     s.AskNewPassage = AskNewPassageBox;
     s.AskSaveOnClose = AskSaveOnCloseBox;
+    // The user's settings of this program: ~/.config/Concours/concours.conf on Linux.
+    s.Settings = [] {
+        return std::make_unique<QSettings>(QStringLiteral("Concours"), QStringLiteral("concours"));
+    };
+    s.SetUpPrinter = [](QWidget* parent, QPrinter& printer) {
+        QPrintDialog dialog(&printer, parent);
+        return dialog.exec() == QDialog::Accepted;
+    };
     return s;
 }

@@ -10,7 +10,10 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <memory>
 
+class QPrinter;
+class QSettings;
 class QWidget;
 
 struct TOpenRequest {
@@ -40,6 +43,10 @@ struct TMainFormSeams {
     std::function<uint32_t()> TickCount;
     // The locale's decimal and thousands separators, as the system gives them.
     std::function<std::pair<QString, QString>()> LocaleSeparators;
+    // Where the start list's settings are kept between runs; none when empty.
+    std::function<std::unique_ptr<QSettings>()> Settings;
+    // The print dialog: sets up `printer`; false when the user cancels.
+    std::function<bool(QWidget* parent, QPrinter& printer)> SetUpPrinter;
 
     // Hand edits of the order: a yes-or-no question (true for yes), the passage to add (nothing
     // when the user cancels), and the question when the window closes with changes not saved.
@@ -49,6 +56,7 @@ struct TMainFormSeams {
     std::function<TCloseAnswer(QWidget* parent, const QString& title, const QString& text)>
         AskSaveOnClose;
 
-    // The real desk: file dialogs, message boxes, the keyboard, the clock, the system locale.
+    // The real desk: file dialogs, message boxes, the keyboard, the clock, the system locale,
+    // the user's settings and the platform's print dialog.
     static TMainFormSeams Desktop();
 };
