@@ -4,23 +4,23 @@
 
 namespace {
 
-const TOptionSpec* FindLong(std::span<const TOptionSpec> specs, std::string_view name) {
-    const auto it = std::find_if(specs.begin(), specs.end(),
+const TOptionSpec* FindLong(std::span<const TOptionSpec> known, std::string_view name) {
+    const auto it = std::find_if(known.begin(), known.end(),
                                  [name](const TOptionSpec& s) { return s.Name == name; });
-    return it == specs.end() ? nullptr : &*it;
+    return it == known.end() ? nullptr : &*it;
 }
 
-const TOptionSpec* FindShort(std::span<const TOptionSpec> specs, char letter) {
-    const auto it = std::find_if(specs.begin(), specs.end(),
+const TOptionSpec* FindShort(std::span<const TOptionSpec> known, char letter) {
+    const auto it = std::find_if(known.begin(), known.end(),
                                  [letter](const TOptionSpec& s) { return s.Short == letter; });
-    return it == specs.end() ? nullptr : &*it;
+    return it == known.end() ? nullptr : &*it;
 }
 
 // One use of an option; false when it is a second use of an option that is not repeatable.
-bool Record(const TOptionSpec& spec, std::string value, TCommandLine& out, std::string& error) {
-    std::vector<std::string>& values = out.Values[std::string(spec.Name)];
-    if (!values.empty() && !spec.Repeatable) {
-        error = "Option '--" + std::string(spec.Name) + "' is given more than once.";
+bool Record(const TOptionSpec& option, std::string value, TCommandLine& out, std::string& error) {
+    std::vector<std::string>& values = out.Values[std::string(option.Name)];
+    if (!values.empty() && !option.Repeatable) {
+        error = "Option '--" + std::string(option.Name) + "' is given more than once.";
         return false;
     }
     values.push_back(std::move(value));
@@ -29,44 +29,44 @@ bool Record(const TOptionSpec& spec, std::string value, TCommandLine& out, std::
 
 // "--name", "--name=VALUE", or "--name VALUE" taking the next argument.
 bool ParseLong(std::span<const char* const> args, std::size_t& i,
-               std::span<const TOptionSpec> specs, TCommandLine& out, std::string& error) {
+               std::span<const TOptionSpec> known, TCommandLine& out, std::string& error) {
     const std::string_view arg = args[i];
     const std::size_t assign = arg.find('=');
     const std::string name(arg.substr(2, assign == std::string_view::npos ? arg.npos : assign - 2));
-    const TOptionSpec* spec = FindLong(specs, name);
-    if (spec == nullptr) {
+    const TOptionSpec* option = FindLong(known, name);
+    if (option == nullptr) {
         error = "Unknown option '" + name + "'.";
         return false;
     }
     std::string value;
     if (assign != std::string_view::npos) {
-        if (!spec->TakesValue) {
+        if (!option->TakesValue) {
             error = "Unexpected value after '--" + name + "'.";
             return false;
         }
         value = arg.substr(assign + 1);
-    } else if (spec->TakesValue) {
+    } else if (option->TakesValue) {
         if (i + 1 >= args.size()) {
             error = "Missing value after '--" + name + "'.";
             return false;
         }
         value = args[++i];
     }
-    return Record(*spec, std::move(value), out, error);
+    return Record(*option, std::move(value), out, error);
 }
 
 // "-x", several letters at once, or "-xVALUE", "-x=VALUE", "-x VALUE" for one that takes a value.
 bool ParseShort(std::span<const char* const> args, std::size_t& i,
-                std::span<const TOptionSpec> specs, TCommandLine& out, std::string& error) {
+                std::span<const TOptionSpec> known, TCommandLine& out, std::string& error) {
     const std::string_view arg = args[i];
     for (std::size_t k = 1; k < arg.size(); ++k) {
-        const TOptionSpec* spec = FindShort(specs, arg[k]);
-        if (spec == nullptr) {
+        const TOptionSpec* option = FindShort(known, arg[k]);
+        if (option == nullptr) {
             error = "Unknown option '" + std::string(1, arg[k]) + "'.";
             return false;
         }
-        if (!spec->TakesValue) {
-            if (!Record(*spec, {}, out, error)) return false;
+        if (!option->TakesValue) {
+            if (!Record(*option, {}, out, error)) return false;
             continue;
         }
         std::string value;
@@ -78,7 +78,7 @@ bool ParseShort(std::span<const char* const> args, std::size_t& i,
             error = "Missing value after '-" + std::string(1, arg[k]) + "'.";
             return false;
         }
-        return Record(*spec, std::move(value), out, error);
+        return Record(*option, std::move(value), out, error);
     }
     return true;
 }
@@ -97,7 +97,7 @@ const std::string& TCommandLine::Value(std::string_view name) const {
     return values.empty() ? Empty : values.back();
 }
 
-bool ParseCommandLine(std::span<const char* const> args, std::span<const TOptionSpec> specs,
+bool ParseCommandLine(std::span<const char* const> args, std::span<const TOptionSpec> known,
                       TCommandLine& out, std::string& error) {
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -108,8 +108,8 @@ bool ParseCommandLine(std::span<const char* const> args, std::span<const TOption
         } else if (arg == "--") {
             optionsEnded = true;
         } else if (arg.starts_with("--")) {
-            if (!ParseLong(args, i, specs, out, error)) return false;
-        } else if (!ParseShort(args, i, specs, out, error)) {
+            if (!ParseLong(args, i, known, out, error)) return false;
+        } else if (!ParseShort(args, i, known, out, error)) {
             return false;
         }
     }

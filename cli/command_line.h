@@ -31,5 +31,5 @@ class TCommandLine {
 // Splits args (without the program's name): "--name VALUE", "--name=VALUE", "-x VALUE", "-xVALUE"
 // and flags; "--" ends the options. False with a one-line message for an unknown option, a
 // missing or unexpected value, and a second use of an option that is not repeatable.
-bool ParseCommandLine(std::span<const char* const> args, std::span<const TOptionSpec> specs,
+bool ParseCommandLine(std::span<const char* const> args, std::span<const TOptionSpec> known,
                       TCommandLine& out, std::string& error);
