@@ -3,6 +3,7 @@
 #include "tests/contrast.h"
 #include "tests/worked_order.h"
 #include "tests/x_input.h"
+#include "tests/x_window_fixture.h"
 #include "ui/mainform.h"
 #include "ui/style.h"
 
@@ -36,17 +37,11 @@ class XStartListTest : public ::testing::Test {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(WorkedFile);
         file.close();
-        TMainFormSeams s = TMainFormSeams::Desktop();
+        TMainFormSeams s = XDeskSeams(Dir);
         s.ChooseOpenFile = [order](QWidget*, const TOpenRequest&) { return order; };
         s.ShowError = [this](QWidget*, const QString&, const QString& text) { Errors << text; };
-        s.LocaleSeparators = [] { return std::pair<QString, QString>(".", ","); };
-        s.Settings = [this] {
-            return std::make_unique<QSettings>(Dir.filePath("settings.ini"), QSettings::IniFormat);
-        };
         Form = std::make_unique<TMainForm>(s);
-        Form->show();
-        Form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+        ASSERT_TRUE(ShowActive(*Form));
     }
 
     void TearDown() override {

@@ -5,6 +5,7 @@
 #include "tests/window_controls.h"
 #include "tests/worked_order.h"
 #include "tests/x_input.h"
+#include "tests/x_window_fixture.h"
 #include "ui/mainform.h"
 
 #include <QAction>
@@ -70,12 +71,8 @@ class XWindowTest : public ::testing::Test, protected TWindowControls {
         ASSERT_TRUE(Dir.isValid());
         // The open dialog starts in the working folder.
         QDir::setCurrent(Dir.path());
-        TMainFormSeams s = TMainFormSeams::Desktop();
+        TMainFormSeams s = XDeskSeams(Dir);
         s.TickCount = [] { return 1234u; };
-        s.LocaleSeparators = [] { return std::pair<QString, QString>(".", ","); };
-        s.Settings = [this] {
-            return std::make_unique<QSettings>(Dir.filePath("settings.ini"), QSettings::IniFormat);
-        };
         s.Pause = [this](int ms) {
             Pauses.push_back(ms);
             if (OnPause) OnPause();
@@ -86,9 +83,7 @@ class XWindowTest : public ::testing::Test, protected TWindowControls {
             return NextOpen.isEmpty() ? dialog(parent, r) : NextOpen;
         };
         Form = std::make_unique<TMainForm>(s);
-        Form->show();
-        Form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+        ASSERT_TRUE(ShowActive(*Form));
         QObject::connect(&ModalWatch, &QTimer::timeout, [this] { WatchModals(); });
         ModalWatch.start(50);
     }

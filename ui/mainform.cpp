@@ -2,6 +2,7 @@
 #include "ui/mainform.h"
 
 #include "ui/anchor_layout.h"
+#include "ui/controls.h"
 #include "ui/display_text.h"
 #include "ui/fit_label.h"
 #include "ui/keypad_plus.h"
@@ -27,11 +28,6 @@
 
 namespace {
 
-template <typename T> T* Named(T* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
 template <typename TLabel = QLabel>
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QFont& font,
                   Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter,
@@ -48,16 +44,6 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const 
 QLabel* MakeValueLabel(QWidget* parent, const char* name, const QString& text,
                        Qt::Alignment align = Qt::AlignCenter, const QString& hint = {}) {
     return MakeLabel<TFitLabel>(parent, name, text, Style::ValueFont(), align, hint);
-}
-
-QSpinBox* MakeSpin(QWidget* parent, const char* name, int lo, int hi, int value, bool bold) {
-    auto* spin = Named(new QSpinBox(parent), name);
-    spin->setRange(lo, hi);
-    spin->setValue(value);
-    spin->setFrame(false);
-    spin->setAlignment(Qt::AlignCenter);
-    spin->setFont(Style::EditFont(bold));
-    return spin;
 }
 
 QToolButton* MakeActionButton(QWidget* parent, const char* name, QAction* action, int height) {

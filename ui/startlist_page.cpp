@@ -6,6 +6,8 @@
 #include "startlist/startlist_csv.h"
 #include "startlist/startlist_html.h"
 #include "startlist/startlist_pdf.h"
+#include "ui/controls.h"
+#include "ui/display_text.h"
 #include "ui/startlist_model.h"
 #include "ui/style.h"
 
@@ -34,17 +36,8 @@ constexpr const char* Group = "startlist/";
 // The table's columns at 96 dpi; the two names share what is left.
 constexpr std::array<int, StartListColumnCount> ColumnWidths = {36, 62, 66, 0, 66, 0, 62, 62};
 
-QString Utf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 std::string Bytes(const QString& text) {
     return text.toUtf8().toStdString();
-}
-
-template <typename T> T* Named(T* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
 }
 
 QLabel* Caption(QWidget* parent, const char* name, const QString& text) {
@@ -55,12 +48,8 @@ QLabel* Caption(QWidget* parent, const char* name, const QString& text) {
 
 QSpinBox* Spin(QWidget* parent, const char* name, int lo, int hi, const QString& suffix,
                const QString& hint) {
-    auto* spin = Named(new QSpinBox(parent), name);
-    spin->setRange(lo, hi);
+    auto* spin = MakeSpin(parent, name, lo, hi, lo, false);
     spin->setSuffix(suffix);
-    spin->setFrame(false);
-    spin->setAlignment(Qt::AlignCenter);
-    spin->setFont(Style::EditFont(false));
     spin->setFixedHeight(23);
     spin->setToolTip(hint);
     return spin;
@@ -302,7 +291,7 @@ void TStartListPage::ReadSettings() {
     if (ParseStartInterval(text("interval"), value)) Settings.Interval = value;
     if (ParseGapMinutes(text("riderGap"), value)) Settings.RiderGapMinutes = value;
     if (ParseGapMinutes(text("horseGap"), value)) Settings.HorseGapMinutes = value;
-    const QStringList breaks = Utf8(text("breaks")).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QStringList breaks = Utf8Text(text("breaks")).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     for (const QString& b : breaks) {
         TStartBreak brk;
         if (ParseStartBreak(Bytes(b), brk)) PutBreak(Settings.Breaks, brk);
@@ -316,7 +305,7 @@ void TStartListPage::WriteSetting(const char* key, const QVariant& value) {
 void TStartListPage::WriteBreaks() {
     QStringList texts;
     for (const TStartBreak& b : Settings.Breaks)
-        texts << Utf8(StartBreakText(b));
+        texts << Utf8Text(StartBreakText(b));
     WriteSetting("breaks", texts.join(QLatin1Char(' ')));
 }
 
@@ -324,7 +313,7 @@ void TStartListPage::ShowSettings() {
     const QSignalBlocker blocks[] = {QSignalBlocker(edtTitle),      QSignalBlocker(tedFirstStart),
                                      QSignalBlocker(seIntervalMin), QSignalBlocker(seIntervalSec),
                                      QSignalBlocker(seRiderGap),    QSignalBlocker(seHorseGap)};
-    edtTitle->setText(Utf8(Settings.Title));
+    edtTitle->setText(Utf8Text(Settings.Title));
     tedFirstStart->setTime(QTime(0, 0).addSecs(Settings.FirstStart));
     seIntervalMin->setValue(Settings.Interval / SecondsPerMinute);
     seIntervalSec->setValue(Settings.Interval % SecondsPerMinute);
@@ -339,7 +328,7 @@ void TStartListPage::FillBreakList() {
     for (const TStartBreak& b : Settings.Breaks) {
         const bool fits = b.AfterLine < Comp.NbPass;
         QString text =
-            QStringLiteral("Après n° %1 : ").arg(b.AfterLine) + Utf8(BreakText(b.Minutes));
+            QStringLiteral("Après n° %1 : ").arg(b.AfterLine) + Utf8Text(BreakText(b.Minutes));
         if (!fits) text += QStringLiteral(" (ignorée)");
         auto* item = new QListWidgetItem(text, lstBreaks);
         if (!fits) {
@@ -371,7 +360,7 @@ bool TStartListPage::event(QEvent* event) {
 void TStartListPage::Refresh() {
     BuildStartList(Comp, Settings, List);
     Model->Show(List, Seps.Decimal);
-    lblStartSummary->setText(Utf8(StartSummaryText(List)));
+    lblStartSummary->setText(Utf8Text(StartSummaryText(List)));
     // A break stands between two passages.
     const bool room = Comp.NbPass >= 2;
     seBreakAfter->setMaximum(std::max(1, Comp.NbPass - 1));
@@ -393,7 +382,7 @@ void TStartListPage::edtTitleChange(const QString& text) {
 
 void TStartListPage::tedFirstStartChange() {
     Settings.FirstStart = tedFirstStart->time().msecsSinceStartOfDay() / 1000;
-    WriteSetting("firstStart", Utf8(ClockMinutesText(Settings.FirstStart)));
+    WriteSetting("firstStart", Utf8Text(ClockMinutesText(Settings.FirstStart)));
     Refresh();
 }
 
@@ -408,7 +397,7 @@ void TStartListPage::seIntervalChange() {
         seIntervalSec->setValue(seconds % SecondsPerMinute);
     }
     Settings.Interval = seconds;
-    WriteSetting("interval", Utf8(IntervalText(seconds)));
+    WriteSetting("interval", Utf8Text(IntervalText(seconds)));
     Refresh();
 }
 
@@ -450,7 +439,7 @@ void TStartListPage::btnPrintClick() {
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setPageOrientation(QPageLayout::Portrait);
     printer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
-    printer.setDocName(Utf8(StartListHeading(Current())));
+    printer.setDocName(Utf8Text(StartListHeading(Current())));
     // The dialog's parent is the window, whose look its dialogs do not take.
     if (!Seams.SetUpPrinter(window(), printer)) return;
     QPainter painter;
@@ -497,5 +486,5 @@ void TStartListPage::Export(const QString& kind, const QString& suffix,
         SaveBytes(QFile::encodeName(path).toStdString(), document(), TSaveWait::Never);
     if (!result.Ok)
         Seams.ShowError(window(), window()->windowTitle(),
-                        QStringLiteral("Écriture impossible\n") + Utf8(result.Error));
+                        QStringLiteral("Écriture impossible\n") + Utf8Text(result.Error));
 }

@@ -1,0 +1,21 @@
+#include "tests/x_window_fixture.h"
+
+#include <QSettings>
+#include <QTest>
+
+#include <memory>
+
+TMainFormSeams XDeskSeams(const QTemporaryDir& dir) {
+    TMainFormSeams s = TMainFormSeams::Desktop();
+    s.LocaleSeparators = [] { return std::pair<QString, QString>(".", ","); };
+    s.Settings = [path = dir.filePath("settings.ini")] {
+        return std::make_unique<QSettings>(path, QSettings::IniFormat);
+    };
+    return s;
+}
+
+bool ShowActive(TMainForm& form) {
+    form.show();
+    form.activateWindow();
+    return QTest::qWaitForWindowActive(&form);
+}
