@@ -63,7 +63,7 @@ QToolButton* MakeActionButton(QWidget* parent, const char* name, QAction* action
 TMainForm::TMainForm(TMainFormSeams seams, QWidget* parent)
     : QWidget(parent), Seams(std::move(seams)), Comp(std::make_unique<TCompetition>()) {
     setObjectName("MainForm");
-    setWindowTitle(QStringLiteral("Concours équestre"));
+    ShowTitle(true);
     setWindowIcon(Style::AppIcon());
     // The window's own background through its palette, which its dialogs do not inherit.
     QPalette background = palette();

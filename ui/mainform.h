@@ -224,6 +224,8 @@ class TMainForm : public QWidget, private TCompetitionHost {
     [[nodiscard]] TOrderView CurrentView() const;
     void ShowView(const TOrderView& view);
     void ShowTitle(bool clean);
+    // The figures of an order that is gone, cleared when no passage replaces it.
+    void ClearFigures();
     // Closing with changes not saved asks first; false keeps the window open.
     [[nodiscard]] bool CloseConfirmed();
     // "Sauvegarder" chosen on closing during a run: once the run has stopped, save, and close

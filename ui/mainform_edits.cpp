@@ -4,6 +4,7 @@
 #include "ui/mainform.h"
 
 #include "engine/edits.h"
+#include "ui/display_text.h"
 #include "ui/load_run.h"
 #include "ui/pass_list_box.h"
 
@@ -28,11 +29,6 @@ constexpr int SaveWaitMs = 50;
 
 QString WindowName() {
     return QStringLiteral("Concours équestre");
-}
-
-QString NameText(const TName& name) {
-    const std::string_view v = name.View();
-    return QString::fromUtf8(v.data(), static_cast<qsizetype>(v.size()));
 }
 
 // The bytes of a name that the tables keep: at most 255, cut between two characters.
@@ -174,9 +170,7 @@ void TMainForm::ShowEditedOrder(int32_t current, bool tablesChanged) {
     if (Comp->NbPass == 0) {
         // As after a load without passages: no list, no figures of an order that is gone.
         lstPass->clear();
-        Comp->Cost = 0;
-        for (QLabel* figure : {lblCost, lblCostAvg, lblDistAvg})
-            figure->clear();
+        ClearFigures();
     }
     ShowResults();
     lstPass->doItemsLayout();
@@ -234,7 +228,7 @@ void TMainForm::actAddDo() {
         return [&table, &count](int32_t num) -> std::optional<QString> {
             const int32_t k = FindParticipant(table, count, num);
             if (k < 0) return std::nullopt;
-            return NameText(table[k].Name);
+            return Utf8Text(table[k].Name.View());
         };
     };
     TNewPassageRequest request;
@@ -264,8 +258,8 @@ void TMainForm::actWithdrawDo() {
     const TParticipant& cv = Comp->Cvs[Comp->Passes[p].Cv];
     const QString question =
         QStringLiteral("Retirer le passage de la ligne %1 ?\nCavalier %2 : %3\nCheval %4 : %5")
-            .arg(QString::number(p + 1), QString::number(jk.Num), NameText(jk.Name),
-                 QString::number(cv.Num), NameText(cv.Name));
+            .arg(QString::number(p + 1), QString::number(jk.Num), Utf8Text(jk.Name.View()),
+                 QString::number(cv.Num), Utf8Text(cv.Name.View()));
     if (!Seams.Confirm(this, QStringLiteral("Retirer un passage"), question)) return;
     Edit(QStringLiteral("Retirer"), [&] {
         if (!WithdrawPassage(*Comp, p)) return false;
@@ -316,6 +310,12 @@ void TMainForm::ShowView(const TOrderView& view) {
     LoadedLines = view.LoadedLines;
     lblPhase->setText(view.Phase);
     ShowEditedOrder(view.Current, true);
+}
+
+void TMainForm::ClearFigures() {
+    Comp->Cost = 0;
+    for (QLabel* figure : {lblCost, lblCostAvg, lblDistAvg})
+        figure->clear();
 }
 
 void TMainForm::ShowTitle(bool clean) {

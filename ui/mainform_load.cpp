@@ -82,11 +82,7 @@ void TMainForm::ApplyLoad(const TLoadRun& run) {
     // The old progress text spoke of an order that is gone; so do the old figures when no
     // passage replaces them.
     lblPhase->setText(LoadSummary(w, run.Stats()));
-    if (Comp->NbPass == 0) {
-        Comp->Cost = 0;
-        for (QLabel* figure : {lblCost, lblCostAvg, lblDistAvg})
-            figure->clear();
-    }
+    if (Comp->NbPass == 0) ClearFigures();
     ShowResults();
     EndChange(QStringLiteral("Ouvrir"), true);
 }
