@@ -2,18 +2,20 @@
 
 #include "engine/cost_table.h"
 #include "engine/optimizer.h"
+#include "engine/search_random.h"
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <utility>
 #include <vector>
 
 namespace {
 
-using TClock = std::chrono::steady_clock;
+// Candidate moves between two looks at the clock and the other searches.
+constexpr uint64_t CheckEvery = 256;
 
 // The greedy run inside the search shows nothing and stops when the search is cancelled.
 class TSilentHost : public TQuietHost {
@@ -25,88 +27,6 @@ class TSilentHost : public TQuietHost {
 
   private:
     const std::atomic<bool>* Cancel;
-};
-
-// The limits of a run: time, moves and cancellation, and the progress reports. Checked every few
-// hundred candidate moves, so that a cancel is seen within a fraction of a millisecond.
-class TBudget {
-  public:
-    static constexpr uint64_t CheckEvery = 256;
-
-    TBudget(const TSearchOptions& options,
-            const std::function<void(const TSearchProgress&)>& progress,
-            const std::atomic<bool>* cancel)
-        : Options(options), Progress(progress), Cancel(cancel), Start(TClock::now()),
-          LastReport(Start) {}
-
-    [[nodiscard]] uint64_t MoveLimit() const {
-        return Options.MaxMoves > 0 ? Options.MaxMoves : std::numeric_limits<uint64_t>::max();
-    }
-
-    // True when the search must stop now for lack of time or by cancellation.
-    bool Spent(uint64_t moves, int64_t best) {
-        if (Cancel != nullptr && Cancel->load(std::memory_order_relaxed)) {
-            Cancelled = true;
-            return true;
-        }
-        const auto now = TClock::now();
-        if (Seconds(now) >= Options.Seconds) return true;
-        if (Progress && now - LastReport >= ReportEvery) {
-            LastReport = now;
-            Progress({Fraction(moves, now), best, moves});
-        }
-        return false;
-    }
-
-    // The last report, once the search is over.
-    void Finish(uint64_t moves, int64_t best) const {
-        if (Progress) Progress({1.0, best, moves});
-    }
-
-    [[nodiscard]] double Seconds(TClock::time_point now = TClock::now()) const {
-        return std::chrono::duration<double>(now - Start).count();
-    }
-
-    bool Cancelled = false;
-
-  private:
-    static constexpr auto ReportEvery = std::chrono::milliseconds(50);
-
-    [[nodiscard]] double Fraction(uint64_t moves, TClock::time_point now) const {
-        double f = Options.Seconds > 0 ? Seconds(now) / Options.Seconds : 1.0;
-        if (Options.MaxMoves > 0)
-            f = std::max(f, static_cast<double>(moves) / static_cast<double>(Options.MaxMoves));
-        return std::clamp(f, 0.0, 1.0);
-    }
-
-    const TSearchOptions& Options;
-    const std::function<void(const TSearchProgress&)>& Progress;
-    const std::atomic<bool>* Cancel;
-    TClock::time_point Start;
-    TClock::time_point LastReport;
-};
-
-// SplitMix64: the search draws several numbers per candidate move, and this generator is a few
-// times cheaper than the Mersenne twister while good enough to pick moves.
-class TRandom {
-  public:
-    explicit TRandom(uint64_t seed) : State(seed) {}
-    uint64_t Next() {
-        uint64_t z = (State += 0x9E3779B97F4A7C15u);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
-        return z ^ (z >> 31);
-    }
-    // Two draws from 0 to n - 1 and 0 to m - 1 out of one number.
-    std::pair<int32_t, int32_t> Draw2(int32_t n, int32_t m) {
-        const uint64_t u = Next();
-        return {static_cast<int32_t>(((u >> 32) * static_cast<uint64_t>(n)) >> 32),
-                static_cast<int32_t>(((u & 0xFFFFFFFFu) * static_cast<uint64_t>(m)) >> 32)};
-    }
-    double Unit() { return static_cast<double>(Next() >> 11) * 0x1.0p-53; }
-
-  private:
-    uint64_t State;
 };
 
 // Positions that may hold a passage with a close repeat. Every pair of passages in conflict has
@@ -151,16 +71,65 @@ class TConflicts {
 // - The temperature falls geometrically from HotT to ColdT over each cycle of CycleMoves moves,
 //   so that a run depends on the seed and the number of moves only, never on the clock.
 // - Pinned places take part in no candidate: they keep their passages.
-class TAnnealing {
+// Several of them run side by side (engine/parallel_search.h), each with a seed of its own; one
+// that finds nothing better for a while goes on from the best order of all.
+class TAnnealing : public TSearchWorker {
   public:
-    TAnnealing(const TCompetition& c, int64_t target, uint32_t seed, TBudget& budget)
-        : Costs(c), N(Costs.Size()), Target(target), Rng(seed), Budget(budget), Conflicts(N),
+    TAnnealing(const TCompetition& c, int64_t target, uint64_t seed)
+        : Base(c), Costs(c), N(Costs.Size()), Target(target), Rng(seed), Conflicts(N),
           Pinned(static_cast<std::size_t>(N)), Best(Costs.Order()), BestTotal(Costs.Total()) {
-        for (int32_t i = 0; i < N; ++i) {
+        for (int32_t i = 0; i < N; ++i)
             Pinned[i] = c.Passes[i].Pinned;
+        Origin = Best;
+        Prepare();
+        for (auto& e : Exponential)
+            e = -std::log1p(-Rng.Unit());
+    }
+
+    void Work(uint64_t limit, TSearchControl& control) override {
+        Control = &control;
+        while (BestTotal > Target && Tried < limit && !Settled()) {
+            if (Tried % TableMoves == 0) SetTemperature();
+            ++Tried;
+            if (Tried % CheckEvery == 0 && control.Stop(Tried)) return;
+            Try();
+        }
+        if (Done()) control.Reached(Tried);
+    }
+
+    [[nodiscard]] uint64_t Moves() const override { return Tried; }
+    [[nodiscard]] uint64_t EpochMoves() const override { return EpochSize; }
+    [[nodiscard]] bool Done() const override { return BestTotal <= Target || Settled(); }
+    [[nodiscard]] int64_t BestValue() const override { return BestTotal; }
+    [[nodiscard]] const std::vector<int32_t>& BestOrder() const override { return Best; }
+
+    // Goes on from another search's order (indices into the passages it was built from).
+    void Take(const std::vector<int32_t>& order, int64_t value) override {
+        auto copy = std::make_unique<TCompetition>(Base);
+        for (int32_t i = 0; i < N; ++i)
+            copy->Passes[i] = Base.Passes[order[i]];
+        Costs = TCostTable(*copy);
+        Origin = order;
+        Conflicts = TConflicts(N);
+        Prepare();
+        if (value < BestTotal) {
+            BestTotal = value;
+            Best = order;
+        }
+    }
+
+    [[nodiscard]] double SecondsToBest() const { return BestSeconds; }
+    // Every place that may move is free of repeats: what is left of the total lies between
+    // pinned passages, so no order that keeps the pins costs less.
+    [[nodiscard]] bool Settled() const { return Conflicts.Size() == 0; }
+
+  private:
+    // The passages in conflict, and where each participant's passages stand.
+    void Prepare() {
+        for (int32_t i = 0; i < N; ++i)
             // A passage in conflict with a pinned one has a cost of its own, so it is in the set.
             if (Costs.Cost(i) > 0 && !Pinned[i]) Conflicts.Add(i);
-        }
+        Places.clear();
         for (int32_t kind = 0; kind < 2; ++kind) {
             Index[kind].resize(static_cast<std::size_t>(N));
             for (int32_t i = 0; i < N; ++i) {
@@ -170,28 +139,11 @@ class TAnnealing {
                 Places[row].push_back(i);
             }
         }
-        for (auto& e : Exponential)
-            e = -std::log1p(-Rng.Unit());
     }
 
-    void Run() {
-        while (BestTotal > Target && Tried < Budget.MoveLimit() && !Settled()) {
-            if (Tried % TableMoves == 0) SetTemperature();
-            ++Tried;
-            if (Tried % TBudget::CheckEvery == 0 && Budget.Spent(Tried, BestTotal)) return;
-            Try();
-        }
-    }
-
-    [[nodiscard]] const std::vector<int32_t>& BestOrder() const { return Best; }
-    [[nodiscard]] int64_t Total() const { return BestTotal; }
-    [[nodiscard]] uint64_t Moves() const { return Tried; }
-    [[nodiscard]] double SecondsToBest() const { return BestSeconds; }
-    // Every place that may move is free of repeats: what is left of the total lies between
-    // pinned passages, so no order that keeps the pins costs less.
-    [[nodiscard]] bool Settled() const { return Conflicts.Size() == 0; }
-
-  private:
+    // About 3 ms of moves between two exchanges with the other searches; a multiple of
+    // TableMoves, so that an epoch's end changes nothing of the run.
+    static constexpr uint64_t EpochSize = 1 << 16;
     // Chosen on the test sets of bench/search_bench: hotter starts or longer cycles help one kind
     // of set and hurt another; these keep every family within reach in a second.
     static constexpr double Floor = 2000.0;
@@ -323,17 +275,22 @@ class TAnnealing {
     void Keep() {
         if (Costs.Total() >= BestTotal) return;
         BestTotal = Costs.Total();
-        Best = Costs.Order();
-        BestSeconds = Budget.Seconds();
+        const auto& order = Costs.Order();
+        for (int32_t i = 0; i < N; ++i)
+            Best[i] = Origin[order[i]];
+        BestSeconds = Control->Seconds();
+        Control->Improved(BestTotal);
     }
 
+    const TCompetition& Base;
     TCostTable Costs;
     int32_t N;
     int64_t Target;
     TRandom Rng;
-    TBudget& Budget;
+    TSearchControl* Control = nullptr;
     TConflicts Conflicts;
-    std::vector<bool> Pinned; // by position, which pinned passages never leave
+    std::vector<bool> Pinned;    // by position, which pinned passages never leave
+    std::vector<int32_t> Origin; // the order Costs was built from, as indices into Base
     std::vector<int32_t> Best;
     int64_t BestTotal;
     std::vector<int32_t> PlacesX;
@@ -356,7 +313,7 @@ constexpr int32_t ExactUpTo = 9;
 // is the only one tried at its own place, and is tried nowhere else.
 class TEnumeration {
   public:
-    TEnumeration(const TCompetition& c, int64_t bestTotal, int64_t target, TBudget& budget)
+    TEnumeration(const TCompetition& c, int64_t bestTotal, int64_t target, TSearchBudget& budget)
         : N(c.NbPass), Deep(c.Deep), Target(target), Budget(budget),
           Passes(c.Passes.begin(), c.Passes.begin() + c.NbPass), Order(static_cast<std::size_t>(N)),
           Used(static_cast<std::size_t>(N), false), BestTotal(bestTotal) {
@@ -385,7 +342,7 @@ class TEnumeration {
         for (int32_t i = 0; i < N; ++i) {
             if (Used[i] || (Passes[pos].Pinned ? i != pos : Passes[i].Pinned)) continue;
             if (!Passes[i].Pinned && !FirstUnusedOfItsKind(i)) continue;
-            if (++Tried % TBudget::CheckEvery == 0 && Budget.Spent(Tried, BestTotal)) return false;
+            if (++Tried % CheckEvery == 0 && Budget.Spent(true, Tried, BestTotal)) return false;
             const int64_t total = partial + Added(pos, i);
             if (total >= BestTotal) continue;
             Used[i] = true;
@@ -421,7 +378,7 @@ class TEnumeration {
     int32_t N;
     int32_t Deep;
     int64_t Target;
-    TBudget& Budget;
+    TSearchBudget& Budget;
     std::vector<TPassage> Passes;
     std::vector<int32_t> Order;
     std::vector<bool> Used;
@@ -432,18 +389,36 @@ class TEnumeration {
     bool Complete = false;
 };
 
-// Runs a search and leaves its best order in c when it beats the greedy's.
-template <typename TMethod> void Adopt(TCompetition& c, TMethod& search, TSearchResult& r) {
-    search.Run();
-    r.Moves = search.Moves();
-    if (search.Total() < r.GreedyTotal) {
-        const auto given = c.Passes;
-        const auto& best = search.BestOrder();
-        for (int32_t i = 0; i < c.NbPass; ++i)
-            c.Passes[i] = given[best[i]];
-        r.BestTotal = search.Total();
-        r.SecondsToBest = search.SecondsToBest();
+// Leaves a search's best order in c when it beats the greedy's.
+void Adopt(TCompetition& c, const std::vector<int32_t>& best, int64_t total, double seconds,
+           TSearchResult& r) {
+    if (total >= r.GreedyTotal) return;
+    const auto given = c.Passes;
+    for (int32_t i = 0; i < c.NbPass; ++i)
+        c.Passes[i] = given[best[i]];
+    r.BestTotal = total;
+    r.SecondsToBest = seconds;
+}
+
+// Annealing searches side by side, one per thread, from the greedy's order.
+void Anneal(TCompetition& c, const TSearchOptions& options, TSearchBudget& budget,
+            TSearchResult& r) {
+    const int32_t threads = SearchThreads(options.Threads);
+    std::vector<std::unique_ptr<TAnnealing>> searches;
+    std::vector<TSearchWorker*> workers;
+    for (int32_t w = 0; w < threads; ++w) {
+        searches.push_back(
+            std::make_unique<TAnnealing>(c, r.LowerBound, WorkerSeed(options.Seed, w)));
+        workers.push_back(searches.back().get());
     }
+    TParallelOptions parallel;
+    parallel.Threads = threads;
+    parallel.MaxMoves = options.MaxMoves;
+    const TParallelOutcome out = RunParallel(workers, r.LowerBound + 1, parallel, budget);
+    const TAnnealing& best = *searches[out.BestWorker];
+    r.Moves = out.Moves;
+    r.ProvenOptimal = out.Reached;
+    Adopt(c, best.BestOrder(), best.BestValue(), best.SecondsToBest(), r);
 }
 
 } // namespace
@@ -460,20 +435,20 @@ TSearchResult SearchOrder(TCompetition& c, const TSearchOptions& options,
     r.GreedyTotal = c.Cost = c.CalcAllCosts();
     r.BestTotal = r.GreedyTotal;
 
-    TBudget budget(options, progress, cancel);
+    TSearchBudget budget(options.Seconds, options.MaxMoves, progress, cancel);
     r.LowerBound = LowerBound(c);
-    if (c.NbPass >= 2 && r.GreedyTotal > r.LowerBound && !budget.Spent(0, r.BestTotal)) {
+    if (c.NbPass >= 2 && r.GreedyTotal > r.LowerBound && !budget.Spent(true, 0, r.BestTotal)) {
         if (c.NbPass <= ExactUpTo) {
             TEnumeration search(c, r.GreedyTotal, r.LowerBound, budget);
-            Adopt(c, search, r);
+            search.Run();
+            r.Moves = search.Moves();
+            Adopt(c, search.BestOrder(), search.Total(), search.SecondsToBest(), r);
             r.ProvenOptimal = search.Proven();
         } else {
-            TAnnealing search(c, r.LowerBound, options.Seed, budget);
-            Adopt(c, search, r);
-            r.ProvenOptimal = search.Settled();
+            Anneal(c, options, budget, r);
         }
     }
-    r.Cancelled = budget.Cancelled;
+    r.Cancelled = budget.Cancelled();
     c.Cost = c.CalcAllCosts();
     r.ProvenOptimal = r.ProvenOptimal || r.BestTotal == r.LowerBound;
     budget.Finish(r.Moves, r.BestTotal);

@@ -6,6 +6,7 @@
 
 #include "engine/competition.h"
 #include "engine/lower_bound.h"
+#include "engine/parallel_search.h"
 
 #include <atomic>
 #include <cstdint>
@@ -13,14 +14,10 @@
 
 struct TSearchOptions {
     double Seconds = 2.0;  // wall-time budget for the search after the greedy
-    uint64_t MaxMoves = 0; // if > 0: stop after this many candidate moves (deterministic runs)
+    uint64_t MaxMoves = 0; // if > 0: stop after this many candidate moves of each search
+                           // (deterministic runs)
     uint32_t Seed = 1;
-};
-
-struct TSearchProgress {
-    double Fraction;   // of the budget used, 0 to 1
-    int64_t BestTotal; // best total found so far
-    uint64_t Moves;    // candidate moves tried so far
+    int32_t Threads = 0; // searches side by side; 0: one per core of the machine
 };
 
 struct TSearchResult {
@@ -43,8 +40,10 @@ struct TSearchResult {
 // candidate moves, Seconds of search (the clock starts after the greedy; 0 or less means the greedy
 // alone), a cancel. `progress` (may be empty) is called from the calling thread every 50 ms of
 // search and once at the end with Fraction 1; `cancel` (may be null) is polled after every exchange
-// of the greedy and every 256 candidate moves, keeping the best order so far. For a given Seed and
-// MaxMoves > 0, with a time budget that is not reached, the run is deterministic.
+// of the greedy and every 256 candidate moves, keeping the best order so far. The annealing runs
+// Threads searches side by side (engine/parallel_search.h). For a given Seed, Threads and
+// MaxMoves > 0, with a time budget that is not reached, the run is deterministic; so is a run
+// that ends on the lower bound, whatever its budget.
 TSearchResult SearchOrder(TCompetition& c, const TSearchOptions& options,
                           const std::function<void(const TSearchProgress&)>& progress = {},
                           const std::atomic<bool>* cancel = nullptr);

@@ -25,6 +25,19 @@ void CopySettings(const TStartListSettings& s, TStartList& out) {
     out.Interval = std::clamp(s.Interval, MinStartInterval, MaxStartInterval);
     out.RiderGapMinutes = std::clamp(s.RiderGapMinutes, 0, MaxGapMinutes);
     out.HorseGapMinutes = std::clamp(s.HorseGapMinutes, 0, MaxGapMinutes);
+    out.RiderGapUnit = s.RiderGapUnit;
+    out.HorseGapUnit = s.HorseGapUnit;
+    out.RiderGapStarts = std::clamp(s.RiderGapStarts, 0, MaxGapStarts);
+    out.HorseGapStarts = std::clamp(s.HorseGapStarts, 0, MaxGapStarts);
+}
+
+// Whether a start on line `line`, `gap` seconds after the previous one of its participant on
+// line `lastLine`, is below the minimum. A first start (lastLine < 0) never is.
+bool Below(int32_t gap, int32_t line, int32_t lastLine, TGapUnit unit, int32_t minutes,
+           int32_t starts) {
+    if (lastLine < 0) return false;
+    if (unit == TGapUnit::Starts) return line - lastLine - 1 < starts;
+    return gap < minutes * SecondsPerMinute;
 }
 
 // Time since the participant's previous start, and records this one. lastStart holds -1 for a
@@ -41,13 +54,14 @@ void BuildStartList(const TCompetition& c, const TStartListSettings& s, TStartLi
     CopySettings(s, out);
     const int32_t nbPass = std::clamp(c.NbPass, 0, MaxPass);
     const auto breakAfter = BreakMinutesByLine(s.Breaks, nbPass);
-    const int32_t riderLimit = out.RiderGapMinutes * SecondsPerMinute;
-    const int32_t horseLimit = out.HorseGapMinutes * SecondsPerMinute;
-
     std::array<int32_t, MaxJk> jkLast;
     std::array<int32_t, MaxCv> cvLast;
     jkLast.fill(-1);
     cvLast.fill(-1);
+    std::array<int32_t, MaxJk> jkLastLine;
+    std::array<int32_t, MaxCv> cvLastLine;
+    jkLastLine.fill(-1);
+    cvLastLine.fill(-1);
     std::array<bool, MaxJk> jkBelow{};
     std::array<bool, MaxCv> cvBelow{};
 
@@ -70,8 +84,12 @@ void BuildStartList(const TCompetition& c, const TStartListSettings& s, TStartLi
         row.CvName.assign(c.Cvs[p.Cv].Name.View());
         row.JkGap = GapSince(jkLast[p.Jk], time);
         row.CvGap = GapSince(cvLast[p.Cv], time);
-        row.JkBelow = row.JkGap != NoGap && row.JkGap < riderLimit;
-        row.CvBelow = row.CvGap != NoGap && row.CvGap < horseLimit;
+        row.JkBelow = Below(row.JkGap, i, jkLastLine[p.Jk], out.RiderGapUnit, out.RiderGapMinutes,
+                            out.RiderGapStarts);
+        row.CvBelow = Below(row.CvGap, i, cvLastLine[p.Cv], out.HorseGapUnit, out.HorseGapMinutes,
+                            out.HorseGapStarts);
+        jkLastLine[p.Jk] = i;
+        cvLastLine[p.Cv] = i;
         // Count each participant once, however many of its gaps are short.
         if (row.JkBelow && !jkBelow[p.Jk]) {
             jkBelow[p.Jk] = true;
@@ -87,6 +105,19 @@ void BuildStartList(const TCompetition& c, const TStartListSettings& s, TStartLi
         time += out.Interval + row.BreakAfter * SecondsPerMinute;
     }
     out.LastStart = nbPass > 0 ? out.Rows.back().Time : -1;
+}
+
+std::vector<int32_t> StartTimes(int32_t nbPass, const TStartListSettings& s) {
+    nbPass = std::clamp(nbPass, 0, MaxPass);
+    const auto breakAfter = BreakMinutesByLine(s.Breaks, nbPass);
+    const int32_t interval = std::clamp(s.Interval, MinStartInterval, MaxStartInterval);
+    std::vector<int32_t> times(static_cast<std::size_t>(nbPass));
+    int32_t time = std::clamp(s.FirstStart, 0, MaxFirstStart);
+    for (int32_t i = 0; i < nbPass; ++i) {
+        times[i] = time;
+        time += interval + breakAfter[i] * SecondsPerMinute;
+    }
+    return times;
 }
 
 TStartList BuildStartList(const TCompetition& c, const TStartListSettings& s) {

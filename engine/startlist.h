@@ -24,6 +24,10 @@ inline constexpr int32_t MaxStartInterval = 30 * SecondsPerMinute;
 inline constexpr int32_t DefaultRiderGapMinutes = 10; // "Écart minimal cavalier"
 inline constexpr int32_t DefaultHorseGapMinutes = 30; // "Écart minimal cheval"
 inline constexpr int32_t MaxGapMinutes = 24 * 60;
+// A minimum may count starts instead of minutes: at least N other passages between two starts
+// of the same rider (horse), whatever the breaks, as draw rules often ask. 0 flags nothing.
+inline constexpr int32_t MaxGapStarts = MaxPass - 1;
+enum class TGapUnit : uint8_t { Minutes, Starts };
 // A break lasts 1 minute to a day; several breaks after the same line add up to a day at most.
 inline constexpr int32_t MinBreakMinutes = 1;
 inline constexpr int32_t MaxBreakMinutes = 24 * 60;
@@ -47,6 +51,11 @@ struct TStartListSettings {
     std::vector<TStartBreak> Breaks;         // any number, in any order
     int32_t RiderGapMinutes = DefaultRiderGapMinutes; // 0 to MaxGapMinutes
     int32_t HorseGapMinutes = DefaultHorseGapMinutes; // 0 to MaxGapMinutes
+    // Which of the two minimums of a kind applies: minutes (above) or starts (below).
+    TGapUnit RiderGapUnit = TGapUnit::Minutes;
+    TGapUnit HorseGapUnit = TGapUnit::Minutes;
+    int32_t RiderGapStarts = 0; // 0 to MaxGapStarts other passages
+    int32_t HorseGapStarts = 0;
 };
 
 inline constexpr int32_t NoGap = -1;
@@ -76,6 +85,10 @@ struct TStartList {
     int32_t Interval = DefaultStartInterval;
     int32_t RiderGapMinutes = DefaultRiderGapMinutes;
     int32_t HorseGapMinutes = DefaultHorseGapMinutes;
+    TGapUnit RiderGapUnit = TGapUnit::Minutes;
+    TGapUnit HorseGapUnit = TGapUnit::Minutes;
+    int32_t RiderGapStarts = 0;
+    int32_t HorseGapStarts = 0;
     std::vector<TStartRow> Rows;     // one per passage, in running order
     std::vector<TStartBreak> Breaks; // the breaks applied, one per line, by line; merged minutes
     int32_t LastStart = -1;          // start time of the last row; -1 for an empty order
@@ -86,11 +99,16 @@ struct TStartList {
 
 // Builds the start list of c's order (Passes[0..NbPass)) with the settings s. A passage starts
 // Interval seconds after the one before, plus the minutes of a break between them. A gap is
-// below its threshold when it is strictly shorter than the threshold's minutes.
+// below its threshold when it is strictly shorter than the threshold's minutes, or, for a
+// minimum in starts, when fewer other passages than the minimum stand between the two starts.
 [[nodiscard]] TStartList BuildStartList(const TCompetition& c, const TStartListSettings& s);
 // The same into an existing list, reusing its memory: no allocation once the rows and their
 // names have been as large before (the window and the benchmark rebuild often).
 void BuildStartList(const TCompetition& c, const TStartListSettings& s, TStartList& out);
+
+// The start times of an order of nbPass passages with the settings s, as BuildStartList gives
+// them: what the optimisers of the gaps work with, without names.
+[[nodiscard]] std::vector<int32_t> StartTimes(int32_t nbPass, const TStartListSettings& s);
 
 // Where the break after a row begins: when that row's passage is over.
 [[nodiscard]] inline int32_t BreakStart(const TStartList& list, const TStartRow& row) {

@@ -88,6 +88,13 @@ bool ParseGapMinutes(std::string_view text, int32_t& minutes) {
     return true;
 }
 
+bool ParseGapStarts(std::string_view text, int32_t& starts) {
+    int32_t n = 0;
+    if (!TakeNumber(text, 1, 3, n) || !text.empty() || n > MaxGapStarts) return false;
+    starts = n;
+    return true;
+}
+
 std::string IntervalText(int32_t seconds) {
     return Printf("%d:%02d", seconds / 60, seconds % 60);
 }

@@ -33,6 +33,9 @@ inline constexpr std::string_view ShortGapMark = "!";
 [[nodiscard]] bool ParseStartBreak(std::string_view text, TStartBreak& brk);
 // A threshold in whole minutes, 0 to MaxGapMinutes, up to four digits: "10", "0".
 [[nodiscard]] bool ParseGapMinutes(std::string_view text, int32_t& minutes);
+// A threshold in starts: other passages between two starts, 0 to MaxGapStarts, up to three
+// digits: "10".
+[[nodiscard]] bool ParseGapStarts(std::string_view text, int32_t& starts);
 
 // The settings written back in the forms above: "1:45", "3:15".
 [[nodiscard]] std::string IntervalText(int32_t seconds);

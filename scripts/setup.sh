@@ -8,6 +8,8 @@ packages=(cmake make g++ qt6-base-dev qt6-translations-l10n libgtest-dev libbenc
           fonts-dejavu-core fonts-dejavu-extra xvfb xauth libx11-dev libxtst-dev openbox
           # the start list's PDF, read back by its tests
           poppler-utils
+          # the SAT solver of the exact decision on the gaps (a static library, MIT)
+          libcadical-dev
           # the Debian package (dpkg-shlibdeps) and its test
           dpkg-dev desktop-file-utils groff-base)
 
