@@ -47,6 +47,10 @@ bool ParseSeed(std::string_view text, uint32_t& seed) {
     return ParseWhole<uint32_t>(text, 0, UINT32_MAX, seed);
 }
 
+bool ParseThreads(std::string_view text, int32_t& threads) {
+    return ParseWhole<int32_t>(text, 1, MaxSearchThreads, threads);
+}
+
 bool ParseSegmentInput(std::string_view text, int32_t& value) {
     return ParseWhole<int32_t>(text, 0, SegmentInputMax, value);
 }

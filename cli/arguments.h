@@ -8,6 +8,7 @@ inline constexpr int32_t DefaultGenerateCount = 48;
 inline constexpr int32_t SegmentInputMax = 255;
 inline constexpr double DefaultSearchSeconds = 2.0;
 inline constexpr double MaxSearchSeconds = 3600.0;
+inline constexpr int32_t MaxSearchThreads = 256;
 
 // ";", "tab" (or a tab itself), "," or ":".
 bool ParseSeparatorName(std::string_view text, char& sep);
@@ -21,5 +22,7 @@ bool ParseLineNumber(std::string_view text, int32_t& line);
 bool ParseSeed(std::string_view text, uint32_t& seed);
 // The time of a deep search in seconds: a decimal number above 0, at most 3600.
 bool ParseSeconds(std::string_view text, double& seconds);
+// Threads of a search: 1 to 256.
+bool ParseThreads(std::string_view text, int32_t& threads);
 // An input of the Segment calculation, as the page offers it: 0 to 255.
 bool ParseSegmentInput(std::string_view text, int32_t& value);

@@ -6,6 +6,8 @@
 #include "cli/startlist_command.h"
 #include "csv/runorder_file.h"
 #include "engine/edits.h"
+#include "engine/gap_search.h"
+#include "engine/gap_texts.h"
 #include "engine/generator.h"
 #include "engine/optimizer.h"
 #include "engine/search.h"
@@ -49,12 +51,18 @@ const char* const Help =
     "  stats    FILE [--sep SEP] [--depth N] [--pin LINE]... [--json]\n"
     "           Loads FILE and prints its cost figures.\n"
     "  optimize FILE [--sep SEP] [--depth N] [--pin LINE]... [-o OUT] [--json]\n"
-    "               [--deep [--seconds S] [--seed N]]\n"
+    "               [--deep [--seconds S] [--seed N] [--threads N]]\n"
+    "  optimize FILE --gaps [--start HH:MM[:SS]] [--interval M:SS] [--break K:MIN]...\n"
+    "               [--rider-gap MIN | --rider-starts N] [--horse-gap MIN | --horse-starts N]\n"
+    "               [--seconds S] [--seed N] [--threads N] [--pin LINE]... [-o OUT] [--json]\n"
     "           Loads FILE, optimises the order, prints the figures, then writes OUT when\n"
     "           given. --deep searches further after the optimiser, for S seconds (default 2).\n"
+    "           --gaps optimises the start list's gaps instead: fewest short gaps, then fewest\n"
+    "           minutes missing, then the neighbourhood cost; with the start list's settings.\n"
     "           A pinned line keeps its passage where it is.\n"
     "  startlist FILE [--sep SEP] [--start HH:MM[:SS]] [--interval M:SS] [--break K:MIN]...\n"
-    "               [--title TEXT] [--rider-gap MIN] [--horse-gap MIN]\n"
+    "               [--title TEXT] [--rider-gap MIN | --rider-starts N]\n"
+    "               [--horse-gap MIN | --horse-starts N]\n"
     "               [--format text|csv|html|pdf|json] [--json] [-o OUT]\n"
     "           Prints the start list of FILE's order (a time for every passage, breaks,\n"
     "           each rider's and horse's minutes between two starts), or writes it to OUT;\n"
@@ -77,6 +85,8 @@ const char* const Help =
     "  --seed <S>          Seed of the random generator (default: the clock).\n"
     "  --deep              After the optimiser, search further for a better order.\n"
     "  --seconds <S>       Time of the deep search in seconds (default 2).\n"
+    "  --threads <N>       Searches side by side, 1 to 256 (default: one per core).\n"
+    "  --gaps              Optimise the start list's gaps (short gaps, minutes missing).\n"
     "  --pin <LINE>        Keep the passage of LINE (from 1) at its place.\n"
     "  --start <TIME>      First start time, HH:MM or HH:MM:SS (default 08:00).\n"
     "  --interval <M:SS>   Time per start, 0:10 to 30:00 (default 1:45).\n"
@@ -84,26 +94,23 @@ const char* const Help =
     "  --title <TEXT>      Title of the start list.\n"
     "  --rider-gap <MIN>   Flag a rider starting again within MIN minutes (default 10).\n"
     "  --horse-gap <MIN>   Flag a horse starting again within MIN minutes (default 30).\n"
+    "  --rider-starts <N>  Instead: flag a rider with fewer than N other passages since its\n"
+    "                      previous start (breaks change no count).\n"
+    "  --horse-starts <N>  The same for a horse.\n"
     "  --format <FORMAT>   text (default), csv, html, pdf or json.\n";
 
 // Every option of every command; which command takes which is in Syntax.
-constexpr std::array<TOptionSpec, 16> Options{{
-    {"help", 'h', false, false},
-    {"sep", 0, true, false},
-    {"depth", 0, true, false},
-    {"json", 0, false, false},
-    {"output", 'o', true, false},
-    {"seed", 0, true, false},
-    {"deep", 0, false, false},
-    {"seconds", 0, true, false},
-    {"pin", 0, true, true},
-    {"start", 0, true, false},
-    {"interval", 0, true, false},
-    {"break", 0, true, true},
-    {"title", 0, true, false},
-    {"rider-gap", 0, true, false},
-    {"horse-gap", 0, true, false},
-    {"format", 0, true, false},
+constexpr std::array<TOptionSpec, 20> Options{{
+    {"help", 'h', false, false},      {"sep", 0, true, false},
+    {"depth", 0, true, false},        {"json", 0, false, false},
+    {"output", 'o', true, false},     {"seed", 0, true, false},
+    {"deep", 0, false, false},        {"seconds", 0, true, false},
+    {"pin", 0, true, true},           {"start", 0, true, false},
+    {"interval", 0, true, false},     {"break", 0, true, true},
+    {"title", 0, true, false},        {"rider-gap", 0, true, false},
+    {"horse-gap", 0, true, false},    {"format", 0, true, false},
+    {"gaps", 0, false, false},        {"threads", 0, true, false},
+    {"rider-starts", 0, true, false}, {"horse-starts", 0, true, false},
 }};
 
 // One line on standard error, the bytes of file names as they are.
@@ -141,7 +148,9 @@ struct TCommand {
     int32_t Count = DefaultGenerateCount;
     uint32_t Seed = 0;
     bool Search = false; // --deep
+    bool Gaps = false;   // --gaps
     double Seconds = DefaultSearchSeconds;
+    int32_t Threads = 0;       // 0: one per core
     std::vector<int32_t> Pins; // 1-based lines
     TStartListRequest StartList;
 };
@@ -175,7 +184,9 @@ int LoadFile(const TCommand& cmd, TCompetition& c, TRunReport& run) {
 
 int Report(const TCompetition& c, const TRunReport& run, bool json) {
     if (json) return Print(JsonReport(c, run));
-    return Print(PhaseLines(run.Phase) + FiguresText(c, SystemSeparators()));
+    std::string text = PhaseLines(run.Phase) + FiguresText(c, SystemSeparators());
+    if (run.Gaps) text += run.Gaps->Line + "\n";
+    return Print(text);
 }
 
 // The report first, then OUT: when the report cannot be written, OUT is not written either.
@@ -193,14 +204,41 @@ int Stats(const TCommand& cmd) {
     return Report(*c, run, cmd.Json);
 }
 
+// The gaps of the start list as the goal: the search, its outcome and its figures.
+int GapsRun(const TCommand& cmd, TCompetition& c, TRunReport& run) {
+    const TStartListSettings& settings = cmd.StartList.Settings;
+    if (std::string error; !CheckStartBreaks(settings, c.NbPass, error))
+        return Fail(ExitUsage, error);
+    TGapSearchOptions options;
+    options.Seconds = cmd.Seconds;
+    options.Seed = cmd.Seed;
+    options.Threads = cmd.Threads;
+    const TGapSearchResult result = SearchGaps(c, settings, options);
+    const TStartList list = BuildStartList(c, settings);
+    run.Phase = GapOutcomeText(result);
+    if (c.NbPass >= MinOptimizedPassages) run.Highest = HighestCostPassage(c);
+    run.Gaps = TGapsReport{
+        result.Best.Short,
+        result.Best.MissingSeconds,
+        result.LowerBound,
+        result.Proven,
+        list.RidersBelow,
+        list.HorsesBelow,
+        GapFiguresText(result, list.RidersBelow, list.HorsesBelow, SystemSeparators().Decimal)};
+    return ExitOk;
+}
+
 int OptimizeFile(const TCommand& cmd) {
     auto c = std::make_unique<TCompetition>();
     TRunReport run;
     if (const int code = LoadFile(cmd, *c, run); code != ExitOk) return code;
-    if (cmd.Search) {
+    if (cmd.Gaps) {
+        if (const int code = GapsRun(cmd, *c, run); code != ExitOk) return code;
+    } else if (cmd.Search) {
         TSearchOptions options;
         options.Seconds = cmd.Seconds;
         options.Seed = cmd.Seed;
+        options.Threads = cmd.Threads;
         const TSearchResult result = SearchOrder(*c, options);
         run.Phase = SearchSummaryText(result, SystemSeparators());
         // What the phase text says: proven by the bound or by weighing every order.
@@ -279,12 +317,16 @@ struct TSyntax {
 
 const std::map<std::string, TSyntax, std::less<>> Syntax{
     {"stats", {1, 1, {"sep", "depth", "json", "pin"}}},
-    {"optimize", {1, 1, {"sep", "depth", "json", "output", "deep", "seconds", "seed", "pin"}}},
+    {"optimize",
+     {1,
+      1,
+      {"sep", "depth", "json", "output", "deep", "seconds", "seed", "pin", "threads", "gaps",
+       "start", "interval", "break", "rider-gap", "horse-gap", "rider-starts", "horse-starts"}}},
     {"startlist",
      {1,
       1,
-      {"sep", "start", "interval", "break", "title", "rider-gap", "horse-gap", "format", "json",
-       "output"}}},
+      {"sep", "start", "interval", "break", "title", "rider-gap", "horse-gap", "rider-starts",
+       "horse-starts", "format", "json", "output"}}},
     {"generate", {0, 1, {"sep", "seed", "output"}}},
     {"segment", {2, 2, {}}},
 };
@@ -331,11 +373,22 @@ int ReadValues(const TCommandLine& line, TCommand& cmd) {
         return Fail(ExitUsage,
                     "bad seed " + Quoted(seed) + ": a whole number from 0 to 4294967295 expected");
     cmd.Search = line.Has("deep");
-    // The seed and the time of optimize belong to its deep search.
-    if (cmd.Name == "optimize" && !cmd.Search)
-        for (const char* name : {"seed", "seconds"})
+    cmd.Gaps = line.Has("gaps");
+    // The seed, the time and the threads of optimize belong to its searches, the start list's
+    // settings to the gaps.
+    if (cmd.Name == "optimize" && !cmd.Search && !cmd.Gaps)
+        for (const char* name : {"seed", "seconds", "threads"})
             if (line.Has(name))
-                return Fail(ExitUsage, "--" + std::string(name) + " goes with --deep");
+                return Fail(ExitUsage, "--" + std::string(name) + " goes with --deep or --gaps");
+    if (cmd.Name == "optimize" && !cmd.Gaps)
+        for (const char* name : {"start", "interval", "break", "rider-gap", "horse-gap",
+                                 "rider-starts", "horse-starts"})
+            if (line.Has(name))
+                return Fail(ExitUsage, "--" + std::string(name) + " goes with --gaps");
+    const std::string& threads = line.Value("threads");
+    if (line.Has("threads") && !ParseThreads(threads, cmd.Threads))
+        return Fail(ExitUsage,
+                    "bad threads " + Quoted(threads) + ": a whole number from 1 to 256 expected");
     const std::string& seconds = line.Value("seconds");
     if (line.Has("seconds") && !ParseSeconds(seconds, cmd.Seconds))
         return Fail(ExitUsage,
@@ -348,7 +401,7 @@ int ReadValues(const TCommandLine& line, TCommand& cmd) {
                             "bad line " + Quoted(text) + ": a whole number from 1 to 256 expected");
             cmd.Pins.push_back(pin);
         }
-    if (cmd.Name == "startlist") {
+    if (cmd.Name == "startlist" || cmd.Gaps) {
         if (std::string error; !ReadStartListOptions(line, cmd.StartList, error))
             return Fail(ExitUsage, error);
         if (cmd.StartList.Format == TStartListFormat::Pdf && cmd.Output.empty())

@@ -116,6 +116,17 @@ std::string JsonReport(const TCompetition& c, const TRunReport& run) {
     const int64_t bound = LowerBound(c);
     o["lower_bound"] = static_cast<qint64>(bound);
     o["proven_optimal"] = run.ProvenOptimal.value_or(c.NbPass > 0 && c.Cost == bound);
+    if (run.Gaps) {
+        const TGapsReport& g = *run.Gaps;
+        QJsonObject gaps;
+        gaps["short"] = g.Short;
+        gaps["minutes_missing"] = GapMinutes(static_cast<int32_t>(g.MissingSeconds));
+        gaps["lower_bound"] = g.LowerBound;
+        gaps["proven"] = g.Proven;
+        gaps["riders_below"] = g.RidersBelow;
+        gaps["horses_below"] = g.HorsesBelow;
+        o["gaps"] = gaps;
+    }
     return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString() + "\n";
 }
 

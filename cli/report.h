@@ -31,6 +31,17 @@ class TCliHost : public TQuietHost {
 // The phase text with its "\n\r" as one line break, and a final one; nothing when empty.
 [[nodiscard]] std::string PhaseLines(std::string_view phase);
 
+// What the optimisation of the gaps found, for the JSON object's "gaps".
+struct TGapsReport {
+    int32_t Short = 0;
+    int64_t MissingSeconds = 0;
+    int32_t LowerBound = 0;
+    bool Proven = false;
+    int32_t RidersBelow = 0;
+    int32_t HorsesBelow = 0;
+    std::string Line; // the same figures as one line of text
+};
+
 // What a run adds to the state: the optimiser's results, and what the load saw.
 struct TRunReport {
     std::string Phase;
@@ -41,6 +52,7 @@ struct TRunReport {
     std::optional<bool> ProvenOptimal;
     int64_t SkippedLines = 0;
     bool UnreadPassages = false;
+    std::optional<TGapsReport> Gaps;
 };
 
 // One JSON object on one line, followed by a line end; integers written exactly.

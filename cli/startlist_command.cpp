@@ -67,8 +67,22 @@ bool ReadStartListOptions(const TCommandLine& line, TStartListRequest& request,
         !ReadOne(line, "rider-gap", ParseGapMinutes, s.RiderGapMinutes,
                  "whole minutes from 0 to 1440", error) ||
         !ReadOne(line, "horse-gap", ParseGapMinutes, s.HorseGapMinutes,
-                 "whole minutes from 0 to 1440", error))
+                 "whole minutes from 0 to 1440", error) ||
+        !ReadOne(line, "rider-starts", ParseGapStarts, s.RiderGapStarts,
+                 "a whole number of starts from 0 to 255", error) ||
+        !ReadOne(line, "horse-starts", ParseGapStarts, s.HorseGapStarts,
+                 "a whole number of starts from 0 to 255", error))
         return false;
+    for (const auto& [kind, unit] :
+         {std::pair{"rider", &s.RiderGapUnit}, std::pair{"horse", &s.HorseGapUnit}}) {
+        const std::string minutes = std::string(kind) + "-gap";
+        const std::string starts = std::string(kind) + "-starts";
+        if (line.Has(minutes) && line.Has(starts)) {
+            error = "--" + minutes + " and --" + starts + " exclude each other";
+            return false;
+        }
+        if (line.Has(starts)) *unit = TGapUnit::Starts;
+    }
     if (line.Has("title")) s.Title = line.Value("title");
     if (line.Has("break"))
         for (const std::string& text : line.All("break")) {

@@ -15,9 +15,11 @@ struct TStartListRequest {
     TStartListFormat Format = TStartListFormat::Text;
 };
 
-// Reads --start, --interval, --break (repeatable), --title, --rider-gap, --horse-gap, --format
-// and --json (the same as --format json) into a request; the defaults are the window's. False
-// with a one-line message for a value out of its form or range, or two formats that disagree.
+// Reads --start, --interval, --break (repeatable), --title, --rider-gap, --horse-gap,
+// --rider-starts, --horse-starts (a minimum in starts instead of minutes), --format and --json
+// (the same as --format json) into a request; the defaults are the window's. False with a
+// one-line message for a value out of its form or range, a minimum given in both units, or two
+// formats that disagree.
 bool ReadStartListOptions(const TCommandLine& line, TStartListRequest& request, std::string& error);
 
 // Every break must stand between two passages of the loaded order (after line 1 to NbPass - 1);

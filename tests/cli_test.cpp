@@ -827,3 +827,121 @@ TEST_F(Cli, StartListDocumentsAreWrittenToOut) {
     EXPECT_NE(r.Err.find("not writing a start list over the order"), std::string::npos) << r.Err;
     EXPECT_EQ(ReadFile(Path("worked.csv")), WorkedFile);
 }
+
+namespace {
+
+// Riders 1 to `twice` on two horses each, then `once` riders on one, every horse ridden once,
+// each rider's passages side by side.
+std::string TwiceRidersFile(int twice, int once) {
+    std::string file;
+    int horse = 0;
+    for (int r = 1; r <= twice + once; ++r)
+        for (int k = 0; k < (r <= twice ? 2 : 1); ++k) {
+            ++horse;
+            file += std::to_string(r) + ";R" + std::to_string(r) + ";" + std::to_string(horse) +
+                    ";H" + std::to_string(horse) + "\r\n";
+        }
+    return file;
+}
+
+} // namespace
+
+TEST_F(Cli, GapOptionsAreCheckedAsTheStartListsAre) {
+    const QString file = QPath("worked.csv");
+    struct Case {
+        QStringList args;
+        std::string named;
+    };
+    for (const auto& [args, named] : {
+             Case{{"optimize", file, "--start", "09:00"}, "--start goes with --gaps"},
+             Case{{"optimize", file, "--rider-gap", "15"}, "--rider-gap goes with --gaps"},
+             Case{{"optimize", file, "--threads", "2"}, "--threads goes with --deep or --gaps"},
+             Case{{"optimize", file, "--gaps", "--threads", "0"}, "threads \"0\""},
+             Case{{"optimize", file, "--gaps", "--interval", "0:05"}, "--interval \"0:05\""},
+             Case{{"optimize", file, "--gaps", "--break", "6:15"}, "--break 6:15"},
+             Case{{"optimize", file, "--gaps", "--rider-gap", "10", "--rider-starts", "3"},
+                  "exclude each other"},
+             Case{{"startlist", file, "--horse-gap", "10", "--horse-starts", "3"},
+                  "exclude each other"},
+             Case{{"optimize", file, "--gaps", "--rider-starts", "256"}, "--rider-starts \"256\""},
+             Case{{"startlist", file, "--horse-starts", "x"}, "--horse-starts \"x\""},
+             Case{{"optimize", file, "--gaps", "--title", "A"}, "--title"},
+             Case{{"stats", file, "--gaps"}, "--gaps"},
+             Case{{"startlist", file, "--gaps"}, "--gaps"},
+         }) {
+        const TRun run = RunCli(args);
+        const std::string shown = args.join(' ').toStdString();
+        EXPECT_EQ(run.Code, 2) << shown;
+        EXPECT_EQ(run.Out, "") << shown;
+        EXPECT_NE(run.Err.find(named), std::string::npos) << shown << ": " << run.Err;
+    }
+}
+
+TEST_F(Cli, GapsOfThirtyPassagesWithABreakAreAllMet) {
+    // Ten riders on two horses each, ten on one, 1:30 per start, 20 minutes of break after
+    // line 15, riders 15 minutes apart: the neighbourhood goal leaves short gaps here.
+    WriteFile(Path("thirty.csv"), TwiceRidersFile(10, 10));
+    const QStringList settings{"--interval", "1:30", "--break", "15:20", "--rider-gap", "15"};
+    TRun run = RunCli(QStringList{"optimize", QPath("thirty.csv"), "--gaps", "--seed", "3",
+                                  "--json", "-o", QPath("met.csv")} +
+                      settings);
+    ASSERT_EQ(run.Code, 0) << run.Err;
+    const QJsonObject json = Json(run);
+    const QJsonObject gaps = json["gaps"].toObject();
+    EXPECT_EQ(gaps["short"].toInteger(-1), 0);
+    EXPECT_EQ(gaps["minutes_missing"].toDouble(-1), 0);
+    EXPECT_EQ(gaps["lower_bound"].toInteger(-1), 0);
+    EXPECT_TRUE(gaps["proven"].toBool());
+    EXPECT_EQ(gaps["riders_below"].toInteger(-1), 0);
+    EXPECT_EQ(gaps["horses_below"].toInteger(-1), 0);
+    EXPECT_EQ(json["phase"].toString(), QStringLiteral("Tous les écarts respectés"));
+    EXPECT_EQ(json["passes"].toArray().size(), 30);
+
+    // The start list of the order written says the same.
+    run = RunCli(QStringList{"startlist", QPath("met.csv"), "--json"} + settings);
+    ASSERT_EQ(run.Code, 0) << run.Err;
+    EXPECT_EQ(Json(run)["riders_below"].toInteger(-1), 0);
+
+    // The same seed and threads give the same order.
+    const TRun again = RunCli(
+        QStringList{"optimize", QPath("thirty.csv"), "--gaps", "--seed", "3", "--json"} + settings);
+    EXPECT_EQ(Json(again)["passes"], json["passes"]);
+}
+
+TEST_F(Cli, GapsUnavoidableByCountingAreProvenInOneLine) {
+    // Ten riders who each need 20 lines between their two rides in a class of 30.
+    WriteFile(Path("tight.csv"), TwiceRidersFile(10, 10));
+    const QStringList args{"optimize", QPath("tight.csv"), "--gaps", "--interval",
+                           "1:30",     "--rider-gap",      "31",     "--horse-gap",
+                           "0",        "--seconds",        "1"};
+    TRun run = RunCli(args + QStringList{"--json"});
+    ASSERT_EQ(run.Code, 0) << run.Err;
+    const QJsonObject gaps = Json(run)["gaps"].toObject();
+    EXPECT_EQ(gaps["short"].toInteger(-1), 1);
+    EXPECT_EQ(gaps["lower_bound"].toInteger(-1), 1);
+    EXPECT_TRUE(gaps["proven"].toBool());
+    EXPECT_EQ(gaps["riders_below"].toInteger(-1), 1);
+    EXPECT_EQ(Json(run)["phase"].toString(), QStringLiteral("Écarts courts inévitables : 1"));
+
+    run = RunCli(args, "fr_FR.UTF-8");
+    ASSERT_EQ(run.Code, 0) << run.Err;
+    const auto lines = QString::fromStdString(run.Out).split('\n', Qt::SkipEmptyParts);
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines.front(), QStringLiteral("Écarts courts inévitables : 1"));
+    EXPECT_TRUE(
+        lines.back().startsWith(QStringLiteral("Écarts courts : 1 · Minutes manquantes : ")))
+        << lines.back().toStdString();
+    EXPECT_TRUE(lines.back().endsWith(QStringLiteral(" · Borne : 1 · Cavaliers : 1 · Chevaux : 0")))
+        << lines.back().toStdString();
+}
+
+TEST_F(Cli, StartListFlagsAMinimumInStarts) {
+    // Rider A on lines 1, 2 and 5: none between the first two, two before the third.
+    const TRun run = RunCli({"startlist", QPath("worked.csv"), "--rider-starts", "2", "--json"});
+    ASSERT_EQ(run.Code, 0) << run.Err;
+    std::vector<bool> flags;
+    for (const QJsonValue& row : Json(run)["rows"].toArray())
+        flags.push_back(row.toObject()["flag_rider"].toBool());
+    // B on lines 3 and 6: two between.
+    EXPECT_EQ(flags, (std::vector<bool>{false, true, false, false, false, false}));
+}
