@@ -9,6 +9,7 @@
 #include "ui/list_box.h"
 #include "ui/load_run.h"
 #include "ui/pass_list_box.h"
+#include "ui/gap_run.h"
 #include "ui/search_run.h"
 #include "ui/startlist_page.h"
 #include "ui/style.h"
@@ -88,6 +89,7 @@ TMainForm::TMainForm(TMainFormSeams seams, QWidget* parent)
     BuildSetupPage();
     StartList = new TStartListPage(*Comp, Seams, Seps);
     Pages->addTab(StartList, QStringLiteral("Départs"));
+    StartList->AddGapButton(actGapOptim);
     BuildEdits();
     setTabOrder(sedDeep, lstJks);
     setTabOrder(lstJks, lstCvs);
@@ -109,6 +111,7 @@ TMainForm::~TMainForm() {
     // The history, emptied as the window's children go, would report it to a window half gone.
     History->blockSignals(true);
     delete Search;
+    delete GapSearch;
     delete Load;
 }
 
@@ -165,6 +168,12 @@ void TMainForm::BuildActions() {
          "Recherche approfondie\r\nd'un meilleur ordre",
          {QKeySequence(Qt::CTRL | Qt::Key_D)},
          &TMainForm::actDeepOptimDo},
+        {actGapOptim,
+         "actGapOptim",
+         "Optimiser les écarts",
+         "Un ordre où chaque cavalier et chaque cheval\r\nrespecte son écart minimal",
+         {QKeySequence(Qt::CTRL | Qt::Key_E)},
+         &TMainForm::actGapOptimDo},
     };
     for (const auto& d : defs) {
         d.Action = Named(new QAction(d.Caption, this), d.Name);
@@ -183,6 +192,7 @@ void TMainForm::StopKeyPress() {
     // A step-by-step run reads the request after its current exchange.
     StopRequest = true;
     if (Search != nullptr) Search->Cancel();
+    if (GapSearch != nullptr) GapSearch->Cancel();
     if (Load != nullptr) Load->Cancel();
 }
 
@@ -406,6 +416,10 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     if (Search != nullptr) {
         Search->Cancel();
         Search->Settle();
+    }
+    if (GapSearch != nullptr) {
+        GapSearch->Cancel();
+        GapSearch->Settle();
     }
     event->accept();
 }

@@ -29,6 +29,7 @@ class QToolButton;
 class QUndoStack;
 class TListBox;
 class TLoadRun;
+class TGapRun;
 class TSearchRun;
 class TStartListPage;
 
@@ -66,6 +67,7 @@ class TMainForm : public QWidget, private TCompetitionHost {
     void actOptimDo();
     void actRunOptDo();
     void actDeepOptimDo();
+    void actGapOptimDo();
     void seLxyChange();
     void lstJksSelect(int row);
     void lstCvsSelect(int row);
@@ -101,6 +103,10 @@ class TMainForm : public QWidget, private TCompetitionHost {
     // The search's progress in the phase label, and its order applied once it has finished.
     void SearchProgress();
     void SearchEnd();
+    // The optimisation of the gaps: its progress and outcome in the summary line of "Départs",
+    // its order applied as one step of the history.
+    void GapProgress();
+    void GapEnd();
     // Reads the file on a thread of its own; waits for it a moment, then shows its progress.
     void StartLoad(const std::string& path);
     void LoadProgress();
@@ -121,6 +127,8 @@ class TMainForm : public QWidget, private TCompetitionHost {
     bool Stepping = false;
     // The search under way, on a copy of the competition; the window takes its order back.
     TSearchRun* Search = nullptr;
+    // The optimisation of the gaps under way, on a copy of the competition.
+    TGapRun* GapSearch = nullptr;
     // A load under way, on a thread of its own, and the phase label's text before it.
     TLoadRun* Load = nullptr;
     QString PhaseBeforeLoad;
@@ -193,6 +201,7 @@ class TMainForm : public QWidget, private TCompetitionHost {
     QAction* actOptim = nullptr;
     QAction* actRunOpt = nullptr;
     QAction* actDeepOptim = nullptr;
+    QAction* actGapOptim = nullptr;
     // Escape, while a run that it stops is under way.
     QShortcut* StopKey = nullptr;
 

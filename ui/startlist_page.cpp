@@ -11,7 +11,9 @@
 #include "ui/startlist_model.h"
 #include "ui/style.h"
 
+#include <QAction>
 #include <QBoxLayout>
+#include <QComboBox>
 #include <QEvent>
 #include <QFile>
 #include <QHeaderView>
@@ -76,11 +78,34 @@ QTimeEdit::up-button, QTimeEdit::down-button { background: #3A3A3A; width: 14px;
 QTimeEdit::up-button:hover, QTimeEdit::down-button:hover { background: #5C5C5C; }
 QTimeEdit::up-arrow { border-left: 4px solid none; border-right: 4px solid none; border-bottom: 5px solid %3; width: 0; height: 0; }
 QTimeEdit::down-arrow { border-left: 4px solid none; border-right: 4px solid none; border-top: 5px solid %3; width: 0; height: 0; }
+QComboBox { background: %2; color: white; border: none; padding-left: 6px; }
+QComboBox QAbstractItemView { background: %2; color: white; selection-background-color: #5C5C5C; }
+QComboBox::drop-down { background: #3A3A3A; width: 14px; border: none; }
+QComboBox::down-arrow { border-left: 4px solid none; border-right: 4px solid none; border-top: 5px solid %3; width: 0; height: 0; }
 QTableView { background: %2; alternate-background-color: #363636; color: white; border: none; gridline-color: %1; }
 QHeaderView::section { background: #3A3A3A; color: white; border: none; border-right: 1px solid %1; padding: 0 4px; }
 QTableCornerButton::section { background: #3A3A3A; border: none; }
 )")
         .arg(Style::Background, Style::ControlBackground, Style::ButtonText);
+}
+
+// The unit of a minimum: minutes, or other passages between two starts.
+QComboBox* UnitBox(QWidget* parent, const char* name, const QString& hint) {
+    auto* box = Named(new QComboBox(parent), name);
+    box->addItem(QStringLiteral("min"));
+    box->addItem(QStringLiteral("départs"));
+    box->setFont(Style::ButtonFont(false));
+    box->setFixedHeight(23);
+    box->setToolTip(hint);
+    return box;
+}
+
+QHBoxLayout* Beside(QWidget* left, QWidget* right) {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(6);
+    row->addWidget(left, 3);
+    row->addWidget(right, 2);
+    return row;
 }
 
 // Where a break goes among the others, kept in the order of their lines, one per line.
@@ -114,6 +139,7 @@ TStartListPage::TStartListPage(const TCompetition& comp, const TMainFormSeams& s
     row->setContentsMargins(10, 8, 6, 8);
     row->setSpacing(12);
     auto* panel = Named(new QWidget(this), "pnlStartSettings");
+    pnlSettings = panel;
     panel->setFixedWidth(212);
     BuildSettings(panel);
     row->addWidget(panel, 0);
@@ -197,8 +223,14 @@ void TStartListPage::BuildSettings(QWidget* panel) {
                       QStringLiteral("Un cavalier qui repart plus tôt est signalé ; 0 : jamais"));
     seHorseGap = Spin(panel, "seHorseGap", 0, MaxGapMinutes, QStringLiteral(" min"),
                       QStringLiteral("Un cheval qui repart plus tôt est signalé ; 0 : jamais"));
-    section(Caption(panel, "lbl_RiderGap", QStringLiteral("Écart minimal cavalier")), seRiderGap);
-    section(Caption(panel, "lbl_HorseGap", QStringLiteral("Écart minimal cheval")), seHorseGap);
+    const QString unitHint =
+        QStringLiteral("En minutes, ou en départs : autant d'autres passages au moins entre deux");
+    cbxRiderGapUnit = UnitBox(panel, "cbxRiderGapUnit", unitHint);
+    cbxHorseGapUnit = UnitBox(panel, "cbxHorseGapUnit", unitHint);
+    section(Caption(panel, "lbl_RiderGap", QStringLiteral("Écart minimal cavalier")), nullptr);
+    column->addLayout(Beside(seRiderGap, cbxRiderGapUnit));
+    section(Caption(panel, "lbl_HorseGap", QStringLiteral("Écart minimal cheval")), nullptr);
+    column->addLayout(Beside(seHorseGap, cbxHorseGapUnit));
 
     lstBreaks = Named(new QListWidget(panel), "lstBreaks");
     lstBreaks->setFont(Style::ButtonFont(false));
@@ -232,6 +264,8 @@ void TStartListPage::BuildSettings(QWidget* panel) {
         connect(spin, &QSpinBox::valueChanged, this, &TStartListPage::seIntervalChange);
     for (QSpinBox* spin : {seRiderGap, seHorseGap})
         connect(spin, &QSpinBox::valueChanged, this, &TStartListPage::seGapChange);
+    for (QComboBox* box : {cbxRiderGapUnit, cbxHorseGapUnit})
+        connect(box, &QComboBox::currentIndexChanged, this, &TStartListPage::cbxGapUnitChange);
     connect(btnBreakAdd, &QToolButton::clicked, this, &TStartListPage::btnBreakAddClick);
     connect(btnBreakRemove, &QToolButton::clicked, this, &TStartListPage::btnBreakRemoveClick);
     connect(lstBreaks, &QListWidget::itemSelectionChanged, this,
@@ -291,6 +325,15 @@ void TStartListPage::ReadSettings() {
     if (ParseStartInterval(text("interval"), value)) Settings.Interval = value;
     if (ParseGapMinutes(text("riderGap"), value)) Settings.RiderGapMinutes = value;
     if (ParseGapMinutes(text("horseGap"), value)) Settings.HorseGapMinutes = value;
+    // A minimum in starts is kept as its number of starts; without one, the minutes count.
+    if (ParseGapStarts(text("riderStarts"), value)) {
+        Settings.RiderGapUnit = TGapUnit::Starts;
+        Settings.RiderGapStarts = value;
+    }
+    if (ParseGapStarts(text("horseStarts"), value)) {
+        Settings.HorseGapUnit = TGapUnit::Starts;
+        Settings.HorseGapStarts = value;
+    }
     const QStringList breaks = Utf8Text(text("breaks")).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     for (const QString& b : breaks) {
         TStartBreak brk;
@@ -313,12 +356,14 @@ void TStartListPage::ShowSettings() {
     const QSignalBlocker blocks[] = {QSignalBlocker(edtTitle),      QSignalBlocker(tedFirstStart),
                                      QSignalBlocker(seIntervalMin), QSignalBlocker(seIntervalSec),
                                      QSignalBlocker(seRiderGap),    QSignalBlocker(seHorseGap)};
+    ShowGapMinimum(seRiderGap, cbxRiderGapUnit, Settings.RiderGapUnit, Settings.RiderGapMinutes,
+                   Settings.RiderGapStarts);
+    ShowGapMinimum(seHorseGap, cbxHorseGapUnit, Settings.HorseGapUnit, Settings.HorseGapMinutes,
+                   Settings.HorseGapStarts);
     edtTitle->setText(Utf8Text(Settings.Title));
     tedFirstStart->setTime(QTime(0, 0).addSecs(Settings.FirstStart));
     seIntervalMin->setValue(Settings.Interval / SecondsPerMinute);
     seIntervalSec->setValue(Settings.Interval % SecondsPerMinute);
-    seRiderGap->setValue(Settings.RiderGapMinutes);
-    seHorseGap->setValue(Settings.HorseGapMinutes);
     FillBreakList();
 }
 
@@ -360,7 +405,9 @@ bool TStartListPage::event(QEvent* event) {
 void TStartListPage::Refresh() {
     BuildStartList(Comp, Settings, List);
     Model->Show(List, Seps.Decimal);
-    lblStartSummary->setText(Utf8Text(StartSummaryText(List)));
+    const QString summary = Utf8Text(StartSummaryText(List));
+    const bool outcome = !Outcome.isEmpty() && OutcomeFor == Fingerprint();
+    lblStartSummary->setText(outcome ? Outcome + QStringLiteral(" · ") + summary : summary);
     // A break stands between two passages.
     const bool room = Comp.NbPass >= 2;
     seBreakAfter->setMaximum(std::max(1, Comp.NbPass - 1));
@@ -402,11 +449,88 @@ void TStartListPage::seIntervalChange() {
 }
 
 void TStartListPage::seGapChange() {
-    Settings.RiderGapMinutes = seRiderGap->value();
-    Settings.HorseGapMinutes = seHorseGap->value();
-    WriteSetting("riderGap", QString::number(Settings.RiderGapMinutes));
-    WriteSetting("horseGap", QString::number(Settings.HorseGapMinutes));
+    const auto take = [this](QSpinBox* spin, TGapUnit unit, int32_t& minutes, int32_t& starts,
+                             const char* minutesKey, const char* startsKey) {
+        if (unit == TGapUnit::Starts) {
+            starts = spin->value();
+            WriteSetting(startsKey, QString::number(starts));
+        } else {
+            minutes = spin->value();
+            WriteSetting(minutesKey, QString::number(minutes));
+            if (Store) Store->remove(QString::fromLatin1(Group) + startsKey);
+        }
+    };
+    take(seRiderGap, Settings.RiderGapUnit, Settings.RiderGapMinutes, Settings.RiderGapStarts,
+         "riderGap", "riderStarts");
+    take(seHorseGap, Settings.HorseGapUnit, Settings.HorseGapMinutes, Settings.HorseGapStarts,
+         "horseGap", "horseStarts");
     Refresh();
+}
+
+void TStartListPage::cbxGapUnitChange() {
+    const auto unitOf = [](const QComboBox* box) {
+        return box->currentIndex() == 1 ? TGapUnit::Starts : TGapUnit::Minutes;
+    };
+    Settings.RiderGapUnit = unitOf(cbxRiderGapUnit);
+    Settings.HorseGapUnit = unitOf(cbxHorseGapUnit);
+    ShowGapMinimum(seRiderGap, cbxRiderGapUnit, Settings.RiderGapUnit, Settings.RiderGapMinutes,
+                   Settings.RiderGapStarts);
+    ShowGapMinimum(seHorseGap, cbxHorseGapUnit, Settings.HorseGapUnit, Settings.HorseGapMinutes,
+                   Settings.HorseGapStarts);
+    seGapChange();
+}
+
+void TStartListPage::ShowGapMinimum(QSpinBox* spin, QComboBox* unitBox, TGapUnit unit,
+                                    int32_t minutes, int32_t starts) {
+    const QSignalBlocker blockSpin(spin);
+    const QSignalBlocker blockBox(unitBox);
+    const bool inStarts = unit == TGapUnit::Starts;
+    unitBox->setCurrentIndex(inStarts ? 1 : 0);
+    spin->setRange(0, inStarts ? MaxGapStarts : MaxGapMinutes);
+    spin->setSuffix(inStarts ? QString() : QStringLiteral(" min"));
+    spin->setValue(inStarts ? starts : minutes);
+}
+
+void TStartListPage::AddGapButton(QAction* action) {
+    auto* button = Named(new QToolButton(pnlSettings), "btnGapOptim");
+    button->setDefaultAction(action);
+    button->setAutoRaise(true);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setFont(Style::ButtonFont(true));
+    button->setFixedHeight(30);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto* column = static_cast<QVBoxLayout*>(pnlSettings->layout());
+    column->addSpacing(8);
+    column->addWidget(button);
+}
+
+void TStartListPage::ShowOutcome(const QString& text) {
+    Outcome = text;
+    OutcomeFor = Fingerprint();
+    Refresh();
+}
+
+// The order and the settings in one number: an outcome is shown only for what it was given for.
+uint64_t TStartListPage::Fingerprint() const {
+    uint64_t h = 1469598103934665603u;
+    const auto mix = [&h](int64_t v) { h = (h ^ static_cast<uint64_t>(v)) * 1099511628211u; };
+    for (int32_t i = 0; i < Comp.NbPass; ++i) {
+        mix(Comp.Passes[i].Jk);
+        mix(Comp.Passes[i].Cv);
+    }
+    mix(Comp.NbPass);
+    for (const int64_t v :
+         {int64_t{Settings.FirstStart}, int64_t{Settings.Interval},
+          int64_t{Settings.RiderGapMinutes}, int64_t{Settings.HorseGapMinutes},
+          int64_t{Settings.RiderGapStarts}, int64_t{Settings.HorseGapStarts},
+          static_cast<int64_t>(Settings.RiderGapUnit), static_cast<int64_t>(Settings.HorseGapUnit)})
+        mix(v);
+    for (const TStartBreak& b : Settings.Breaks) {
+        mix(b.AfterLine);
+        mix(b.Minutes);
+    }
+    return h;
 }
 
 void TStartListPage::btnBreakAddClick() {

@@ -13,6 +13,8 @@
 #include <memory>
 #include <string>
 
+class QAction;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -34,6 +36,14 @@ class TStartListPage : public QWidget {
     // The running order changed, or became empty: the table follows at once when the page is
     // shown, else when it is next shown.
     void OrderChanged();
+
+    // The settings the list is built with, which the optimisation of the gaps works for.
+    [[nodiscard]] const TStartListSettings& CurrentSettings() const { return Settings; }
+    // The window's action that optimises the gaps, as a button under the settings.
+    void AddGapButton(QAction* action);
+    // A text for the summary line ahead of the list's own summary (the optimisation's progress
+    // or outcome), shown while the order and the settings stay as they are now.
+    void ShowOutcome(const QString& text);
 
   protected:
     bool event(QEvent* event) override;
@@ -57,6 +67,11 @@ class TStartListPage : public QWidget {
     void btnBreakAddClick();
     void btnBreakRemoveClick();
     void seGapChange();
+    void cbxGapUnitChange();
+    // The minimum of a kind in its unit: the spin's range and value follow the choice.
+    void ShowGapMinimum(QSpinBox* spin, QComboBox* unitBox, TGapUnit unit, int32_t minutes,
+                        int32_t starts);
+    [[nodiscard]] uint64_t Fingerprint() const;
     void btnPrintClick();
     void btnExportPdfClick();
     void btnExportCsvClick();
@@ -88,6 +103,12 @@ class TStartListPage : public QWidget {
     QToolButton* btnBreakRemove = nullptr;
     QSpinBox* seRiderGap = nullptr;
     QSpinBox* seHorseGap = nullptr;
+    QComboBox* cbxRiderGapUnit = nullptr;
+    QComboBox* cbxHorseGapUnit = nullptr;
+    QWidget* pnlSettings = nullptr;
+    // The text shown ahead of the summary, and the order and settings it was given for.
+    QString Outcome;
+    uint64_t OutcomeFor = 0;
     QToolButton* btnPrint = nullptr;
     QToolButton* btnExportPdf = nullptr;
     QToolButton* btnExportCsv = nullptr;

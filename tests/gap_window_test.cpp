@@ -1,0 +1,188 @@
+// "Optimiser les écarts" on the page "Départs": beside the window, one step of the history, its
+// outcome in the summary line.
+#include "tests/ui_fixture.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QSettings>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace {
+
+// Riders 1 to `twice` on two horses each, then `once` on one, every horse ridden once; each
+// rider's passages side by side.
+QByteArray TwiceRiders(int twice, int once) {
+    QByteArray file;
+    int horse = 0;
+    for (int r = 1; r <= twice + once; ++r)
+        for (int k = 0; k < (r <= twice ? 2 : 1); ++k) {
+            ++horse;
+            file += QByteArray::number(r) + ";R" + QByteArray::number(r) + ";" +
+                    QByteArray::number(horse) + ";H" + QByteArray::number(horse) + "\r\n";
+        }
+    return file;
+}
+
+std::vector<std::pair<int32_t, int32_t>> Sorted(const TCompetition& c) {
+    std::vector<std::pair<int32_t, int32_t>> out;
+    for (int32_t k = 0; k < c.NbPass; ++k)
+        out.emplace_back(c.Passes[k].Jk, c.Passes[k].Cv);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+class GapWindowTest : public FormTest {
+  protected:
+    template <typename T = QWidget> T* Find(const char* name) const {
+        T* child = Form->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(child, nullptr) << name;
+        return child;
+    }
+    void ShowStartList() {
+        Show();
+        auto* pages = Find<QTabWidget>("Pages");
+        QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {},
+                          pages->tabBar()->tabRect(3).center());
+        ASSERT_EQ(pages->currentIndex(), 3);
+    }
+    // 1:30 per start, the riders' minimum, the horses' minimum, and a break when asked.
+    void Settle(int riderMinutes, int horseMinutes, int breakAfter = 0, int breakMinutes = 0) {
+        Find<QSpinBox>("seIntervalMin")->setValue(1);
+        Find<QSpinBox>("seIntervalSec")->setValue(30);
+        Find<QSpinBox>("seRiderGap")->setValue(riderMinutes);
+        Find<QSpinBox>("seHorseGap")->setValue(horseMinutes);
+        if (breakAfter > 0) {
+            Find<QSpinBox>("seBreakAfter")->setValue(breakAfter);
+            Find<QSpinBox>("seBreakMinutes")->setValue(breakMinutes);
+            QTest::mouseClick(Find<QAbstractButton>("btnBreakAdd"), Qt::LeftButton);
+        }
+    }
+    [[nodiscard]] QString Summary() const { return Find<QLabel>("lblStartSummary")->text(); }
+    void RunToItsEnd() {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !Form->IsBusy(); }, 30000));
+    }
+};
+
+} // namespace
+
+TEST_F(GapWindowTest, ThirtyPassagesWithABreakEndWithEveryGapMetInOneStep) {
+    EXPECT_EQ(Action("actGapOptim")->text(), QStringLiteral("Optimiser les écarts"));
+    EXPECT_EQ(Action("actGapOptim")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
+    EXPECT_EQ(Find<QToolButton>("btnGapOptim")->defaultAction(), Action("actGapOptim"));
+    Load(TwiceRiders(10, 10));
+    ShowStartList();
+    Settle(15, 30, 15, 20);
+    // Each rider's two rides side by side: nine riders below their minimum, the eighth's rides
+    // lying on either side of the break.
+    ASSERT_TRUE(Summary().contains(QStringLiteral("9 cavaliers sous l'écart minimal")))
+        << Summary().toStdString();
+    const auto before = Sorted(Form->Competition());
+    const auto loaded = Form->Competition().Passes;
+
+    TEnabledLog log{Find<QWidget>("btnGapOptim"), Button("btnDeepOptim")};
+    QTest::keyClick(Form.get(), Qt::Key_E, Qt::ControlModifier);
+    EXPECT_TRUE(Form->IsBusy());
+    RunToItsEnd();
+
+    EXPECT_TRUE(Summary().startsWith(QStringLiteral("Tous les écarts respectés · Dernier départ ")))
+        << Summary().toStdString();
+    EXPECT_TRUE(Summary().endsWith(QStringLiteral(" · Aucun écart sous le minimum")))
+        << Summary().toStdString();
+    const TCompetition& c = Form->Competition();
+    EXPECT_EQ(Sorted(c), before);
+    // The page "Ordre" shows the order with its neighbourhood cost, the loaded total the
+    // reference.
+    EXPECT_EQ(c.CostRef, 300);
+    EXPECT_EQ(Text("lblCost").toLongLong(), c.Cost);
+    EXPECT_EQ(Text("lblPhase"), QStringLiteral("Tous les écarts respectés"));
+    // Both disabled while it runs, enabled again at its end.
+    EXPECT_EQ(log.Log,
+              (QStringList{"btnDeepOptim-", "btnGapOptim-", "btnDeepOptim+", "btnGapOptim+"}));
+    EXPECT_EQ(Form->windowTitle().endsWith(" *"), true);
+
+    // One step of the history: undone, the loaded order and its short gaps are back.
+    Action("actUndo")->trigger();
+    for (int32_t k = 0; k < c.NbPass; ++k) {
+        EXPECT_EQ(c.Passes[k].Jk, loaded[k].Jk);
+        EXPECT_EQ(c.Passes[k].Cv, loaded[k].Cv);
+    }
+    EXPECT_TRUE(Summary().contains(QStringLiteral("9 cavaliers sous l'écart minimal")));
+    EXPECT_FALSE(Summary().contains(QStringLiteral("respectés")));
+}
+
+TEST_F(GapWindowTest, ShortGapsUnavoidableByCountingAreSaidSo) {
+    Load(TwiceRiders(10, 10));
+    ShowStartList();
+    // Ten riders who each need 20 lines between their rides in a class of 30.
+    Settle(31, 0);
+    Action("actGapOptim")->trigger();
+    RunToItsEnd();
+    EXPECT_TRUE(
+        Summary().startsWith(QStringLiteral("Écarts courts inévitables : 1 · Dernier départ")))
+        << Summary().toStdString();
+    EXPECT_TRUE(Summary().endsWith(QStringLiteral("1 cavalier sous l'écart minimal")));
+    // A change of the settings is a new question: the outcome goes.
+    Find<QSpinBox>("seRiderGap")->setValue(30);
+    EXPECT_FALSE(Summary().contains(QStringLiteral("inévitables")));
+}
+
+TEST_F(GapWindowTest, EscapeStopsTheSearchAndKeepsTheBestOrder) {
+    // 120 passages of riders on three horses each, most horses of two riders, 88 minutes apart
+    // in three hours: far more than the time given to settle.
+    QByteArray file;
+    for (int k = 0; k < 120; ++k) {
+        const QByteArray jk = QByteArray::number(1 + k % 40);
+        const QByteArray cv = QByteArray::number(1 + (k * 7) % 60);
+        file += jk + ";R" + jk + ";" + cv + ";H" + cv + "\r\n";
+    }
+    Load(file);
+    Spin("seSearchSecs")->setValue(60);
+    ShowStartList();
+    Settle(88, 88);
+    const auto before = Sorted(Form->Competition());
+    Action("actGapOptim")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Summary().startsWith("Recherche : "); }, 5000))
+        << Summary().toStdString();
+    EXPECT_TRUE(Action("actGapOptim")->toolTip().endsWith(QStringLiteral("Échap : arrêter")));
+    QTest::keyClick(Form.get(), Qt::Key_Escape);
+    RunToItsEnd();
+    EXPECT_EQ(Sorted(Form->Competition()), before);
+    EXPECT_TRUE(Summary().contains(QStringLiteral("Recherche interrompue")) ||
+                Summary().contains(QStringLiteral("inévitables")))
+        << Summary().toStdString();
+    EXPECT_FALSE(Action("actGapOptim")->toolTip().endsWith(QStringLiteral("Échap : arrêter")));
+}
+
+TEST_F(GapWindowTest, AMinimumInStartsIsAChoiceOnThePageKeptBetweenRuns) {
+    Load(WorkedFile);
+    ShowStartList();
+    auto* unit = Find<QComboBox>("cbxRiderGapUnit");
+    ASSERT_EQ(unit->count(), 2);
+    EXPECT_EQ(unit->itemText(0), "min");
+    EXPECT_EQ(unit->itemText(1), QStringLiteral("départs"));
+    unit->setCurrentIndex(1);
+    auto* spin = Find<QSpinBox>("seRiderGap");
+    EXPECT_EQ(spin->maximum(), 255);
+    spin->setValue(2);
+    // Alice rides on lines 1, 2 and 5: nothing between the first two.
+    EXPECT_TRUE(Summary().contains(QStringLiteral("1 cavalier sous l'écart minimal")))
+        << Summary().toStdString();
+
+    Form.reset();
+    const QSettings stored(Dir.filePath("settings.ini"), QSettings::IniFormat);
+    EXPECT_EQ(stored.value("startlist/riderStarts").toString(), "2");
+    Form = std::make_unique<TMainForm>(FormSeams);
+    EXPECT_EQ(Find<QComboBox>("cbxRiderGapUnit")->currentIndex(), 1);
+    EXPECT_EQ(Find<QSpinBox>("seRiderGap")->value(), 2);
+    // Back to minutes: the minutes come back, and the starts are no longer kept.
+    Find<QComboBox>("cbxRiderGapUnit")->setCurrentIndex(0);
+    EXPECT_EQ(Find<QSpinBox>("seRiderGap")->value(), 10);
+    EXPECT_EQ(Find<QSpinBox>("seRiderGap")->maximum(), 1440);
+    Form.reset();
+    EXPECT_FALSE(QSettings(Dir.filePath("settings.ini"), QSettings::IniFormat)
+                     .contains("startlist/riderStarts"));
+}

@@ -1,0 +1,51 @@
+// The optimisation of the gaps from the page "Départs": it runs beside the window over a copy of
+// the order, as "Approfondir" does, then its order is applied as one step of the history.
+#include "ui/mainform.h"
+
+#include "engine/gap_texts.h"
+#include "engine/optimizer.h"
+#include "ui/display_text.h"
+#include "ui/gap_run.h"
+#include "ui/startlist_page.h"
+
+#include <QShortcut>
+#include <QSpinBox>
+
+void TMainForm::actGapOptimDo() {
+    if (Busy || Comp->NbPass <= 0) return;
+    Busy = true;
+    BeginChange();
+    StopRequest = false;
+    OptimizeBegin(false);
+    TGapSearchOptions options;
+    options.Seconds = seSearchSecs->value();
+    options.Seed = static_cast<uint32_t>(Rng());
+    GapSearch = new TGapRun(*Comp, StartList->CurrentSettings(), options, this);
+    connect(GapSearch, &TBackgroundJob::Progress, this, &TMainForm::GapProgress);
+    connect(GapSearch, &TBackgroundJob::Finished, this, &TMainForm::GapEnd);
+    GapProgress();
+    StopKey->setEnabled(true);
+    ShowStopHint(true);
+}
+
+void TMainForm::GapProgress() {
+    StartList->ShowOutcome(Utf8Text(GapProgressText(GapSearch->Percent(), GapSearch->BestShort())));
+}
+
+void TMainForm::GapEnd() {
+    StopKey->setEnabled(false);
+    const TGapSearchResult result = GapSearch->Result();
+    const int64_t before = Comp->CalcAllCosts();
+    Comp->Passes = GapSearch->Work().Passes;
+    // Its signal is still being sent: the run goes once the window is back in its event loop.
+    GapSearch->deleteLater();
+    GapSearch = nullptr;
+    // As after an optimisation: the reference is the total before, the display the total after.
+    Comp->CostRef = before;
+    ShowPhase(GapOutcomeText(result));
+    ShowResults();
+    StartList->ShowOutcome(Utf8Text(GapOutcomeText(result)));
+    OptimizeEnd(HighestCostPassage(*Comp));
+    EndChange(QStringLiteral("Optimiser les écarts"));
+    Busy = false;
+}
