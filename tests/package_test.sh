@@ -40,6 +40,7 @@ done
 expected="./usr/bin/concours
 ./usr/bin/concours-cli
 ./usr/share/applications/concours.desktop
+./usr/share/doc/concours/copyright
 ./usr/share/icons/hicolor/256x256/apps/concours.png
 ./usr/share/icons/hicolor/32x32/apps/concours.png
 ./usr/share/man/man1/concours-cli.1.gz"
