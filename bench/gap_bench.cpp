@@ -1,0 +1,151 @@
+// The optimisation of the gaps on classes near the limit of what can be met.
+//   build/release/bench/gap_bench [--fields 6] [--sizes 30,48,72,120] [--label 10] [--detail]
+// For each size, seeded classes as organisers enter them (tests/support/gap_classes.h). The
+// riders' minimum of each is set at its limit, found by bisection: the largest minimum, in whole
+// minutes, for which an order meets every gap. Each answer is exact: "yes" comes with an order
+// without a short gap, "no" with a proof (a counting bound, or the SAT solver's), from runs of
+// --label seconds; a class whose limit stays unknown, or lies outside 15 to 40 minutes, is
+// replaced by the next seed. Then two fields per class: at the limit (every gap can be met) and
+// one minute past it (short gaps cannot be avoided). The table gives, for budgets of 0.3, 1 and
+// 3 s on every core, the share of the first where the optimiser meets every gap, and of the
+// second where it proves its short gaps unavoidable.
+#include "engine/gap_search.h"
+#include "tests/support/gap_classes.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double Budgets[] = {0.3, 1.0, 3.0};
+constexpr int32_t LeastMinimum = 15;
+constexpr int32_t MostMinimum = 40;
+
+enum class TAnswer { Yes, No, Unknown };
+
+TGapSearchResult Run(const TGapField& field, int32_t riderMinutes, double seconds, uint32_t seed) {
+    auto c = std::make_unique<TCompetition>(*field.Class);
+    TStartListSettings s = field.Settings;
+    s.RiderGapMinutes = riderMinutes;
+    TGapSearchOptions options;
+    options.Seconds = seconds;
+    options.Seed = seed;
+    return SearchGaps(*c, s, options);
+}
+
+TAnswer Decide(const TGapField& field, int32_t riderMinutes, double seconds) {
+    const TGapSearchResult r = Run(field, riderMinutes, seconds, 99);
+    if (r.Best.Short == 0) return TAnswer::Yes;
+    if (r.LowerBound > 0) return TAnswer::No;
+    return TAnswer::Unknown;
+}
+
+// The largest riders' minimum with every gap met, or -1 when some answer stayed unknown.
+int32_t Limit(const TGapField& field, double seconds) {
+    int32_t yes = 5;
+    int32_t no = 120;
+    if (Decide(field, yes, seconds) != TAnswer::Yes || Decide(field, no, seconds) != TAnswer::No)
+        return -1;
+    while (no - yes > 1) {
+        const int32_t mid = (yes + no) / 2;
+        const TAnswer a = Decide(field, mid, seconds);
+        if (a == TAnswer::Unknown) return -1;
+        (a == TAnswer::Yes ? yes : no) = mid;
+    }
+    return yes;
+}
+
+struct TRow {
+    int32_t Size = 0;
+    int32_t Fields = 0;
+    int32_t Met[3] = {};
+    int32_t Proven[3] = {};
+    int32_t Replaced = 0; // classes whose limit stayed unknown or out of range
+    double Seconds = 0;   // of labelling
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int32_t fields = 6;
+    double label = 10;
+    bool detail = false;
+    std::vector<int32_t> sizes{30, 48, 72, 120};
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--fields") == 0 && i + 1 < argc) {
+            fields = std::atoi(argv[++i]);
+        } else if (std::strcmp(argv[i], "--label") == 0 && i + 1 < argc) {
+            label = std::atof(argv[++i]);
+        } else if (std::strcmp(argv[i], "--sizes") == 0 && i + 1 < argc) {
+            sizes.clear();
+            std::stringstream list(argv[++i]);
+            for (std::string item; std::getline(list, item, ',');)
+                sizes.push_back(std::atoi(item.c_str()));
+        } else if (std::strcmp(argv[i], "--detail") == 0) {
+            detail = true;
+        } else {
+            std::fprintf(stderr, "usage: gap_bench [--fields N] [--sizes 30,48,...] [--label S] "
+                                 "[--detail]\n");
+            return 2;
+        }
+    }
+
+    std::vector<TRow> rows;
+    for (const int32_t n : sizes) {
+        TRow row;
+        row.Size = n;
+        for (uint32_t seed = 1; row.Fields < fields && seed < 1000; ++seed) {
+            const TGapField field = NearLimitField(n, seed * 1009 + static_cast<uint32_t>(n));
+            const auto start = std::chrono::steady_clock::now();
+            const int32_t limit = Limit(field, label);
+            row.Seconds +=
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            if (limit < LeastMinimum || limit > MostMinimum) {
+                ++row.Replaced;
+                if (detail)
+                    std::fprintf(stderr, "%3d seed %3u: limit %d, replaced\n", n, seed, limit);
+                continue;
+            }
+            ++row.Fields;
+            for (int b = 0; b < 3; ++b) {
+                const TGapSearchResult met = Run(field, limit, Budgets[b], 1);
+                const TGapSearchResult past = Run(field, limit + 1, Budgets[b], 1);
+                row.Met[b] += met.Best.Short == 0 ? 1 : 0;
+                row.Proven[b] += past.Proven && past.Best.Short > 0 ? 1 : 0;
+                if (detail)
+                    std::fprintf(
+                        stderr,
+                        "%3d seed %3u: limit %2d min, interval %d s, horses %d min, "
+                        "%s; %.1f s: %d short at the limit; past it %d short, bound %d%s\n",
+                        n, seed, limit, field.Settings.Interval, field.Settings.HorseGapMinutes,
+                        field.Settings.Breaks.empty() ? "no break" : "a break", Budgets[b],
+                        met.Best.Short, past.Best.Short, past.LowerBound,
+                        past.Proven ? " (proven)" : "");
+            }
+        }
+        rows.push_back(row);
+    }
+
+    std::printf(
+        "Fields near the limit, riders' minimum at it (met) and one minute past it (past);\n"
+        "shares met and proven unavoidable with 0.3 s / 1 s / 3 s on every core.\n\n");
+    std::printf("%5s %7s | %-20s | %-20s | %s\n", "size", "fields", "met 0.3/1/3 s",
+                "proven 0.3/1/3 s", "labelling");
+    for (const TRow& r : rows) {
+        char met[64];
+        char proven[64];
+        std::snprintf(met, sizeof met, "%d/%d  %d/%d  %d/%d", r.Met[0], r.Fields, r.Met[1],
+                      r.Fields, r.Met[2], r.Fields);
+        std::snprintf(proven, sizeof proven, "%d/%d  %d/%d  %d/%d", r.Proven[0], r.Fields,
+                      r.Proven[1], r.Fields, r.Proven[2], r.Fields);
+        std::printf("%5d %7d | %-20s | %-20s | %.0f s, %d classes replaced\n", r.Size, r.Fields,
+                    met, proven, r.Seconds, r.Replaced);
+    }
+    return 0;
+}
