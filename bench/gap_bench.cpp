@@ -66,6 +66,7 @@ struct TRow {
     int32_t Fields = 0;
     int32_t Met[3] = {};
     int32_t Proven[3] = {};
+    int32_t BySolver = 0; // proofs at 3 s that needed the exact decision
     int32_t Replaced = 0; // classes whose limit stayed unknown or out of range
     double Seconds = 0;   // of labelling
 };
@@ -118,6 +119,7 @@ int main(int argc, char** argv) {
                 const TGapSearchResult past = Run(field, limit + 1, Budgets[b], 1);
                 row.Met[b] += met.Best.Short == 0 ? 1 : 0;
                 row.Proven[b] += past.Proven && past.Best.Short > 0 ? 1 : 0;
+                if (b == 2 && past.Proven && past.Decided) ++row.BySolver;
                 if (detail)
                     std::fprintf(
                         stderr,
@@ -135,8 +137,8 @@ int main(int argc, char** argv) {
     std::printf(
         "Fields near the limit, riders' minimum at it (met) and one minute past it (past);\n"
         "shares met and proven unavoidable with 0.3 s / 1 s / 3 s on every core.\n\n");
-    std::printf("%5s %7s | %-20s | %-20s | %s\n", "size", "fields", "met 0.3/1/3 s",
-                "proven 0.3/1/3 s", "labelling");
+    std::printf("%5s %7s | %-20s | %-20s | %-9s | %s\n", "size", "fields", "met 0.3/1/3 s",
+                "proven 0.3/1/3 s", "by solver", "labelling");
     for (const TRow& r : rows) {
         char met[64];
         char proven[64];
@@ -144,8 +146,8 @@ int main(int argc, char** argv) {
                       r.Fields, r.Met[2], r.Fields);
         std::snprintf(proven, sizeof proven, "%d/%d  %d/%d  %d/%d", r.Proven[0], r.Fields,
                       r.Proven[1], r.Fields, r.Proven[2], r.Fields);
-        std::printf("%5d %7d | %-20s | %-20s | %.0f s, %d classes replaced\n", r.Size, r.Fields,
-                    met, proven, r.Seconds, r.Replaced);
+        std::printf("%5d %7d | %-20s | %-20s | %-9d | %.0f s, %d classes replaced\n", r.Size,
+                    r.Fields, met, proven, r.BySolver, r.Seconds, r.Replaced);
     }
     return 0;
 }
