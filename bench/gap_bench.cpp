@@ -65,10 +65,11 @@ struct TRow {
     int32_t Size = 0;
     int32_t Fields = 0;
     int32_t Met[3] = {};
-    int32_t Proven[3] = {};
-    int32_t BySolver = 0; // proofs at 3 s that needed the exact decision
-    int32_t Replaced = 0; // classes whose limit stayed unknown or out of range
-    double Seconds = 0;   // of labelling
+    int32_t Unavoidable[3] = {}; // past the limit: some short gap proven unavoidable
+    int32_t Proven[3] = {};      // past the limit: the short gaps found proven the fewest
+    int32_t BySolver = 0;        // proofs at 3 s that needed the exact decision
+    int32_t Replaced = 0;        // classes whose limit stayed unknown or out of range
+    double Seconds = 0;          // of labelling
 };
 
 } // namespace
@@ -118,6 +119,7 @@ int main(int argc, char** argv) {
                 const TGapSearchResult met = Run(field, limit, Budgets[b], 1);
                 const TGapSearchResult past = Run(field, limit + 1, Budgets[b], 1);
                 row.Met[b] += met.Best.Short == 0 ? 1 : 0;
+                row.Unavoidable[b] += past.LowerBound > 0 ? 1 : 0;
                 row.Proven[b] += past.Proven && past.Best.Short > 0 ? 1 : 0;
                 if (b == 2 && past.Proven && past.Decided) ++row.BySolver;
                 if (detail)
@@ -136,18 +138,23 @@ int main(int argc, char** argv) {
 
     std::printf(
         "Fields near the limit, riders' minimum at it (met) and one minute past it (past);\n"
-        "shares met and proven unavoidable with 0.3 s / 1 s / 3 s on every core.\n\n");
-    std::printf("%5s %7s | %-20s | %-20s | %-9s | %s\n", "size", "fields", "met 0.3/1/3 s",
-                "proven 0.3/1/3 s", "by solver", "labelling");
+        "with 0.3 s / 1 s / 3 s on every core: at the limit, the share met; past it, the share\n"
+        "where short gaps are proven unavoidable (bound above 0), and where the short gaps found\n"
+        "are proven the fewest (\"inévitables\", proven: true).\n\n");
+    std::printf("%5s %7s | %-20s | %-20s | %-20s | %-9s | %s\n", "size", "fields", "met 0.3/1/3 s",
+                "unavoidable 0.3/1/3", "fewest 0.3/1/3 s", "by solver", "labelling");
     for (const TRow& r : rows) {
         char met[64];
+        char unavoidable[64];
         char proven[64];
         std::snprintf(met, sizeof met, "%d/%d  %d/%d  %d/%d", r.Met[0], r.Fields, r.Met[1],
                       r.Fields, r.Met[2], r.Fields);
+        std::snprintf(unavoidable, sizeof unavoidable, "%d/%d  %d/%d  %d/%d", r.Unavoidable[0],
+                      r.Fields, r.Unavoidable[1], r.Fields, r.Unavoidable[2], r.Fields);
         std::snprintf(proven, sizeof proven, "%d/%d  %d/%d  %d/%d", r.Proven[0], r.Fields,
                       r.Proven[1], r.Fields, r.Proven[2], r.Fields);
-        std::printf("%5d %7d | %-20s | %-20s | %-9d | %.0f s, %d classes replaced\n", r.Size,
-                    r.Fields, met, proven, r.BySolver, r.Seconds, r.Replaced);
+        std::printf("%5d %7d | %-20s | %-20s | %-20s | %-9d | %.0f s, %d classes replaced\n",
+                    r.Size, r.Fields, met, unavoidable, proven, r.BySolver, r.Seconds, r.Replaced);
     }
     return 0;
 }
