@@ -224,7 +224,6 @@ class TGapProver : public TSearchWorker {
         return (Bound + int64_t{1}) * TGapTable::ShortWeight;
     }
     [[nodiscard]] int32_t Span() const override { return SpanEpochs; }
-    [[nodiscard]] int32_t Proven() const { return Bound; }
 
   private:
     // A piece of the solver's work is about as long as this many epochs of the annealing.
@@ -324,24 +323,26 @@ TGapSearchResult SearchGaps(TCompetition& c, const TStartListSettings& settings,
         const int64_t threshold = (r.LowerBound + int64_t{1}) * TGapTable::ShortWeight;
         const TParallelOutcome out = RunParallel(workers, threshold, parallel, budget);
         r.Moves = out.Moves;
-        if (prover && prover->Proven() > r.LowerBound) {
-            r.LowerBound = std::min(prover->Proven(), r.Best.Short);
+        // What the exact decision proved, as far as the run has read it.
+        const auto proven = static_cast<int32_t>(out.Threshold / TGapTable::ShortWeight) - 1;
+        if (proven > r.LowerBound) {
+            r.LowerBound = std::min(proven, r.Best.Short);
             r.Decided = true;
         }
-        TSearchWorker& winner = *workers[out.BestWorker];
         if (out.BestWorker < annealers) {
             const TGapAnnealing& search = *searches[out.BestWorker];
+            // Every short gap left lies between pinned passages.
             if (search.IsSettled() && out.Reached)
-                r.LowerBound = std::max(r.LowerBound, static_cast<int32_t>(winner.BestValue() /
-                                                                           TGapTable::ShortWeight));
+                r.LowerBound = std::max(
+                    r.LowerBound, static_cast<int32_t>(out.BestValue / TGapTable::ShortWeight));
             r.SecondsToBest = search.SecondsToBest();
         } else {
             r.SecondsToBest = budget.Seconds();
             r.Decided = true;
         }
-        if (winner.BestValue() < greedyPacked && !winner.BestOrder().empty()) {
+        if (out.BestValue < greedyPacked && !out.BestOrder.empty()) {
             const auto given = c.Passes;
-            Apply(c, given, winner.BestOrder());
+            Apply(c, given, out.BestOrder);
             // The time missing and the neighbourhood total, once the short gaps are settled.
             OptimizeGaps(c, rules);
             r.Best = GapValueOf(c, rules);

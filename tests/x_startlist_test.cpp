@@ -122,3 +122,18 @@ TEST_F(XStartListTest, ThePrintDialogIsReadableAndEscapeClosesItPrintingNothing)
     EXPECT_TRUE(Form->isActiveWindow() || QTest::qWaitFor([&] { return Form->isActiveWindow(); }))
         << "back to the window";
 }
+
+TEST_F(XStartListTest, ControlEOptimisesTheGapsFromThePageDeparts) {
+    Find<QAction>("actLoad")->trigger();
+    QTabBar* tabs = Find<QTabWidget>("Pages")->tabBar();
+    ClickAt(tabs, tabs->tabRect(3).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Find("tabDeparts")->isVisible(); }, 3000));
+    Input.Key(XKey::LetterE, {XKey::Control});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->IsBusy(); }, 3000)) << "the key started it";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Form->IsBusy(); }, 30000));
+    // Alice's three rides within 8 minutes 45: short gaps no order avoids at 10 minutes apart.
+    EXPECT_TRUE(Find<QLabel>("lblStartSummary")
+                    ->text()
+                    .startsWith(QStringLiteral("Écarts courts inévitables : ")))
+        << Find<QLabel>("lblStartSummary")->text().toStdString();
+}
