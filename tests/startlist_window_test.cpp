@@ -22,6 +22,7 @@
 #include <QTimeEdit>
 #include <QToolButton>
 
+#include <cstring>
 #include <functional>
 #include <sstream>
 
@@ -30,25 +31,25 @@ namespace {
 using TCells = std::vector<std::string>;
 using TTable = std::vector<TCells>;
 
-// The worked order from 08:00, 1 min 45 s apart, default thresholds, '.' as decimal separator,
-// as the table shows it; a break row has its time and its text at the start of its span.
+// The worked order from 08:00, 1 min 45 s apart, default thresholds, as the table shows it:
+// gaps as minutes and seconds; a break row has its time and its text at the start of its span.
 const TTable WorkedRows = {
     {"1", "08:00:00", "10", "Alice", "5", "Xanthos", "", ""},
-    {"2", "08:01:45", "10", "Alice", "7", "Yéti", "1.75 !", ""},
-    {"3", "08:03:30", "20", "Bruno", "5", "Xanthos", "", "3.5 !"},
+    {"2", "08:01:45", "10", "Alice", "7", "Yéti", "1:45 !", ""},
+    {"3", "08:03:30", "20", "Bruno", "5", "Xanthos", "", "3:30 !"},
     {"4", "08:05:15", "30", "Chloé", "9", "Zorro", "", ""},
-    {"5", "08:07:00", "10", "Alice", "9", "Zorro", "5.25 !", "1.75 !"},
-    {"6", "08:08:45", "20", "Bruno", "7", "Yéti", "5.25 !", "7 !"},
+    {"5", "08:07:00", "10", "Alice", "9", "Zorro", "5:15 !", "1:45 !"},
+    {"6", "08:08:45", "20", "Bruno", "7", "Yéti", "5:15 !", "7 min !"},
 };
 // The same with a break of 15 min after line 3: lines 4 to 6 start 15 min later.
 const TTable WorkedRowsWithBreak = {
     {"1", "08:00:00", "10", "Alice", "5", "Xanthos", "", ""},
-    {"2", "08:01:45", "10", "Alice", "7", "Yéti", "1.75 !", ""},
-    {"3", "08:03:30", "20", "Bruno", "5", "Xanthos", "", "3.5 !"},
-    {"", "08:05:15", "Pause 15 min", "", "", "", "", ""},
+    {"2", "08:01:45", "10", "Alice", "7", "Yéti", "1:45 !", ""},
+    {"3", "08:03:30", "20", "Bruno", "5", "Xanthos", "", "3:30 !"},
+    {"", "08:05:15", "Pause 15 min – reprise 08:20:15", "", "", "", "", ""},
     {"4", "08:20:15", "30", "Chloé", "9", "Zorro", "", ""},
-    {"5", "08:22:00", "10", "Alice", "9", "Zorro", "20.25", "1.75 !"},
-    {"6", "08:23:45", "20", "Bruno", "7", "Yéti", "20.25", "22 !"},
+    {"5", "08:22:00", "10", "Alice", "9", "Zorro", "20:15", "1:45 !"},
+    {"6", "08:23:45", "20", "Bruno", "7", "Yéti", "20:15", "22 min !"},
 };
 const std::string WorkedSummary = "Dernier départ 08:08:45 · 2 cavaliers sous l'écart minimal · 3 "
                                   "chevaux sous l'écart minimal";
@@ -324,7 +325,7 @@ TEST_F(StartListPageTest, WorkedOrderWithAndWithoutABreak) {
     Find<QSpinBox>("seRiderGap")->setValue(0);
     Find<QSpinBox>("seHorseGap")->setValue(0);
     EXPECT_EQ(Summary(), "Dernier départ 08:08:45 · Aucun écart sous le minimum");
-    EXPECT_EQ(Table()[5][6], "5.25");
+    EXPECT_EQ(Table()[5][6], "5:15");
 }
 
 TEST_F(StartListPageTest, FlaggedGapsInAReadableWarningColour) {
@@ -371,17 +372,25 @@ TEST_F(StartListPageTest, InvalidNameBytesShowAsReplacementCharacters) {
     EXPECT_EQ(rows[0][5], "Tonnerre \xEF\xBF\xBD");
 }
 
+// The table shows gaps as minutes and seconds; the CSV keeps numbers, whose decimal separator
+// follows the locale, also when it changes.
 TEST_F(StartListPageTest, GapsTakeTheDecimalSeparatorOfTheLocaleWhenItChanges) {
     Open(WorkedFile);
     ShowStartList();
-    ASSERT_EQ(Table()[1][6], "1.75 !");
+    ASSERT_EQ(Table()[1][6], "1:45 !");
+    const auto csv = [this](const char* name) {
+        NextSave = Dir.filePath(QString::fromLatin1(name));
+        Click("btnExportCsv");
+        return ReadAll(NextSave);
+    };
+    EXPECT_NE(csv("before.csv").find(";1.75;\r\n"), std::string::npos);
     Locale = {",", QStringLiteral("\u202F")};
     // As the system announces it: to the application, which tells every widget.
     QEvent change(QEvent::LocaleChange);
     QCoreApplication::sendEvent(qApp, &change);
     QCoreApplication::processEvents();
-    EXPECT_EQ(Table()[1][6], "1,75 !");
-    EXPECT_EQ(Table()[4][7], "1,75 !");
+    EXPECT_EQ(Table()[1][6], "1:45 !");
+    EXPECT_NE(csv("after.csv").find(";1,75;\r\n"), std::string::npos);
 }
 
 TEST_F(StartListPageTest, TableFollowsEveryChangeOfTheOrder) {
@@ -573,7 +582,7 @@ TEST_F(StartListPageTest, EachExportAsksForANameAndWritesItsDocument) {
         "1\t08:00:00\t10\tAlice\t5\tXanthos\t\t",
         "2\t08:01:45\t10\tAlice\t7\tYéti\t1.75\t",
         "3\t08:03:30\t20\tBruno\t5\tXanthos\t\t3.5",
-        "\t08:05:15\t\tPause 15 min\t\t\t\t",
+        "\t08:05:15\t\tPause 15 min – reprise 08:20:15\t\t\t\t",
         "4\t08:20:15\t30\tChloé\t9\tZorro\t\t",
         "5\t08:22:00\t10\tAlice\t9\tZorro\t20.25\t1.75",
         "6\t08:23:45\t20\tBruno\t7\tYéti\t20.25\t22",
@@ -583,7 +592,8 @@ TEST_F(StartListPageTest, EachExportAsksForANameAndWritesItsDocument) {
         csv += line + "\r\n";
     const auto checkPdf = [](const std::string& text) {
         for (const char* expected :
-             {"Grand Prix", "jeudi 7 mars 2024", "Pause 15 min", "1.75 !", "22 !", "page 1 / 1"})
+             {"Grand Prix", "jeudi 7 mars 2024", "Pause 15 min – reprise 08:20:15", "1 min 45 !",
+              "22 min !", "Écart minimal : cavaliers 10 min, chevaux 30 min", "page 1 / 1"})
             EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     };
     const TCase cases[] = {
@@ -593,7 +603,15 @@ TEST_F(StartListPageTest, EachExportAsksForANameAndWritesItsDocument) {
          [](const QString& path) {
              const std::string bytes = ReadAll(path);
              TTable expected = WorkedRowsWithBreak;
-             expected[3] = {"", "08:05:15", "Pause 15 min"};
+             expected[3] = {"", "08:05:15", "Pause 15 min – reprise 08:20:15"};
+             // The page writes gaps whole: minutes, then seconds.
+             for (TCells& row : expected)
+                 for (std::string& cell : row)
+                     for (const auto& [brief, whole] :
+                          {std::pair{"1:45", "1 min 45"}, std::pair{"3:30", "3 min 30"},
+                           std::pair{"20:15", "20 min 15"}})
+                         if (cell.starts_with(brief))
+                             cell = whole + cell.substr(std::strlen(brief));
              EXPECT_EQ(HtmlRows(bytes), expected);
              EXPECT_EQ(Count(bytes, "gap short"), 4);
              EXPECT_NE(bytes.find("<h1>Grand Prix</h1>"), std::string::npos);
