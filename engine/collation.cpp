@@ -88,16 +88,11 @@ char32_t Take(std::string_view& s) {
     return ok ? c : Replacement;
 }
 
-// The three levels of a name: base letters, accents (the accented letter, 0 for none, one per
-// base letter) and case (1 for upper case).
-struct TKey {
-    std::u32string Base;
-    std::u32string Accents;
-    std::u32string Cases;
-};
+} // namespace
 
-TKey KeyOf(std::string_view name) {
-    TKey key;
+TNameKey NameKey(std::string_view name) {
+    TNameKey key;
+    key.Bytes.assign(name);
     while (!name.empty()) {
         const char32_t c = Take(name);
         const char32_t lower = Lower(c);
@@ -125,18 +120,8 @@ TKey KeyOf(std::string_view name) {
     return key;
 }
 
-int Sign(int v) {
-    return (v > 0) - (v < 0);
-}
-
-} // namespace
-
 int CompareNames(std::string_view a, std::string_view b) {
     if (a == b) return 0;
-    const TKey ka = KeyOf(a);
-    const TKey kb = KeyOf(b);
-    if (const int c = ka.Base.compare(kb.Base); c != 0) return Sign(c);
-    if (const int c = ka.Accents.compare(kb.Accents); c != 0) return Sign(c);
-    if (const int c = ka.Cases.compare(kb.Cases); c != 0) return Sign(c);
-    return Sign(a.compare(b));
+    const std::strong_ordering order = NameKey(a) <=> NameKey(b);
+    return order < 0 ? -1 : (order > 0 ? 1 : 0);
 }

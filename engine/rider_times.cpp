@@ -20,13 +20,22 @@ std::vector<TRiderTimes> RiderTimetable(const TStartList& list) {
         }
         riders[static_cast<std::size_t>(at)].Rows.push_back(static_cast<int32_t>(i));
     }
-    // Each entry's first row gives its name and bib: the same on every row of the rider.
-    const auto first = [&](const TRiderTimes& r) -> const TStartRow& {
-        return list.Rows[static_cast<std::size_t>(r.Rows.front())];
-    };
-    std::stable_sort(riders.begin(), riders.end(), [&](const TRiderTimes& a, const TRiderTimes& b) {
-        const int byName = CompareNames(first(a).JkName, first(b).JkName);
-        return byName != 0 ? byName < 0 : first(a).JkNum < first(b).JkNum;
-    });
-    return riders;
+    // Each entry's first row gives its name and bib: the same on every row of the rider. The
+    // keys are made once, not at every comparison.
+    std::vector<std::pair<TNameKey, int32_t>> keys;
+    keys.reserve(riders.size());
+    for (const TRiderTimes& r : riders) {
+        const TStartRow& first = list.Rows[static_cast<std::size_t>(r.Rows.front())];
+        keys.emplace_back(NameKey(first.JkName), first.JkNum);
+    }
+    std::vector<std::size_t> order(riders.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+    std::vector<TRiderTimes> sorted;
+    sorted.reserve(riders.size());
+    for (const std::size_t i : order)
+        sorted.push_back(std::move(riders[i]));
+    return sorted;
 }

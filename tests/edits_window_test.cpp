@@ -535,6 +535,9 @@ TEST_F(AddPassageDialogTest, TheSentenceLeavesNoGapWhenItGoes) {
     const auto with = place();
     EXPECT_GT(with.first, without.first);
     EXPECT_GT(with.second, without.second);
+    // On two lines at the dialog's width: both whole.
+    auto* why = Dialog->findChild<QLabel*>("lblWhy");
+    EXPECT_GE(why->height(), why->heightForWidth(why->width())) << why->text().toStdString();
     Type({"12", nullptr, nullptr, nullptr});
     ASSERT_FALSE(Dialog->findChild<QLabel*>("lblWhy")->isVisibleTo(Dialog.get()));
     EXPECT_EQ(place(), without);

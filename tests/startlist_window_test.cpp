@@ -8,8 +8,10 @@
 #include "engine/startlist_texts.h"
 
 #include <QAction>
+#include <QDateEdit>
 #include <QDir>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -21,6 +23,7 @@
 #include <QTableView>
 #include <QTimeEdit>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <cstring>
 #include <functional>
@@ -704,4 +707,154 @@ TEST_F(StartListPageTest, Screenshots) {
     Form->resize(1024, 768);
     QApplication::processEvents();
     EXPECT_TRUE(Form->grab().save(QString(SCREENSHOT_DIR) + "/concours-tabDeparts-256.png"));
+}
+
+TEST_F(StartListPageTest, TheShowsDateDetailsAndVersionAreSettingsKeptBetweenRuns) {
+    Show();
+    for (const auto& [name, text] :
+         {std::pair{"lbl_Details", "Détails"}, std::pair{"lbl_Date", "Date"}})
+        EXPECT_EQ(Find<QLabel>(name)->text(), QString::fromUtf8(text));
+    EXPECT_TRUE(Find<QLineEdit>("edtDetails")->text().isEmpty());
+    EXPECT_EQ(Find<QDateEdit>("dedDate")->date(), QDate(2024, 3, 7)) << "today at first";
+    EXPECT_TRUE(Find<QAbstractButton>("btnStewards")->isChecked());
+    EXPECT_FALSE(Find<QAbstractButton>("btnPosted")->isChecked());
+    EXPECT_TRUE(Find<QAbstractButton>("btnDocStartList")->isChecked());
+    for (const auto& [name, text] :
+         {std::pair{"btnStewards", "Commissaire"}, std::pair{"btnPosted", "Affichage"},
+          std::pair{"btnDocStartList", "Liste de départ"},
+          std::pair{"btnDocRiderTimes", "Horaires par cavalier"}})
+        EXPECT_EQ(Find<QAbstractButton>(name)->text(), QString::fromUtf8(text));
+
+    Find<QLineEdit>("edtDetails")->setText(QStringLiteral("Piste 1 · 115 cm"));
+    Find<QDateEdit>("dedDate")->setDate(QDate(2025, 4, 12));
+    Click("btnPosted");
+    Form.reset();
+    const QSettings stored(Dir.filePath("settings.ini"), QSettings::IniFormat);
+    EXPECT_EQ(stored.value("startlist/date").toString(), "2025-04-12");
+    EXPECT_EQ(stored.value("startlist/public").toString(), "true");
+
+    Form = std::make_unique<TMainForm>(FormSeams);
+    EXPECT_EQ(Find<QLineEdit>("edtDetails")->text(), QStringLiteral("Piste 1 · 115 cm"));
+    EXPECT_EQ(Find<QDateEdit>("dedDate")->date(), QDate(2025, 4, 12)) << "kept, not today";
+    EXPECT_TRUE(Find<QAbstractButton>("btnPosted")->isChecked());
+    EXPECT_TRUE(Find<QAbstractButton>("btnDocStartList")->isChecked()) << "not kept";
+
+    // A day that cannot be read is today.
+    Form.reset();
+    QSettings(Dir.filePath("settings.ini"), QSettings::IniFormat)
+        .setValue("startlist/date", "2025-02-30");
+    Form = std::make_unique<TMainForm>(FormSeams);
+    EXPECT_EQ(Find<QDateEdit>("dedDate")->date(), QDate(2024, 3, 7));
+}
+
+// The documents carry the show's day, and the files are named after it; the version chosen
+// and the timetable reach every document.
+TEST_F(StartListPageTest, DocumentsOfTheShowsDayInTheVersionAndFormChosen) {
+    Open(WorkedFile);
+    ShowStartList();
+    Find<QLineEdit>("edtTitle")->setText(QStringLiteral("Grand Prix"));
+    Find<QLineEdit>("edtDetails")->setText(QStringLiteral("Piste 1"));
+    Find<QDateEdit>("dedDate")->setDate(QDate(2025, 4, 12));
+    AddBreak(3, 15);
+    const auto save = [this](const char* button, const char* name) {
+        NextSave = Dir.filePath(QString::fromLatin1(name));
+        SaveRequests.clear();
+        Click(button);
+        EXPECT_EQ(SaveRequests.size(), 1u) << button;
+        return NextSave;
+    };
+
+    const QString stewards = save("btnExportPdf", "stewards.pdf");
+    EXPECT_EQ(SaveRequests[0].ProposedName, "depart-2025-04-12.pdf");
+    std::string text = PdfText(stewards);
+    for (const char* expected : {"Grand Prix", "Piste 1", "samedi 12 avril 2025", "Écart",
+                                 "Écart minimal : cavaliers 10 min, chevaux 30 min", "22 min !",
+                                 "Pause 15 min – reprise 08:20:15"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+
+    Click("btnPosted");
+    text = PdfText(save("btnExportPdf", "posted.pdf"));
+    EXPECT_NE(text.find("samedi 12 avril 2025"), std::string::npos) << text;
+    EXPECT_NE(text.find("Pause 15 min – reprise 08:20:15"), std::string::npos) << text;
+    for (const char* stewardsOnly : {"Écart", "Dernier départ", " !"})
+        EXPECT_EQ(text.find(stewardsOnly), std::string::npos) << stewardsOnly << "\n" << text;
+    const std::string html = ReadAll(save("btnExportHtml", "posted.html"));
+    EXPECT_EQ(html.find("Écart"), std::string::npos);
+    EXPECT_NE(html.find("samedi 12 avril 2025"), std::string::npos);
+    // The spreadsheet keeps every column in both versions.
+    EXPECT_NE(ReadAll(save("btnExportCsv", "posted.csv")).find("Écart cavalier"),
+              std::string::npos);
+
+    // Each rider's timetable: the version has nothing to leave out there.
+    Click("btnDocRiderTimes");
+    EXPECT_FALSE(Find("btnPosted")->isEnabled());
+    EXPECT_FALSE(Find("btnStewards")->isEnabled());
+    const QString csv = save("btnExportCsv", "riders.csv");
+    EXPECT_EQ(SaveRequests[0].Title,
+              QStringLiteral("Exporter les horaires par cavalier en CSV - Séparateur \";\""));
+    EXPECT_EQ(SaveRequests[0].ProposedName, "horaires-2025-04-12.csv");
+    EXPECT_EQ(ReadAll(csv), "\xEF\xBB\xBF"
+                            "Cavalier;Dossard cavalier;Heure;N°;Dossard cheval;Cheval\r\n"
+                            "Alice;10;08:00:00;1;5;Xanthos\r\n"
+                            "Alice;10;08:01:45;2;7;Yéti\r\n"
+                            "Alice;10;08:22:00;5;9;Zorro\r\n"
+                            "Bruno;20;08:03:30;3;5;Xanthos\r\n"
+                            "Bruno;20;08:23:45;6;7;Yéti\r\n"
+                            "Chloé;30;08:20:15;4;9;Zorro\r\n");
+    text = PdfText(save("btnExportPdf", "riders.pdf"));
+    for (const char* expected : {"Grand Prix", "Horaires par cavalier", "Piste 1",
+                                 "samedi 12 avril 2025", "Alice (10)", "Bruno (20)", "Chloé (30)"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    EXPECT_NE(ReadAll(save("btnExportHtml", "riders.html")).find("<h2>Horaires par cavalier</h2>"),
+              std::string::npos);
+    PrintFile = Dir.filePath("riders-print.pdf");
+    Click("btnPrint");
+    EXPECT_NE(PdfText(PrintFile).find("Horaires par cavalier"), std::string::npos);
+
+    Click("btnDocStartList");
+    EXPECT_TRUE(Find("btnPosted")->isEnabled());
+    EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+}
+
+// At the window's default size the names of a class show whole; one too long for its column
+// gives its whole text in the hint.
+TEST_F(StartListPageTest, NamesShowWholeAt800By600AndTheirHintWhenTheyCannot) {
+    const std::string longName = "Tornado d'Ecaussinnes du Grand Bois de la Vallée";
+    Open(QByteArray("101;Raphaël Sénéchal;12;Querida de Bellevue\r\n"
+                    "7;Élodie Marchand;45;Ulysse du Moulin Neuf\r\n"
+                    "101;Raphaël Sénéchal;46;") +
+         QByteArray::fromStdString(longName) + "\r\n");
+    ShowStartList();
+    ASSERT_EQ(Form->size(), QSize(800, 600));
+    Find<QSpinBox>("seIntervalSec")->setValue(30);
+    Find<QSpinBox>("seRiderGap")->setValue(30);
+    Find<QSpinBox>("seHorseGap")->setValue(30);
+    QCoreApplication::processEvents();
+    QTableView* view = TableView();
+    const QAbstractItemModel* m = view->model();
+    QFont bold = view->font();
+    bold.setBold(true);
+    for (int r = 0; r < m->rowCount(); ++r)
+        for (int c = 0; c < m->columnCount(); ++c) {
+            const QModelIndex i = m->index(r, c);
+            const QString text = i.data().toString();
+            if (text.toStdString() == longName) continue;
+            const QFont font = i.data(Qt::FontRole).isValid() ? bold : view->font();
+            // Qt's cell margins: a few pixels on each side.
+            EXPECT_LE(QFontMetrics(font).horizontalAdvance(text) + 6, view->columnWidth(c))
+                << "row " << r << ", column " << c << ": " << text.toStdString();
+        }
+
+    // The long name is cut: its hint is the whole name; a name that shows whole has the
+    // table's own hint.
+    const auto hint = [&](int row, int column) {
+        QToolTip::hideText();
+        const QRect cell = view->visualRect(m->index(row, column));
+        QHelpEvent event(QEvent::ToolTip, cell.center(),
+                         view->viewport()->mapToGlobal(cell.center()));
+        QApplication::sendEvent(view->viewport(), &event);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(hint(2, 5).toStdString(), longName);
+    EXPECT_EQ(hint(0, 5), view->toolTip());
 }

@@ -18,6 +18,7 @@ const unsigned long Return = XK_Return;
 const unsigned long Alt = XK_Alt_L;
 const unsigned long Up = XK_Up;
 const unsigned long Down = XK_Down;
+const unsigned long Right = XK_Right;
 } // namespace XKey
 
 bool WaitForWindowManager(int ms) {

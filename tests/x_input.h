@@ -19,6 +19,7 @@ extern const unsigned long Return;
 extern const unsigned long Alt;
 extern const unsigned long Up;
 extern const unsigned long Down;
+extern const unsigned long Right;
 } // namespace XKey
 
 // Waits up to `ms` for a window manager to announce itself on the display (focus and

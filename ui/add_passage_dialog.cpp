@@ -138,13 +138,14 @@ QString TAddPassageDialog::Refusal() const {
 void TAddPassageDialog::Check() {
     const QString why = Refusal();
     lblWhy->setText(why);
-    // The whole row goes, its spacing with it, and the dialog gives back the room the sentence
-    // took, so that no gap stays where it was.
-    const bool wasShown = lblWhy->isVisibleTo(this);
+    // The whole row goes, its spacing with it; the dialog takes the height of what it shows, so
+    // that a sentence on two lines is whole and no gap stays where it was.
     Form->setRowVisible(lblWhy, !why.isEmpty());
-    if (wasShown && why.isEmpty() && isVisible()) {
+    if (isVisible()) {
         Form->activate();
-        resize(width(), sizeHint().height());
+        const int height = Form->hasHeightForWidth() ? Form->totalHeightForWidth(width())
+                                                     : Form->totalSizeHint().height();
+        resize(width(), std::max(height, minimumSizeHint().height()));
     }
     Buttons->button(QDialogButtonBox::Ok)->setEnabled(Entry().has_value());
 }

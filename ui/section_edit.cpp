@@ -38,3 +38,19 @@ void SelectSectionOnClick(QDateTimeEdit* edit) {
     if (text == nullptr) return;
     text->installEventFilter(new TSectionClick(edit, text));
 }
+
+TTimeBox::TTimeBox(QWidget* parent) : QTimeEdit(parent) {
+    SelectSectionOnClick(this);
+}
+
+bool TTimeBox::focusNextPrevChild(bool next) {
+    return QWidget::focusNextPrevChild(next);
+}
+
+TDateBox::TDateBox(QWidget* parent) : QDateEdit(parent) {
+    SelectSectionOnClick(this);
+}
+
+bool TDateBox::focusNextPrevChild(bool next) {
+    return QWidget::focusNextPrevChild(next);
+}

@@ -237,7 +237,7 @@ void TStartListPage::BuildSettings(QWidget* panel) {
                       QStringLiteral("Sous le titre, plus petit : piste, épreuve, hauteur, juge"));
     section(Caption(panel, "lbl_Details", QStringLiteral("Détails")), edtDetails);
 
-    dedDate = Named(new QDateEdit(panel), "dedDate");
+    dedDate = Named(new TDateBox(panel), "dedDate");
     // The day of the week beside the date, in French: a list is printed days ahead.
     dedDate->setLocale(QLocale(QLocale::French, QLocale::France));
     dedDate->setDisplayFormat(QStringLiteral("ddd dd/MM/yyyy"));
@@ -249,7 +249,7 @@ void TStartListPage::BuildSettings(QWidget* panel) {
     dedDate->setToolTip(QStringLiteral("Le jour du concours, sous le titre des documents"));
     section(Caption(panel, "lbl_Date", QStringLiteral("Date")), dedDate);
 
-    tedFirstStart = Named(new QTimeEdit(panel), "tedFirstStart");
+    tedFirstStart = Named(new TTimeBox(panel), "tedFirstStart");
     tedFirstStart->setDisplayFormat(QStringLiteral("HH:mm"));
     tedFirstStart->setFrame(false);
     tedFirstStart->setAlignment(Qt::AlignCenter);
@@ -561,8 +561,8 @@ void TStartListPage::FitColumns() {
         used += width + CellRoom;
     }
     // The names share the rest: each what its longest needs when both fit, the room left over
-    // halved; else in proportion to what they need. The horse's column takes what rounding
-    // leaves.
+    // halved; else the shorter whole when it takes at most half, the other what is left. The
+    // horse's column takes what rounding leaves.
     const int rest = std::max(0, tblStart->viewport()->width() - used);
     const int riderNeed =
         std::max(riderName, head.horizontalAdvance(QStringLiteral("Cavalier"))) + CellRoom;
@@ -570,7 +570,7 @@ void TStartListPage::FitColumns() {
         std::max(horseName, head.horizontalAdvance(QStringLiteral("Cheval"))) + CellRoom;
     const int rider = riderNeed + horseNeed <= rest
                           ? riderNeed + (rest - riderNeed - horseNeed) / 2
-                          : static_cast<int>(int64_t{rest} * riderNeed / (riderNeed + horseNeed));
+                          : std::min(riderNeed, rest - std::min(horseNeed, rest / 2));
     header->resizeSection(static_cast<int>(RiderNameColumn), rider);
 }
 
