@@ -319,6 +319,11 @@ int PaintPaper(QPainter& painter, QPagedPaintDevice& device, const TPaper& paper
         for (std::size_t i = from; i < to; ++i) {
             DrawLine(painter, l, paper, paper.Lines[i], y);
             y += l.RowH;
+        }
+        // The rules over every fill, so that a striped row does not hide half of one.
+        y = l.Top + l.HeadH;
+        for (std::size_t i = from; i < to; ++i) {
+            y += l.RowH;
             const bool groupEnds =
                 paper.GroupRules && i + 1 < to && paper.Lines[i + 1].Group != paper.Lines[i].Group;
             DrawRule(painter, l, y, groupEnds ? 0.4 : 0.2);
