@@ -33,6 +33,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -99,6 +100,48 @@ QToolButton* Toggle(QWidget* parent, const char* name, const QString& text, cons
     return button;
 }
 
+// How the two name columns share `rest` pixels, given the width each name needs: as many names
+// as can be shown whole, and of the ways to do so, the one nearest to each column its longest
+// name and half the room left over (or, when not all fit, to shares in proportion to the longest
+// names). Returns the rider's column; the horse's takes the rest. Each keeps room for its title.
+int RiderNameWidth(std::vector<int> riders, std::vector<int> horses, int rest, int riderTitle,
+                   int horseTitle) {
+    std::sort(riders.begin(), riders.end());
+    std::sort(horses.begin(), horses.end());
+    const int riderNeed = std::max(riderTitle, riders.empty() ? 0 : riders.back());
+    const int horseNeed = std::max(horseTitle, horses.empty() ? 0 : horses.back());
+    const int lo = std::min(riderTitle, rest);
+    const int hi = std::max(lo, rest - horseTitle);
+    const int ideal = riderNeed + horseNeed <= rest
+                          ? riderNeed + (rest - riderNeed - horseNeed) / 2
+                          : static_cast<int>(int64_t{rest} * riderNeed / (riderNeed + horseNeed));
+    const auto whole = [&](int w) {
+        return (std::upper_bound(riders.begin(), riders.end(), w) - riders.begin()) +
+               (std::upper_bound(horses.begin(), horses.end(), rest - w) - horses.begin());
+    };
+    std::vector<int> candidates{ideal};
+    for (const int r : riders)
+        candidates.push_back(r);
+    for (const int h : horses)
+        candidates.push_back(rest - h);
+    int best = std::clamp(ideal, lo, hi);
+    for (int w : candidates) {
+        w = std::clamp(w, lo, hi);
+        const auto shown = whole(w);
+        const auto bestShown = whole(best);
+        if (shown > bestShown ||
+            (shown == bestShown && std::abs(w - ideal) < std::abs(best - ideal)))
+            best = w;
+    }
+    // Among the widths that show as many names, the nearest to the ideal: move towards it as far
+    // as no name is lost.
+    const auto most = whole(best);
+    const int step = ideal > best ? 1 : -1;
+    while (best != std::clamp(ideal, lo, hi) && whole(best + step) == most)
+        best += step;
+    return best;
+}
+
 // The whole text of a cell in its hint when the column is too narrow to show it.
 class TWholeTextHint : public QStyledItemDelegate {
   public:
@@ -130,6 +173,7 @@ QDateTimeEdit::up-arrow { border-left: 4px solid none; border-right: 4px solid n
 QDateTimeEdit::down-arrow { border-left: 4px solid none; border-right: 4px solid none; border-top: 5px solid %3; width: 0; height: 0; }
 QTableView { background: %2; alternate-background-color: #363636; color: white; border: 1px solid %2; gridline-color: %1; }
 QTableView:focus { border: 1px solid %4; }
+QToolButton:checked:disabled { background: #3A3A3A; color: #6A6A6A; }
 QHeaderView::section { background: #3A3A3A; color: white; border: none; border-right: 1px solid %1; padding: 0 4px; }
 QTableCornerButton::section { background: #3A3A3A; border: none; }
 )")
@@ -165,11 +209,11 @@ TStartListPage::TStartListPage(const TCompetition& comp, const TMainFormSeams& s
     ReadSettings();
 
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(10, 8, 6, 8);
-    row->setSpacing(12);
+    row->setContentsMargins(8, 8, 6, 8);
+    row->setSpacing(10);
     auto* panel = Named(new QWidget(this), "pnlStartSettings");
     // Narrow, so that the table shows the names whole at the window's smallest width.
-    panel->setFixedWidth(176);
+    panel->setFixedWidth(172);
     BuildSettings(panel);
     row->addWidget(panel, 0);
 
@@ -530,8 +574,8 @@ void TStartListPage::FitColumns() {
         bold[col] = bold[col] || flagged;
     };
     const QFontMetrics cell(tblStart->font());
-    int riderName = 0;
-    int horseName = 0;
+    std::vector<int> riderNames;
+    std::vector<int> horseNames;
     for (const TStartRow& row : List.Rows) {
         keep(0, std::to_string(row.Line), false);
         keep(TimeColumn, StartTimeText(List, row.Time), false);
@@ -540,8 +584,8 @@ void TStartListPage::FitColumns() {
         keep(RiderGapColumn, GapCellText(row.JkGap, row.JkBelow, true), row.JkBelow);
         keep(HorseGapColumn, GapCellText(row.CvGap, row.CvBelow, true), row.CvBelow);
         if (row.BreakAfter > 0) keep(TimeColumn, StartTimeText(List, BreakStart(List, row)), false);
-        riderName = std::max(riderName, cell.horizontalAdvance(Utf8Text(OneLine(row.JkName))));
-        horseName = std::max(horseName, cell.horizontalAdvance(Utf8Text(OneLine(row.CvName))));
+        riderNames.push_back(cell.horizontalAdvance(Utf8Text(OneLine(row.JkName))) + CellRoom);
+        horseNames.push_back(cell.horizontalAdvance(Utf8Text(OneLine(row.CvName))) + CellRoom);
     }
     QFont boldFont = tblStart->font();
     boldFont.setBold(true);
@@ -560,17 +604,10 @@ void TStartListPage::FitColumns() {
         header->resizeSection(static_cast<int>(col), width + CellRoom);
         used += width + CellRoom;
     }
-    // The names share the rest: each what its longest needs when both fit, the room left over
-    // halved; else the shorter whole when it takes at most half, the other what is left. The
-    // horse's column takes what rounding leaves.
     const int rest = std::max(0, tblStart->viewport()->width() - used);
-    const int riderNeed =
-        std::max(riderName, head.horizontalAdvance(QStringLiteral("Cavalier"))) + CellRoom;
-    const int horseNeed =
-        std::max(horseName, head.horizontalAdvance(QStringLiteral("Cheval"))) + CellRoom;
-    const int rider = riderNeed + horseNeed <= rest
-                          ? riderNeed + (rest - riderNeed - horseNeed) / 2
-                          : std::min(riderNeed, rest - std::min(horseNeed, rest / 2));
+    const int rider = RiderNameWidth(std::move(riderNames), std::move(horseNames), rest,
+                                     head.horizontalAdvance(QStringLiteral("Cavalier")) + CellRoom,
+                                     head.horizontalAdvance(QStringLiteral("Cheval")) + CellRoom);
     header->resizeSection(static_cast<int>(RiderNameColumn), rider);
 }
 
