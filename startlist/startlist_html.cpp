@@ -2,6 +2,8 @@
 
 #include "engine/rider_times.h"
 
+#include <span>
+
 namespace {
 
 constexpr std::string_view Style = R"(
@@ -199,8 +201,9 @@ std::string PageEnd() {
     return out;
 }
 
+// The header row of the columns from `from` to `to` of a table.
 void AppendHeader(std::string& out, std::size_t from, std::size_t to,
-                  const std::string_view* titles, const bool* numbers) {
+                  std::span<const std::string_view> titles, std::span<const bool> numbers) {
     out += "<thead><tr>";
     for (std::size_t col = from; col < to; ++col) {
         out += numbers[col] ? "<th class=\"num\">" : "<th>";
@@ -215,7 +218,7 @@ std::string StartListHtml(const TStartList& list, const TDocumentOptions& doc) {
     const std::size_t columns = VersionColumnCount(doc.Version);
     std::string out = PageTop(list, doc, {}, doc.Version == TStartListVersion::Stewards);
     out += list.WholeMinutes ? "<table class=\"starts minutes\">\n" : "<table class=\"starts\">\n";
-    AppendHeader(out, 0, columns, StartListColumns.data(), StartListNumberColumns.data());
+    AppendHeader(out, 0, columns, StartListColumns, StartListNumberColumns);
     out += "<tbody>\n";
     for (const TStartRow& row : list.Rows) {
         AppendRow(out, list, row, columns);
@@ -228,8 +231,8 @@ std::string StartListHtml(const TStartList& list, const TDocumentOptions& doc) {
 std::string RiderTimesHtml(const TStartList& list, const TDocumentOptions& doc) {
     std::string out = PageTop(list, doc, RiderTimesTitle, false);
     out += "<table class=\"riders\">\n";
-    AppendHeader(out, RiderFirstStartColumn, RiderTimesColumns.size(), RiderTimesColumns.data(),
-                 RiderTimesNumberColumns.data());
+    AppendHeader(out, RiderFirstStartColumn, RiderTimesColumns.size(), RiderTimesColumns,
+                 RiderTimesNumberColumns);
     static constexpr std::array<std::string_view, RiderTimesColumns.size()> Kinds = {
         "", "", "time", "line", "bib horse", "name horse"};
     const std::size_t span = RiderTimesColumns.size() - RiderFirstStartColumn;
