@@ -1,7 +1,9 @@
-// Building the start list of an order, which the window does on every change of the order.
+// Building the start list of an order, which the window does on every change of the order, and
+// each rider's timetable from it (names in French order), which a document asks for.
 //   build/release/bench/startlist_bench --benchmark_repetitions=10
 //   --benchmark_report_aggregates_only=true
 #include "engine/generator.h"
+#include "engine/rider_times.h"
 #include "engine/startlist.h"
 
 #include <benchmark/benchmark.h>
@@ -9,6 +11,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -52,6 +55,16 @@ void BM_RebuildStartList(benchmark::State& state) {
     }
 }
 
+// Each rider's timetable of a built list: gathered by rider, sorted by name.
+void BM_RiderTimetable(benchmark::State& state) {
+    const TTestSet f = TestSet(static_cast<int32_t>(state.range(0)), state.range(1) != 0);
+    const TStartList list = BuildStartList(*f.Comp, f.Settings);
+    for (auto _ : state) {
+        std::vector<TRiderTimes> riders = RiderTimetable(list);
+        benchmark::DoNotOptimize(riders.data());
+    }
+}
+
 void Sizes(benchmark::internal::Benchmark* b) {
     b->ArgNames({"passes", "long_names"});
     for (int64_t n : {48, 256})
@@ -64,5 +77,6 @@ void Sizes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_BuildStartList)->Apply(Sizes);
 BENCHMARK(BM_RebuildStartList)->Apply(Sizes);
+BENCHMARK(BM_RiderTimetable)->Apply(Sizes);
 
 BENCHMARK_MAIN();

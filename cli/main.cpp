@@ -61,12 +61,14 @@ const char* const Help =
     "           minutes missing, then the neighbourhood cost; with the start list's settings.\n"
     "           A pinned line keeps its passage where it is.\n"
     "  startlist FILE [--sep SEP] [--start HH:MM[:SS]] [--interval M:SS] [--break K:MIN]...\n"
-    "               [--title TEXT] [--rider-gap MIN | --rider-starts N]\n"
-    "               [--horse-gap MIN | --horse-starts N]\n"
+    "               [--title TEXT] [--details TEXT] [--date YYYY-MM-DD]\n"
+    "               [--rider-gap MIN | --rider-starts N] [--horse-gap MIN | --horse-starts N]\n"
+    "               [--public] [--by-rider]\n"
     "               [--format text|csv|html|pdf|json] [--json] [-o OUT]\n"
     "           Prints the start list of FILE's order (a time for every passage, breaks,\n"
     "           each rider's and horse's minutes between two starts), or writes it to OUT;\n"
-    "           pdf needs -o. Defaults: 08:00, 1:45, thresholds 10 and 30 minutes.\n"
+    "           pdf needs -o. Defaults: 08:00, 1:45, thresholds 10 and 30 minutes, today.\n"
+    "           The stewards' version unless --public; --by-rider: each rider's timetable.\n"
     "  generate [N] [--seed S] [--sep SEP] [-o OUT]\n"
     "           Writes a random order of N passages (1 to 256, default 48) to OUT or stdout.\n"
     "  segment  X Y\n"
@@ -92,6 +94,10 @@ const char* const Help =
     "  --interval <M:SS>   Time per start, 0:10 to 30:00 (default 1:45).\n"
     "  --break <K:MIN>     A pause of MIN minutes after line K.\n"
     "  --title <TEXT>      Title of the start list.\n"
+    "  --details <TEXT>    A second line under the title (arena, class, height, judge).\n"
+    "  --date <DAY>        The show's day, YYYY-MM-DD (default: today).\n"
+    "  --public            The version for the board: no gaps, no summary.\n"
+    "  --by-rider          Each rider's timetable, riders in alphabetical order.\n"
     "  --rider-gap <MIN>   Flag a rider starting again within MIN minutes (default 10).\n"
     "  --horse-gap <MIN>   Flag a horse starting again within MIN minutes (default 30).\n"
     "  --rider-starts <N>  Instead: flag a rider with fewer than N other passages since its\n"
@@ -100,7 +106,7 @@ const char* const Help =
     "  --format <FORMAT>   text (default), csv, html, pdf or json.\n";
 
 // Every option of every command; which command takes which is in Syntax.
-constexpr std::array<TOptionSpec, 20> Options{{
+constexpr std::array<TOptionSpec, 24> Options{{
     {"help", 'h', false, false},      {"sep", 0, true, false},
     {"depth", 0, true, false},        {"json", 0, false, false},
     {"output", 'o', true, false},     {"seed", 0, true, false},
@@ -111,6 +117,8 @@ constexpr std::array<TOptionSpec, 20> Options{{
     {"horse-gap", 0, true, false},    {"format", 0, true, false},
     {"gaps", 0, false, false},        {"threads", 0, true, false},
     {"rider-starts", 0, true, false}, {"horse-starts", 0, true, false},
+    {"details", 0, true, false},      {"date", 0, true, false},
+    {"public", 0, false, false},      {"by-rider", 0, false, false},
 }};
 
 // One line on standard error, the bytes of file names as they are.
@@ -264,23 +272,34 @@ int GenerateOrder(const TCommand& cmd) {
     return r.Ok ? ExitOk : Fail(ExitFailed, r.Error);
 }
 
-// The document of a start list in the form asked for, and whether it is text for a terminal.
+// The show's day: --date, or today.
+QDate ShowDate(const TStartListRequest& request) {
+    if (!request.Date) return QDate::currentDate();
+    return {request.Date->Year, request.Date->Month, request.Date->Day};
+}
+
+// The document of a start list, or of each rider's timetable, in the form asked for.
 std::string StartListDocument(const TStartList& list, const TCommand& cmd) {
-    const char decimal = SystemSeparators().Decimal;
-    const QString date = StartListDateText(QDate::currentDate());
-    switch (cmd.StartList.Format) {
+    const TStartListRequest& r = cmd.StartList;
+    const QDate day = ShowDate(r);
+    TDocumentOptions doc;
+    doc.Date = StartListDateText(day).toStdString();
+    doc.Version = r.Posted ? TStartListVersion::Posted : TStartListVersion::Stewards;
+    const std::string isoDay = day.toString(Qt::ISODate).toStdString();
+    switch (r.Format) {
     case TStartListFormat::Csv:
-        return StartListCsv(list, cmd.Sep, decimal);
+        return r.ByRider ? RiderTimesCsv(list, cmd.Sep)
+                         : StartListCsv(list, cmd.Sep, SystemSeparators().Decimal);
     case TStartListFormat::Html:
-        return StartListHtml(list, date.toStdString(), decimal);
+        return r.ByRider ? RiderTimesHtml(list, doc) : StartListHtml(list, doc);
     case TStartListFormat::Pdf:
-        return StartListPdf(list, date, decimal);
+        return r.ByRider ? RiderTimesPdf(list, doc) : StartListPdf(list, doc);
     case TStartListFormat::Json:
-        return StartListJson(list);
+        return r.ByRider ? RiderTimesJson(list, isoDay) : StartListJson(list, isoDay);
     case TStartListFormat::Text:
         break;
     }
-    return StartListTable(list, decimal);
+    return r.ByRider ? RiderTimesTable(list, doc) : StartListTable(list, doc);
 }
 
 int StartListFile(const TCommand& cmd) {
@@ -325,8 +344,8 @@ const std::map<std::string, TSyntax, std::less<>> Syntax{
     {"startlist",
      {1,
       1,
-      {"sep", "start", "interval", "break", "title", "rider-gap", "horse-gap", "rider-starts",
-       "horse-starts", "format", "json", "output"}}},
+      {"sep", "start", "interval", "break", "title", "details", "date", "rider-gap", "horse-gap",
+       "rider-starts", "horse-starts", "public", "by-rider", "format", "json", "output"}}},
     {"generate", {0, 1, {"sep", "seed", "output"}}},
     {"segment", {2, 2, {}}},
 };

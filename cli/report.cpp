@@ -1,6 +1,7 @@
 #include "cli/report.h"
 
 #include "engine/lower_bound.h"
+#include "engine/rider_times.h"
 #include "engine/startlist_texts.h"
 #include "engine/texts.h"
 
@@ -130,7 +131,7 @@ std::string JsonReport(const TCompetition& c, const TRunReport& run) {
     return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString() + "\n";
 }
 
-std::string StartListJson(const TStartList& list) {
+std::string StartListJson(const TStartList& list, const std::string& date) {
     QJsonArray rows;
     for (const TStartRow& r : list.Rows) {
         QJsonObject row;
@@ -149,6 +150,8 @@ std::string StartListJson(const TStartList& list) {
         breaks.append(QJsonArray{b.AfterLine, b.Minutes});
     QJsonObject o;
     o["title"] = NameText(list.Title);
+    o["details"] = NameText(list.Details);
+    o["date"] = QString::fromStdString(date);
     o["start"] = QString::fromStdString(ClockText(list.FirstStart));
     o["interval_s"] = list.Interval;
     o["rows"] = rows;
@@ -157,5 +160,31 @@ std::string StartListJson(const TStartList& list) {
         list.LastStart < 0 ? QJsonValue() : QString::fromStdString(ClockText(list.LastStart));
     o["riders_below"] = list.RidersBelow;
     o["horses_below"] = list.HorsesBelow;
+    return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString() + "\n";
+}
+
+std::string RiderTimesJson(const TStartList& list, const std::string& date) {
+    QJsonArray riders;
+    for (const TRiderTimes& rider : RiderTimetable(list)) {
+        QJsonArray starts;
+        for (const int32_t r : rider.Rows) {
+            const TStartRow& row = list.Rows[static_cast<std::size_t>(r)];
+            QJsonObject start;
+            start["line"] = row.Line;
+            start["time"] = QString::fromStdString(ClockText(row.Time));
+            start["horse"] = Participant(row.CvNum, row.CvName);
+            starts.append(start);
+        }
+        const TStartRow& first = list.Rows[static_cast<std::size_t>(rider.Rows.front())];
+        QJsonObject entry;
+        entry["rider"] = Participant(first.JkNum, first.JkName);
+        entry["starts"] = starts;
+        riders.append(entry);
+    }
+    QJsonObject o;
+    o["title"] = NameText(list.Title);
+    o["details"] = NameText(list.Details);
+    o["date"] = QString::fromStdString(date);
+    o["riders"] = riders;
     return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString() + "\n";
 }

@@ -84,6 +84,17 @@ bool ReadStartListOptions(const TCommandLine& line, TStartListRequest& request,
         if (line.Has(starts)) *unit = TGapUnit::Starts;
     }
     if (line.Has("title")) s.Title = line.Value("title");
+    if (line.Has("details")) s.Details = line.Value("details");
+    if (line.Has("date")) {
+        TShowDate d;
+        if (!ParseShowDate(line.Value("date"), d.Year, d.Month, d.Day)) {
+            error = "bad --date " + Quoted(line.Value("date")) + ": a day YYYY-MM-DD expected";
+            return false;
+        }
+        request.Date = d;
+    }
+    request.Posted = line.Has("public");
+    request.ByRider = line.Has("by-rider");
     if (line.Has("break"))
         for (const std::string& text : line.All("break")) {
             TStartBreak b;

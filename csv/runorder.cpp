@@ -52,28 +52,36 @@ void AppendNumber(std::string& out, int32_t value) {
 } // namespace
 
 bool ParseBibNumber(std::string_view field, int32_t& value) {
-    if (field.size() > MaxNumberField) return false;
+    return CheckBibNumber(field, value) == TBibFault::None;
+}
+
+TBibFault CheckBibNumber(std::string_view field, int32_t& value) {
+    if (field.size() > MaxNumberField) return TBibFault::NotANumber;
     std::size_t pos = 0;
     while (pos < field.size() && (field[pos] == ' ' || field[pos] == '\t'))
         ++pos;
+    if (pos == field.size()) return TBibFault::Blank;
     bool negative = false;
     if (pos < field.size() && (field[pos] == '+' || field[pos] == '-'))
         negative = field[pos++] == '-';
     const int base = ReadBase(field, pos);
-    if (pos >= field.size()) return false;
+    if (pos >= field.size()) return TBibFault::NotANumber;
     // 2^31 is the largest magnitude of a signed 32-bit value (the negative end).
     constexpr int64_t Limit = int64_t{1} << 31;
     int64_t magnitude = 0;
+    bool tooLarge = false;
     for (; pos < field.size(); ++pos) {
         const int digit = DigitValue(field[pos]);
-        if (digit < 0 || digit >= base) return false;
-        magnitude = magnitude * base + digit;
-        if (magnitude > Limit) return false;
+        if (digit < 0 || digit >= base) return TBibFault::NotANumber;
+        // Past the limit the digits are still read, to tell a large number from no number.
+        if (!tooLarge) magnitude = magnitude * base + digit;
+        tooLarge = tooLarge || magnitude > Limit;
     }
     const int64_t result = negative ? -magnitude : magnitude;
-    if (result > std::numeric_limits<int32_t>::max() || result == -1) return false;
+    if (tooLarge || result > std::numeric_limits<int32_t>::max()) return TBibFault::OutOfRange;
+    if (result == -1) return TBibFault::Reserved;
     value = static_cast<int32_t>(result);
-    return true;
+    return TBibFault::None;
 }
 
 bool ParseRunOrderLine(std::string_view line, char sep, TRunOrderLine& out) {

@@ -26,6 +26,16 @@ struct TReadStats {
 // over 255 bytes and for values outside the signed 32-bit range.
 bool ParseBibNumber(std::string_view field, int32_t& value);
 
+// Why ParseBibNumber refuses a field, for a person typing one.
+enum class TBibFault {
+    None,  // a bib number
+    Blank, // nothing but blanks
+    NotANumber,
+    Reserved, // -1, which stands for "none"
+    OutOfRange,
+};
+TBibFault CheckBibNumber(std::string_view field, int32_t& value);
+
 // The four fields of one accepted line; the names are views into the line.
 struct TRunOrderLine {
     int32_t JkNum = 0;

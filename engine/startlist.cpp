@@ -21,6 +21,7 @@ std::array<int32_t, MaxPass> BreakMinutesByLine(const std::vector<TStartBreak>& 
 
 void CopySettings(const TStartListSettings& s, TStartList& out) {
     out.Title = s.Title;
+    out.Details = s.Details;
     out.FirstStart = std::clamp(s.FirstStart, 0, MaxFirstStart);
     out.Interval = std::clamp(s.Interval, MinStartInterval, MaxStartInterval);
     out.RiderGapMinutes = std::clamp(s.RiderGapMinutes, 0, MaxGapMinutes);

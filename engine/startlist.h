@@ -56,6 +56,8 @@ struct TStartListSettings {
     TGapUnit HorseGapUnit = TGapUnit::Minutes;
     int32_t RiderGapStarts = 0; // 0 to MaxGapStarts other passages
     int32_t HorseGapStarts = 0;
+    // A second free line under the title (arena, class, height, judge), UTF-8, may be empty.
+    std::string Details;
 };
 
 inline constexpr int32_t NoGap = -1;
@@ -81,6 +83,7 @@ struct TStartRow {
 // document needs nothing else.
 struct TStartList {
     std::string Title;
+    std::string Details;
     int32_t FirstStart = DefaultFirstStart;
     int32_t Interval = DefaultStartInterval;
     int32_t RiderGapMinutes = DefaultRiderGapMinutes;
@@ -113,4 +116,8 @@ void BuildStartList(const TCompetition& c, const TStartListSettings& s, TStartLi
 // Where the break after a row begins: when that row's passage is over.
 [[nodiscard]] inline int32_t BreakStart(const TStartList& list, const TStartRow& row) {
     return row.Time + list.Interval;
+}
+// When the starts resume after that break: the next row's start time.
+[[nodiscard]] inline int32_t BreakEnd(const TStartList& list, const TStartRow& row) {
+    return BreakStart(list, row) + row.BreakAfter * SecondsPerMinute;
 }

@@ -95,6 +95,26 @@ bool ParseGapStarts(std::string_view text, int32_t& starts) {
     return true;
 }
 
+bool ParseShowDate(std::string_view text, int32_t& year, int32_t& month, int32_t& day) {
+    int32_t y = 0;
+    int32_t m = 0;
+    int32_t d = 0;
+    if (!TakeNumber(text, 4, 4, y) || text.empty() || text.front() != '-') return false;
+    text.remove_prefix(1);
+    if (!TakeNumber(text, 2, 2, m) || text.empty() || text.front() != '-') return false;
+    text.remove_prefix(1);
+    if (!TakeNumber(text, 2, 2, d) || !text.empty()) return false;
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    static constexpr std::array<int32_t, 12> Days = {31, 28, 31, 30, 31, 30,
+                                                     31, 31, 30, 31, 30, 31};
+    if (y < 1 || m < 1 || m > 12 || d < 1) return false;
+    if (d > Days[static_cast<std::size_t>(m - 1)] + (m == 2 && leap ? 1 : 0)) return false;
+    year = y;
+    month = m;
+    day = d;
+    return true;
+}
+
 std::string IntervalText(int32_t seconds) {
     return Printf("%d:%02d", seconds / 60, seconds % 60);
 }
@@ -129,15 +149,45 @@ std::string GapMinutesText(int32_t seconds, char decimal) {
     return text;
 }
 
-std::string GapCellText(int32_t seconds, bool below, char decimal) {
+std::string GapDurationText(int32_t seconds) {
+    const int32_t t = std::max(seconds, 0);
+    if (t < SecondsPerMinute) return Printf("%d s", t);
+    if (t % SecondsPerMinute == 0) return Printf("%d min", t / SecondsPerMinute);
+    return Printf("%d min %02d", t / SecondsPerMinute, t % SecondsPerMinute);
+}
+
+std::string GapShortText(int32_t seconds) {
+    const int32_t t = std::max(seconds, 0);
+    if (t > 0 && t % SecondsPerMinute == 0) return GapDurationText(t);
+    return Printf("%d:%02d", t / SecondsPerMinute, t % SecondsPerMinute);
+}
+
+std::string GapCellText(int32_t seconds, bool below, bool brief) {
     if (seconds == NoGap) return {};
-    std::string text = GapMinutesText(seconds, decimal);
+    std::string text = brief ? GapShortText(seconds) : GapDurationText(seconds);
     if (below) text.append(" ").append(ShortGapMark);
     return text;
 }
 
 std::string BreakText(int32_t minutes) {
     return "Pause " + std::to_string(minutes) + " min";
+}
+
+std::string BreakRowText(int32_t minutes, std::string_view resume) {
+    return BreakText(minutes).append(" – reprise ").append(resume);
+}
+
+std::string GapThresholdsText(const TStartList& list) {
+    // A minimum in starts reads as the number of other passages between two starts.
+    const auto minimum = [](TGapUnit unit, int32_t minutes, int32_t starts) {
+        if (unit == TGapUnit::Starts)
+            return starts > 0 ? Printf("%d départ%s", starts, starts == 1 ? "" : "s")
+                              : std::string("aucun");
+        return minutes > 0 ? Printf("%d min", minutes) : std::string("aucun");
+    };
+    return "Écart minimal : cavaliers " +
+           minimum(list.RiderGapUnit, list.RiderGapMinutes, list.RiderGapStarts) + ", chevaux " +
+           minimum(list.HorseGapUnit, list.HorseGapMinutes, list.HorseGapStarts);
 }
 
 std::string StartSummaryText(const TStartList& list) {

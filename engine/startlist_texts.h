@@ -36,6 +36,10 @@ inline constexpr std::string_view ShortGapMark = "!";
 // A threshold in starts: other passages between two starts, 0 to MaxGapStarts, up to three
 // digits: "10".
 [[nodiscard]] bool ParseGapStarts(std::string_view text, int32_t& starts);
+// The show's day "YYYY-MM-DD", a date of the Gregorian calendar from year 1 to 9999:
+// "2025-04-12"; "2025-02-29" is no date.
+[[nodiscard]] bool ParseShowDate(std::string_view text, int32_t& year, int32_t& month,
+                                 int32_t& day);
 
 // The settings written back in the forms above: "1:45", "3:15".
 [[nodiscard]] std::string IntervalText(int32_t seconds);
@@ -52,15 +56,30 @@ inline constexpr std::string_view ShortGapMark = "!";
 // the list falls on a whole minute, else "HH:MM:SS" for every time of the list.
 [[nodiscard]] std::string StartTimeText(const TStartList& list, int32_t seconds);
 
-// --- Gaps, kept in seconds, shown in minutes: whole when exact ("7"), else rounded half up to
-// at most two decimals without trailing zeros ("8,75", "1,5", "0,02" for one second), with
-// `decimal` as the decimal separator. Pass '.' for a JSON number.
+// --- Gaps, kept in seconds. For spreadsheets and JSON, in minutes: whole when exact ("7"),
+// else rounded half up to at most two decimals without trailing zeros ("8,75", "1,5", "0,02"
+// for one second), with `decimal` as the decimal separator. Pass '.' for a JSON number.
 [[nodiscard]] std::string GapMinutesText(int32_t seconds, char decimal);
-// A gap cell of a document: empty for NoGap; the minutes, then " !" when below its threshold.
-[[nodiscard]] std::string GapCellText(int32_t seconds, bool below, char decimal);
+// For people, as a duration: "8 min 45" (the seconds in two digits), "12 min" for whole
+// minutes, "45 s" under a minute; minutes go on past the hour ("75 min"), as the thresholds
+// are written.
+[[nodiscard]] std::string GapDurationText(int32_t seconds);
+// The same, shorter, where room is scarce (the window's table): "8:45", "0:45", and whole
+// minutes as GapDurationText writes them ("12 min").
+[[nodiscard]] std::string GapShortText(int32_t seconds);
+// A gap cell: empty for NoGap; the duration (GapShortText when `brief`), then " !" when below
+// its threshold.
+[[nodiscard]] std::string GapCellText(int32_t seconds, bool below, bool brief = false);
 
-// The text of a break row: "Pause 15 min".
+// The text of a break in the list of breaks: "Pause 15 min".
 [[nodiscard]] std::string BreakText(int32_t minutes);
+// The text of a break's row, with the time the starts resume (in the form the document shows
+// times): "Pause 20 min – reprise 10:30".
+[[nodiscard]] std::string BreakRowText(int32_t minutes, std::string_view resume);
+
+// The two thresholds a steward reads the flagged gaps against: "Écart minimal : cavaliers
+// 15 min, chevaux 45 min"; a threshold of 0, which flags nothing, reads "aucun".
+[[nodiscard]] std::string GapThresholdsText(const TStartList& list);
 
 // The summary line: "Dernier départ 10:12 · 2 cavaliers sous l'écart minimal · 1 cheval sous
 // l'écart minimal" (a part only for riders or horses below their threshold; singular for one),

@@ -33,11 +33,28 @@ std::string StartListHeading(const TStartList& list) {
     return list.Title.empty() ? std::string(UntitledStartList) : OneLine(list.Title);
 }
 
+std::vector<std::string> StartListSubheadings(const TStartList& list, const TDocumentOptions& doc) {
+    std::vector<std::string> lines = RiderTimesSubheadings(list, doc);
+    if (doc.Version == TStartListVersion::Stewards) {
+        lines.push_back(GapThresholdsText(list));
+        if (!list.Rows.empty()) lines.push_back(StartSummaryText(list));
+    }
+    return lines;
+}
+
+std::vector<std::string> RiderTimesSubheadings(const TStartList& list,
+                                               const TDocumentOptions& doc) {
+    std::vector<std::string> lines;
+    for (const std::string* text : {&list.Details, &doc.Date})
+        if (!text->empty()) lines.push_back(OneLine(*text));
+    return lines;
+}
+
 TStartCells StartRowCells(const TStartList& list, const TStartRow& row, TCellForm form,
                           char decimal) {
-    const bool display = form == TCellForm::Display;
+    const bool display = form != TCellForm::Data;
     const auto gap = [&](int32_t seconds, bool below) {
-        if (display) return GapCellText(seconds, below, decimal);
+        if (display) return GapCellText(seconds, below, form == TCellForm::Brief);
         return seconds == NoGap ? std::string() : GapMinutesText(seconds, decimal);
     };
     return {
@@ -48,11 +65,30 @@ TStartCells StartRowCells(const TStartList& list, const TStartRow& row, TCellFor
 }
 
 TStartCells StartBreakCells(const TStartList& list, const TStartRow& row, TCellForm form) {
+    const auto time = [&](int32_t seconds) {
+        return form != TCellForm::Data ? StartTimeText(list, seconds) : ClockText(seconds);
+    };
     TStartCells cells;
-    const int32_t start = BreakStart(list, row);
-    cells[TimeColumn] = form == TCellForm::Display ? StartTimeText(list, start) : ClockText(start);
-    cells[BreakTextColumn] = BreakText(row.BreakAfter);
+    cells[TimeColumn] = time(BreakStart(list, row));
+    cells[BreakTextColumn] = BreakRowText(row.BreakAfter, time(BreakEnd(list, row)));
     return cells;
+}
+
+TRiderTimesCells RiderStartCells(const TStartList& list, const TStartRow& row, TCellForm form) {
+    const bool display = form != TCellForm::Data;
+    const auto name = [&](const std::string& bytes) {
+        return display ? OneLine(bytes) : ValidUtf8(bytes);
+    };
+    return {name(row.JkName),
+            std::to_string(row.JkNum),
+            display ? StartTimeText(list, row.Time) : ClockText(row.Time),
+            std::to_string(row.Line),
+            std::to_string(row.CvNum),
+            name(row.CvName)};
+}
+
+std::string RiderHeadingText(const TStartRow& row) {
+    return OneLine(row.JkName) + " (" + std::to_string(row.JkNum) + ")";
 }
 
 std::string ValidUtf8(std::string_view bytes) {

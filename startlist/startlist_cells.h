@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 inline constexpr std::size_t StartListColumnCount = StartListColumns.size();
 using TStartCells = std::array<std::string, StartListColumnCount>;
@@ -28,8 +29,32 @@ inline constexpr std::string_view UntitledStartList = "Départs";
 // The title on one line (OneLine), or UntitledStartList when it is empty.
 [[nodiscard]] std::string StartListHeading(const TStartList& list);
 
+// Who a document is for.
+enum class TStartListVersion {
+    Stewards, // "Commissaire": every column, the two minimums and the summary
+    Posted,   // "Affichage", on the board and the web: N°, time, riders and horses, the breaks
+};
+// The columns a version shows: the first n of StartListColumns (the gaps come last).
+[[nodiscard]] constexpr std::size_t VersionColumnCount(TStartListVersion version) {
+    return version == TStartListVersion::Posted ? RiderGapColumn : StartListColumnCount;
+}
+
+// What a document shows beside the list itself.
+struct TDocumentOptions {
+    // The show's day as written under the title ("samedi 12 avril 2025"), UTF-8; empty: none.
+    std::string Date;
+    TStartListVersion Version = TStartListVersion::Stewards;
+};
+
+// The lines under the heading, in this order, each left out when empty: the details, the date,
+// and for the stewards the two minimums (GapThresholdsText) and the summary (StartSummaryText).
+// Each is made one line of valid UTF-8.
+[[nodiscard]] std::vector<std::string> StartListSubheadings(const TStartList& list,
+                                                            const TDocumentOptions& doc);
+
 enum class TCellForm {
-    Display, // the list's display time, gaps with " !" when below their threshold (print, HTML)
+    Display, // the list's display time, gaps as durations with " !" when below their threshold
+    Brief,   // Display with the gaps in their short form ("8:45 !"), for the window's table
     Data,    // "HH:MM:SS" and the bare minutes (CSV, for spreadsheets)
 };
 
@@ -39,9 +64,31 @@ enum class TCellForm {
 [[nodiscard]] TStartCells StartRowCells(const TStartList& list, const TStartRow& row,
                                         TCellForm form, char decimal);
 // The row of the break that follows `row` (row.BreakAfter > 0): the time it begins and
-// "Pause 15 min" in BreakTextColumn, the other cells empty.
+// "Pause 15 min – reprise 08:20" in BreakTextColumn, the other cells empty.
 [[nodiscard]] TStartCells StartBreakCells(const TStartList& list, const TStartRow& row,
                                           TCellForm form);
+
+// --- Each rider's timetable ("Horaires par cavalier"): the riders in alphabetical order, each
+// with every start of theirs. A spreadsheet gets every column on every line; the printed and
+// HTML forms give each rider a heading line (RiderHeadingText) over its starts, from
+// RiderFirstStartColumn on.
+inline constexpr std::string_view RiderTimesTitle = "Horaires par cavalier";
+inline constexpr std::array<std::string_view, 6> RiderTimesColumns = {
+    "Cavalier", "Dossard cavalier", "Heure", "N°", "Dossard cheval", "Cheval"};
+using TRiderTimesCells = std::array<std::string, RiderTimesColumns.size()>;
+inline constexpr std::array<bool, RiderTimesColumns.size()> RiderTimesNumberColumns = {
+    false, true, false, true, true, false};
+inline constexpr std::size_t RiderFirstStartColumn = 2;
+// The cells of one start of a rider: the rider's name and bib, the time, the line, the horse's
+// bib and name; names as in StartRowCells.
+[[nodiscard]] TRiderTimesCells RiderStartCells(const TStartList& list, const TStartRow& row,
+                                               TCellForm form);
+// A rider's heading: "Léa Martin (12)", the name on one line.
+[[nodiscard]] std::string RiderHeadingText(const TStartRow& row);
+// The lines under the heading of the timetable: the details and the date, each left out when
+// empty.
+[[nodiscard]] std::vector<std::string> RiderTimesSubheadings(const TStartList& list,
+                                                             const TDocumentOptions& doc);
 
 // The bytes with every byte that does not belong to a well-formed UTF-8 sequence (a name cut
 // inside a character, Latin-1 text) replaced by U+FFFD, one for each such byte.

@@ -1,5 +1,6 @@
 #include "startlist/startlist_csv.h"
 
+#include "engine/rider_times.h"
 #include "startlist/startlist_cells.h"
 
 namespace {
@@ -37,5 +38,16 @@ std::string StartListCsv(const TStartList& list, char sep, char decimal) {
         AppendLine(out, StartRowCells(list, row, TCellForm::Data, decimal), sep);
         if (row.BreakAfter > 0) AppendLine(out, StartBreakCells(list, row, TCellForm::Data), sep);
     }
+    return out;
+}
+
+std::string RiderTimesCsv(const TStartList& list, char sep) {
+    std::string out = "\xEF\xBB\xBF";
+    AppendLine(out, RiderTimesColumns, sep);
+    for (const TRiderTimes& rider : RiderTimetable(list))
+        for (const int32_t r : rider.Rows)
+            AppendLine(
+                out, RiderStartCells(list, list.Rows[static_cast<std::size_t>(r)], TCellForm::Data),
+                sep);
     return out;
 }

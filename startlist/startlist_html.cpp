@@ -1,6 +1,8 @@
 #include "startlist/startlist_html.h"
 
-#include "startlist/startlist_cells.h"
+#include "engine/rider_times.h"
+
+#include <span>
 
 namespace {
 
@@ -8,24 +10,80 @@ constexpr std::string_view Style = R"(
 :root { color-scheme: light; }
 body { font-family: system-ui, -apple-system, "Segoe UI", Roboto, "DejaVu Sans", sans-serif;
        margin: 1rem; color: #1a1a1a; background: #fff; line-height: 1.35; }
+[hidden] { display: none !important; }
 h1 { font-size: 1.4rem; margin: 0 0 .25rem; }
+h2 { font-size: 1.1rem; margin: 0 0 .25rem; }
 p { margin: .15rem 0; color: #444; }
+p.details { font-size: 1.05rem; color: #1a1a1a; }
+p.search { margin: .75rem 0 0; }
+p.search input { font: inherit; width: 100%; max-width: 24rem; box-sizing: border-box;
+                 padding: .35rem .5rem; border: 1px solid #999; border-radius: .3rem; }
 table { border-collapse: collapse; width: 100%; margin-top: .75rem; font-size: .95rem; }
 th, td { padding: .3rem .5rem; border-bottom: 1px solid #ddd; text-align: left; }
-th { background: #eee; vertical-align: bottom; }
+thead th { background: #eee; vertical-align: bottom; }
 th.num, td.num { text-align: right; font-variant-numeric: tabular-nums; }
 td.short { font-weight: bold; color: #a00000; background: #fde8e8; }
 tr.break td { background: #eef2f8; font-style: italic; }
+tr.rider th { background: #f4f4f4; border-top: 2px solid #bbb; }
+tr.rider .bib { font-weight: normal; color: #555; }
 @media (max-width: 40rem) {
   body { margin: .5rem; }
+  table { margin-top: .5rem; }
   thead { display: none; }
-  table, tbody, tr, td { display: block; width: auto; }
-  tr { border: 1px solid #ccc; border-radius: .4rem; margin: .5rem 0; padding: .3rem .6rem; }
-  td, td.num { border: none; padding: .1rem 0; text-align: left; }
+  table, tbody { display: block; }
+  tr { display: flex; flex-wrap: wrap; align-items: baseline; column-gap: .45rem;
+       padding: .25rem .15rem; border-bottom: 1px solid #ddd; }
+  td, th { display: block; border: none; padding: 0; }
   td:empty { display: none; }
-  td[data-label]::before { content: attr(data-label) " : "; color: #666; font-weight: normal; }
+  td.line { min-width: 1.7rem; text-align: right; color: #666; font-size: .85em; }
+  td.time { font-weight: bold; font-variant-numeric: tabular-nums; }
+  /* The line and the time in a gutter of their own: what wraps stays under the names. */
+  table.starts tr { position: relative; padding-left: 7.5rem; }
+  table.starts.minutes tr { padding-left: 5.9rem; }
+  table.starts td.line { position: absolute; left: 0; top: .3rem; width: 1.7rem; min-width: 0; }
+  table.starts td.time { position: absolute; left: 2.2rem; top: .25rem; }
+  td.bib { color: #666; font-size: .85em; }
+  td.bib.horse::before { content: "/ "; }
+  td.gap { font-size: .85em; color: #444; }
+  td.gap::before { content: attr(data-short) " "; color: #666; }
+  tr.break td { background: none; }
+  tr.break { background: #eef2f8; }
+  tr.rider { border-top: 2px solid #bbb; border-bottom: none; background: #f4f4f4; }
+  tr.rider th { background: none; border: none; }
 }
-@media print { tr { break-inside: avoid; } }
+@media print { tr { break-inside: avoid; } tbody.rider { break-inside: avoid; } p.search { display: none; } }
+)";
+
+// Shows the search box and filters as the user types: a row, or a rider's group, stays when a
+// name in it holds the text typed (accents and case aside) or one of its bibs is that number.
+// Breaks go while a search is under way.
+constexpr std::string_view Script = R"(
+(function () {
+  var box = document.getElementById('search');
+  if (!box || !box.addEventListener || !''.normalize) return;
+  var fold = function (s) {
+    return s.normalize('NFD').replace(/[\u0300-\u036f]/g, '').toLowerCase();
+  };
+  var items = Array.prototype.slice.call(document.querySelectorAll('[data-bibs]'));
+  var keys = items.map(function (item) {
+    var names = Array.prototype.map.call(item.querySelectorAll('.name'), function (cell) {
+      return cell.textContent;
+    });
+    return { names: fold(names.join('\n')), bibs: item.getAttribute('data-bibs').split(' ') };
+  });
+  var breaks = Array.prototype.slice.call(document.querySelectorAll('tr.break'));
+  var filter = function () {
+    var typed = fold(box.value.trim());
+    items.forEach(function (item, i) {
+      var k = keys[i];
+      item.hidden = typed !== '' && k.names.indexOf(typed) < 0 && k.bibs.indexOf(typed) < 0;
+    });
+    breaks.forEach(function (row) { row.hidden = typed !== ''; });
+  };
+  box.addEventListener('input', filter);
+  box.parentNode.hidden = false;
+  filter();
+})();
 )";
 
 std::string Escape(std::string_view text) {
@@ -55,55 +113,153 @@ std::string Escape(std::string_view text) {
     return out;
 }
 
-void AppendCell(std::string& out, std::size_t col, const std::string& text, bool shortGap) {
-    std::string cls = StartListNumberColumns[col] ? "num" : "";
-    if (col == RiderGapColumn || col == HorseGapColumn) cls += shortGap ? " gap short" : " gap";
-    out += "<td";
-    if (!cls.empty()) out.append(" class=\"").append(cls).append("\"");
-    out.append(" data-label=\"").append(Escape(StartListColumns[col])).append("\">");
-    out.append(Escape(text)).append("</td>");
+// The short labels of the gaps on a phone, where the column titles are hidden.
+constexpr std::string_view RiderGapShort = "cav.";
+constexpr std::string_view HorseGapShort = "ch.";
+
+// The class of a start list's cell, by column: what it holds, for the phone's layout.
+std::string CellClass(std::size_t col) {
+    static constexpr std::array<std::string_view, StartListColumnCount> Kinds = {
+        "line", "time", "bib rider", "name rider", "bib horse", "name horse", "gap", "gap"};
+    std::string cls = StartListNumberColumns[col] ? "num " : "";
+    return cls.append(Kinds[col]);
 }
 
-void AppendRow(std::string& out, const TStartList& list, const TStartRow& row, char decimal) {
-    const TStartCells cells = StartRowCells(list, row, TCellForm::Display, decimal);
-    out += "<tr>";
-    for (std::size_t col = 0; col < StartListColumnCount; ++col)
+void AppendCell(std::string& out, std::size_t col, const std::string& text, bool shortGap) {
+    std::string cls = CellClass(col);
+    if (shortGap) cls += " short";
+    out.append("<td class=\"").append(cls).append("\" data-label=\"");
+    out.append(Escape(StartListColumns[col])).append("\"");
+    if (col == RiderGapColumn || col == HorseGapColumn)
+        out.append(" data-short=\"")
+            .append(col == RiderGapColumn ? RiderGapShort : HorseGapShort)
+            .append("\"");
+    out.append(">").append(Escape(text)).append("</td>");
+}
+
+std::string Bibs(std::initializer_list<int32_t> bibs) {
+    std::string out;
+    for (const int32_t bib : bibs) {
+        if (!out.empty()) out += ' ';
+        out += std::to_string(bib);
+    }
+    return out;
+}
+
+void AppendRow(std::string& out, const TStartList& list, const TStartRow& row,
+               std::size_t columns) {
+    const TStartCells cells = StartRowCells(list, row, TCellForm::Display, '.');
+    out.append("<tr data-bibs=\"").append(Bibs({row.JkNum, row.CvNum})).append("\">");
+    for (std::size_t col = 0; col < columns; ++col)
         AppendCell(out, col, cells[col],
                    (col == RiderGapColumn && row.JkBelow) ||
                        (col == HorseGapColumn && row.CvBelow));
     out += "</tr>\n";
 }
 
-void AppendBreak(std::string& out, const TStartList& list, const TStartRow& row) {
+void AppendBreak(std::string& out, const TStartList& list, const TStartRow& row,
+                 std::size_t columns) {
     const TStartCells cells = StartBreakCells(list, row, TCellForm::Display);
-    out.append("<tr class=\"break\"><td></td><td>").append(Escape(cells[TimeColumn]));
-    out.append("</td><td colspan=\"").append(std::to_string(StartListColumnCount - 2));
+    out.append("<tr class=\"break\"><td></td><td class=\"time\">")
+        .append(Escape(cells[TimeColumn]));
+    out.append("</td><td colspan=\"").append(std::to_string(columns - 2));
     out.append("\">").append(Escape(cells[BreakTextColumn])).append("</td></tr>\n");
+}
+
+// The page up to the table: the heading, the lines under it and the search box. The stewards'
+// version adds the two minimums and the summary.
+std::string PageTop(const TStartList& list, const TDocumentOptions& doc, std::string_view subtitle,
+                    bool stewards) {
+    const std::string title = Escape(StartListHeading(list));
+    std::string out = "<!DOCTYPE html>\n<html lang=\"fr\">\n<head>\n<meta charset=\"utf-8\">\n"
+                      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
+    out.append("<title>").append(title);
+    if (!subtitle.empty()) out.append(" – ").append(Escape(subtitle));
+    out.append("</title>\n<style>").append(Style).append("</style>\n</head>\n<body>\n");
+    out.append("<h1>").append(title).append("</h1>\n");
+    if (!subtitle.empty()) out.append("<h2>").append(Escape(subtitle)).append("</h2>\n");
+    const auto line = [&](std::string_view cls, std::string_view text) {
+        if (text.empty()) return;
+        out.append("<p class=\"").append(cls).append("\">").append(Escape(OneLine(text)));
+        out.append("</p>\n");
+    };
+    line("details", list.Details);
+    line("date", doc.Date);
+    if (stewards) {
+        line("minimums", GapThresholdsText(list));
+        if (!list.Rows.empty()) line("summary", StartSummaryText(list));
+    }
+    out.append("<p class=\"search\" hidden><input type=\"search\" id=\"search\" ");
+    out.append("placeholder=\"Nom ou dossard\" aria-label=\"Chercher un nom ou un dossard\" ");
+    out.append("autocomplete=\"off\"></p>\n");
+    return out;
+}
+
+std::string PageEnd() {
+    std::string out = "</table>\n<script>";
+    out.append(Script).append("</script>\n</body>\n</html>\n");
+    return out;
+}
+
+// The header row of the columns from `from` to `to` of a table.
+void AppendHeader(std::string& out, std::size_t from, std::size_t to,
+                  std::span<const std::string_view> titles, std::span<const bool> numbers) {
+    out += "<thead><tr>";
+    for (std::size_t col = from; col < to; ++col) {
+        out += numbers[col] ? "<th class=\"num\">" : "<th>";
+        out.append(Escape(titles[col])).append("</th>");
+    }
+    out += "</tr></thead>\n";
 }
 
 } // namespace
 
-std::string StartListHtml(const TStartList& list, std::string_view date, char decimal) {
-    const std::string title = Escape(StartListHeading(list));
-    std::string out = "<!DOCTYPE html>\n<html lang=\"fr\">\n<head>\n<meta charset=\"utf-8\">\n"
-                      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
-    out.append("<title>").append(title).append("</title>\n<style>");
-    out.append(Style).append("</style>\n</head>\n<body>\n");
-    out.append("<h1>").append(title).append("</h1>\n");
-    if (!date.empty())
-        out.append("<p class=\"date\">").append(Escape(OneLine(date))).append("</p>\n");
-    if (!list.Rows.empty())
-        out.append("<p class=\"summary\">").append(Escape(StartSummaryText(list))).append("</p>\n");
-    out += "<table>\n<thead><tr>";
-    for (std::size_t col = 0; col < StartListColumnCount; ++col) {
-        out += StartListNumberColumns[col] ? "<th class=\"num\">" : "<th>";
-        out.append(Escape(StartListColumns[col])).append("</th>");
-    }
-    out += "</tr></thead>\n<tbody>\n";
+std::string StartListHtml(const TStartList& list, const TDocumentOptions& doc) {
+    const std::size_t columns = VersionColumnCount(doc.Version);
+    std::string out = PageTop(list, doc, {}, doc.Version == TStartListVersion::Stewards);
+    out += list.WholeMinutes ? "<table class=\"starts minutes\">\n" : "<table class=\"starts\">\n";
+    AppendHeader(out, 0, columns, StartListColumns, StartListNumberColumns);
+    out += "<tbody>\n";
     for (const TStartRow& row : list.Rows) {
-        AppendRow(out, list, row, decimal);
-        if (row.BreakAfter > 0) AppendBreak(out, list, row);
+        AppendRow(out, list, row, columns);
+        if (row.BreakAfter > 0) AppendBreak(out, list, row, columns);
     }
-    out += "</tbody>\n</table>\n</body>\n</html>\n";
-    return out;
+    out += "</tbody>\n";
+    return out + PageEnd();
+}
+
+std::string RiderTimesHtml(const TStartList& list, const TDocumentOptions& doc) {
+    std::string out = PageTop(list, doc, RiderTimesTitle, false);
+    out += "<table class=\"riders\">\n";
+    AppendHeader(out, RiderFirstStartColumn, RiderTimesColumns.size(), RiderTimesColumns,
+                 RiderTimesNumberColumns);
+    static constexpr std::array<std::string_view, RiderTimesColumns.size()> Kinds = {
+        "", "", "time", "line", "bib horse", "name horse"};
+    const std::size_t span = RiderTimesColumns.size() - RiderFirstStartColumn;
+    for (const TRiderTimes& rider : RiderTimetable(list)) {
+        const TStartRow& first = list.Rows[static_cast<std::size_t>(rider.Rows.front())];
+        std::string bibs = std::to_string(first.JkNum);
+        for (const int32_t r : rider.Rows)
+            bibs.append(" ").append(std::to_string(list.Rows[static_cast<std::size_t>(r)].CvNum));
+        out.append("<tbody class=\"rider\" data-bibs=\"").append(bibs).append("\">\n");
+        out.append("<tr class=\"rider\"><th colspan=\"").append(std::to_string(span));
+        out.append("\"><span class=\"name\">").append(Escape(OneLine(first.JkName)));
+        out.append("</span> <span class=\"bib\">(").append(std::to_string(first.JkNum));
+        out.append(")</span></th></tr>\n");
+        for (const int32_t r : rider.Rows) {
+            const TRiderTimesCells cells =
+                RiderStartCells(list, list.Rows[static_cast<std::size_t>(r)], TCellForm::Display);
+            out += "<tr>";
+            for (std::size_t col = RiderFirstStartColumn; col < cells.size(); ++col) {
+                out.append("<td class=\"");
+                if (RiderTimesNumberColumns[col]) out += "num ";
+                out.append(Kinds[col]).append("\" data-label=\"");
+                out.append(Escape(RiderTimesColumns[col])).append("\">");
+                out.append(Escape(cells[col])).append("</td>");
+            }
+            out += "</tr>\n";
+        }
+        out += "</tbody>\n";
+    }
+    return out + PageEnd();
 }

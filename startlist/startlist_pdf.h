@@ -1,9 +1,10 @@
-// The start list on paper: painted on any paged device (a QPrinter from the window's print
-// dialog, or a QPdfWriter). Needs a QGuiApplication (fonts); the offscreen platform will do
-// where there is no display.
+// The start list and each rider's timetable on paper: painted on any paged device (a QPrinter
+// from the window's print dialog, or a QPdfWriter). Needs a QGuiApplication (fonts); the
+// offscreen platform will do where there is no display.
 #pragma once
 
 #include "engine/startlist.h"
+#include "startlist/startlist_cells.h"
 #include "startlist/startlist_file.h"
 
 #include <QDate>
@@ -19,17 +20,28 @@ class QPainter;
 
 // Paints the list with `painter`, already active on `device`, from its first page on, calling
 // device.newPage() between pages; returns the number of pages. Every page has the title (or
-// "Départs"), the date and the summary at the top, the table's header row, as many rows as fit
-// (breaks are rows too, "Pause 15 min" across the six last columns) and "page n / N" centred at
-// the foot. Times in the list's display form; a gap below its threshold is written bold with
-// " !" beside its minutes, which survives black-and-white printing. Names too long for their
-// column end with "…". An empty list gives one page with the header row.
+// "Départs", wrapped onto as many lines as it needs) and StartListSubheadings at the top (the
+// details a little larger, then the date, and for the stewards the two minimums and the summary),
+// the table's header row, as many rows as fit (breaks are rows too, "Pause 15 min – reprise
+// 08:20" across the columns after the time) and "page n / N" centred at the foot. The posted
+// version has no gap columns and a larger type. Times in the list's display form, each column
+// as wide as its widest text (times past 99 hours included), the names sharing the rest; a gap
+// below its threshold is written bold and dark red with " !" beside it, which survives
+// black-and-white printing. Names too long for their column end with "…". An empty list gives
+// one page with the header row.
 int PaintStartList(QPainter& painter, QPagedPaintDevice& device, const TStartList& list,
-                   const QString& date, char decimal);
+                   const TDocumentOptions& doc);
+// Each rider's timetable the same way: the title, "Horaires par cavalier", the details and the
+// date at the top of every page, then each rider in alphabetical order, its heading line
+// ("Léa Martin (12)") over one row per start (time, N°, the horse's bib and name). A rider's
+// lines stay on one page when they fit on one.
+int PaintRiderTimes(QPainter& painter, QPagedPaintDevice& device, const TStartList& list,
+                    const TDocumentOptions& doc);
 
-// The pages of PaintStartList on A4 portrait with 15 mm margins, as PDF bytes (fonts embedded,
-// the title in the document's properties).
-[[nodiscard]] std::string StartListPdf(const TStartList& list, const QString& date, char decimal);
+// The pages of PaintStartList (or PaintRiderTimes) on A4 portrait with 15 mm margins, as PDF
+// bytes (fonts embedded, the title in the document's properties).
+[[nodiscard]] std::string StartListPdf(const TStartList& list, const TDocumentOptions& doc);
+[[nodiscard]] std::string RiderTimesPdf(const TStartList& list, const TDocumentOptions& doc);
 // StartListPdf written to path (UTF-8) with SaveDocument.
-TFileResult WriteStartListPdf(const std::string& path, const TStartList& list, const QString& date,
-                              char decimal);
+TFileResult WriteStartListPdf(const std::string& path, const TStartList& list,
+                              const TDocumentOptions& doc);

@@ -1,47 +1,103 @@
 #include "startlist/startlist_table.h"
 
-#include "startlist/startlist_cells.h"
+#include "engine/rider_times.h"
 
 #include <algorithm>
+#include <span>
 #include <vector>
 
 namespace {
 
-void AppendLine(std::string& out, const TStartCells& cells,
-                const std::array<int32_t, StartListColumnCount>& widths) {
-    std::string line;
-    for (std::size_t col = 0; col < StartListColumnCount; ++col) {
-        if (col > 0) line += "  ";
-        const auto pad =
-            static_cast<std::size_t>(std::max(0, widths[col] - DisplayWidth(cells[col])));
-        if (StartListNumberColumns[col]) line.append(pad, ' ');
-        line += cells[col];
-        if (!StartListNumberColumns[col]) line.append(pad, ' ');
+using TLine = std::vector<std::string>;
+
+// The last cell of a break's line runs on across the columns after it: it sets no width.
+bool Spans(const TLine& cells, std::size_t col) {
+    return cells.size() > BreakTextColumn && cells[0].empty() && col == BreakTextColumn;
+}
+
+// Lines of cells aligned in columns two spaces apart, each after `indent`.
+void AppendAligned(std::string& out, const std::vector<TLine>& lines, std::span<const bool> numbers,
+                   std::string_view indent, bool breaks) {
+    std::vector<int32_t> widths(numbers.size(), 0);
+    for (const TLine& cells : lines)
+        for (std::size_t col = 0; col < cells.size(); ++col)
+            if (!breaks || !Spans(cells, col))
+                widths[col] = std::max(widths[col], DisplayWidth(cells[col]));
+    for (const TLine& cells : lines) {
+        std::string line(indent);
+        for (std::size_t col = 0; col < cells.size(); ++col) {
+            if (col > 0) line += "  ";
+            const auto pad =
+                static_cast<std::size_t>(std::max(0, widths[col] - DisplayWidth(cells[col])));
+            if (numbers[col]) line.append(pad, ' ');
+            line += cells[col];
+            if (!numbers[col]) line.append(pad, ' ');
+        }
+        line.erase(line.find_last_not_of(' ') + 1);
+        out.append(line).append("\n");
     }
-    line.erase(line.find_last_not_of(' ') + 1);
-    out.append(line).append("\n");
+}
+
+template <typename Cells> TLine Take(const Cells& cells, std::size_t from, std::size_t to) {
+    return TLine(cells.begin() + static_cast<std::ptrdiff_t>(from),
+                 cells.begin() + static_cast<std::ptrdiff_t>(to));
 }
 
 } // namespace
 
-std::string StartListTable(const TStartList& list, char decimal) {
-    std::vector<TStartCells> lines;
+std::string StartListTable(const TStartList& list, const TDocumentOptions& doc) {
+    const std::size_t columns = VersionColumnCount(doc.Version);
+    std::vector<TLine> lines;
     lines.reserve(list.Rows.size() + list.Breaks.size() + 1);
-    TStartCells& header = lines.emplace_back();
-    std::copy(StartListColumns.begin(), StartListColumns.end(), header.begin());
+    lines.push_back(Take(StartListColumns, 0, columns));
     for (const TStartRow& row : list.Rows) {
-        lines.push_back(StartRowCells(list, row, TCellForm::Display, decimal));
-        if (row.BreakAfter > 0) lines.push_back(StartBreakCells(list, row, TCellForm::Display));
+        lines.push_back(Take(StartRowCells(list, row, TCellForm::Display, '.'), 0, columns));
+        if (row.BreakAfter > 0)
+            lines.push_back(Take(StartBreakCells(list, row, TCellForm::Display), 0, columns));
     }
-    std::array<int32_t, StartListColumnCount> widths{};
-    for (const TStartCells& cells : lines)
-        for (std::size_t col = 0; col < StartListColumnCount; ++col)
-            widths[col] = std::max(widths[col], DisplayWidth(cells[col]));
 
     std::string out;
     if (!list.Title.empty()) out.append(OneLine(list.Title)).append("\n");
-    for (const TStartCells& cells : lines)
-        AppendLine(out, cells, widths);
-    if (!list.Rows.empty()) out.append("\n").append(StartSummaryText(list)).append("\n");
+    const std::vector<std::string> subheadings = StartListSubheadings(list, doc);
+    const bool stewards = doc.Version == TStartListVersion::Stewards;
+    // The summary goes under the table.
+    const std::size_t above = subheadings.size() - (stewards && !list.Rows.empty() ? 1 : 0);
+    for (std::size_t i = 0; i < above; ++i)
+        out.append(subheadings[i]).append("\n");
+    AppendAligned(out, lines, std::span(StartListNumberColumns).first(columns), {}, true);
+    if (stewards && !list.Rows.empty())
+        out.append("\n").append(StartSummaryText(list)).append("\n");
+    return out;
+}
+
+std::string RiderTimesTable(const TStartList& list, const TDocumentOptions& doc) {
+    std::string out = StartListHeading(list) + "\n" + std::string(RiderTimesTitle) + "\n";
+    for (const std::string& line : RiderTimesSubheadings(list, doc))
+        out.append(line).append("\n");
+    const std::size_t from = RiderFirstStartColumn;
+    const std::size_t to = RiderTimesColumns.size();
+    const std::span numbers = std::span(RiderTimesNumberColumns).subspan(from);
+    // Every rider's lines are aligned together, so that the columns line up down the page.
+    std::vector<TLine> lines{Take(RiderTimesColumns, from, to)};
+    std::vector<std::pair<std::size_t, std::string>> headings; // before lines[first]
+    for (const TRiderTimes& rider : RiderTimetable(list)) {
+        headings.emplace_back(lines.size(),
+                              RiderHeadingText(list.Rows[static_cast<std::size_t>(rider.Rows[0])]));
+        for (const int32_t r : rider.Rows)
+            lines.push_back(Take(
+                RiderStartCells(list, list.Rows[static_cast<std::size_t>(r)], TCellForm::Display),
+                from, to));
+    }
+    std::string table;
+    AppendAligned(table, lines, numbers, "  ", false);
+    std::size_t line = 0;
+    std::size_t next = 0;
+    for (std::size_t at = 0; at < table.size(); ++line) {
+        if (next < headings.size() && headings[next].first == line)
+            out.append(headings[next++].second).append("\n");
+        const std::size_t end = table.find('\n', at) + 1;
+        out.append(table, at, end - at);
+        at = end;
+    }
     return out;
 }

@@ -8,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -284,6 +286,11 @@ TEST_F(Cli, WrongUsageSaysWhatIsWrongAndWritesNothing) {
              Case{{"startlist", file, "--title", "A", "--title", "B"}, "'--title'"},
              Case{{"startlist", file, "--depth", "4"}, "--depth"},
              Case{{"stats", file, "--break", "3:15"}, "--break"},
+             Case{{"startlist", file, "--date", "2025-02-29", "-o", out}, "--date \"2025-02-29\""},
+             Case{{"startlist", file, "--date", "12/04/2025"}, "--date \"12/04/2025\""},
+             Case{{"startlist", file, "--public", "--public"}, "'--public'"},
+             Case{{"startlist", file, "--details", "A", "--details", "B"}, "'--details'"},
+             Case{{"stats", file, "--by-rider"}, "--by-rider"},
          }) {
         const TRun run = RunCli(args);
         const std::string shown = args.join(' ').toStdString();
@@ -944,4 +951,106 @@ TEST_F(Cli, StartListFlagsAMinimumInStarts) {
         flags.push_back(row.toObject()["flag_rider"].toBool());
     // B on lines 3 and 6: two between.
     EXPECT_EQ(flags, (std::vector<bool>{false, true, false, false, false, false}));
+}
+
+TEST_F(Cli, StartListForTheBoardOrTheStewardsOnTheShowsDay) {
+    const QStringList base{
+        "startlist", QPath("worked.csv"), "--interval", "2:00",      "--break",
+        "3:15",      "--title",           "Grand Prix", "--details", "Piste 1 · 115 cm",
+        "--date",    "2025-04-12"};
+    TRun run = RunCli(base);
+    ASSERT_EQ(run.Code, 0) << run.Err;
+    EXPECT_EQ(run.Out.rfind("Grand Prix\nPiste 1 · 115 cm\nsamedi 12 avril 2025\n"
+                            "Écart minimal : cavaliers 10 min, chevaux 30 min\n",
+                            0),
+              0u)
+        << run.Out;
+    for (const char* stewards :
+         {"Écart cavalier", "2 min !", "Dernier départ", "Pause 15 min – reprise 08:21"})
+        EXPECT_NE(run.Out.find(stewards), std::string::npos) << stewards << "\n" << run.Out;
+
+    run = RunCli(QStringList(base) << "--public");
+    ASSERT_EQ(run.Code, 0) << run.Err;
+    EXPECT_EQ(run.Out.rfind("Grand Prix\nPiste 1 · 115 cm\nsamedi 12 avril 2025\nN°", 0), 0u)
+        << run.Out;
+    EXPECT_NE(run.Out.find("Pause 15 min – reprise 08:21"), std::string::npos) << run.Out;
+    for (const char* stewardsOnly : {"Écart", " !", "Dernier départ"})
+        EXPECT_EQ(run.Out.find(stewardsOnly), std::string::npos) << stewardsOnly << "\n" << run.Out;
+
+    // The JSON keeps every column, in both versions, and says the day.
+    for (const bool posted : {false, true}) {
+        QStringList args = QStringList(base) << "--json";
+        if (posted) args << "--public";
+        const QJsonObject json = Json(RunCli(args));
+        EXPECT_EQ(json["date"].toString(), "2025-04-12");
+        EXPECT_EQ(json["details"].toString(), QStringLiteral("Piste 1 · 115 cm"));
+        EXPECT_EQ(json["rows"].toArray()[1].toObject()["rider_gap_min"].toDouble(), 2.0);
+        EXPECT_TRUE(json["rows"].toArray()[1].toObject()["flag_rider"].toBool());
+    }
+    // Without --date, today.
+    const QDate today = QDate::fromString(
+        Json(RunCli({"startlist", QPath("worked.csv"), "--json"}))["date"].toString(), Qt::ISODate);
+    EXPECT_LE(std::abs(today.daysTo(QDate::currentDate())), 1);
+}
+
+TEST_F(Cli, EachRidersTimetableInEveryForm) {
+    const QStringList base{"startlist", QPath("worked.csv"), "--by-rider", "--date", "2025-04-12"};
+    TRun run = RunCli(base);
+    ASSERT_EQ(run.Code, 0) << run.Err;
+    EXPECT_EQ(run.Out, "Départs\nHoraires par cavalier\nsamedi 12 avril 2025\n"
+                       "  Heure     N°  Dossard cheval  Cheval\n"
+                       "A (1)\n"
+                       "  08:00:00   1               1  X\n"
+                       "  08:01:45   2               2  Y\n"
+                       "  08:07:00   5               3  Z\n"
+                       "B (2)\n"
+                       "  08:03:30   3               1  X\n"
+                       "  08:08:45   6               2  Y\n"
+                       "C (3)\n"
+                       "  08:05:15   4               3  Z\n");
+    const QJsonObject json = Json(RunCli(QStringList(base) << "--json"));
+    EXPECT_EQ(json["date"].toString(), "2025-04-12");
+    const QJsonArray riders = json["riders"].toArray();
+    ASSERT_EQ(riders.size(), 3);
+    const QJsonObject a = riders[0].toObject();
+    EXPECT_EQ(a["rider"].toArray(), (QJsonArray{1, "A"}));
+    const QJsonArray starts = a["starts"].toArray();
+    ASSERT_EQ(starts.size(), 3);
+    EXPECT_EQ(starts[2].toObject()["line"].toInteger(), 5);
+    EXPECT_EQ(starts[2].toObject()["time"].toString(), "08:07:00");
+    EXPECT_EQ(starts[2].toObject()["horse"].toArray(), (QJsonArray{3, "Z"}));
+
+    run = RunCli(QStringList(base) << "--format"
+                                   << "csv");
+    ASSERT_EQ(run.Code, 0) << run.Err;
+    EXPECT_EQ(run.Out.rfind("\xEF\xBB\xBF"
+                            "Cavalier;Dossard cavalier;Heure;N°;Dossard cheval;"
+                            "Cheval\r\nA;1;08:00:00;1;1;X\r\n",
+                            0),
+              0u)
+        << run.Out;
+    for (const char* format : {"html", "pdf"}) {
+        const QString out = QPath(format == std::string("pdf") ? "riders.pdf" : "riders.html");
+        run = RunCli(QStringList(base) << "--format" << format << "-o" << out);
+        ASSERT_EQ(run.Code, 0) << run.Err;
+        const std::string bytes = ReadFile(out.toStdString());
+        EXPECT_NE(bytes.find(format == std::string("pdf") ? "%PDF-" : "Horaires par cavalier"),
+                  std::string::npos)
+            << format;
+    }
+}
+
+// 256 starts from 23:59:59, 30 minutes apart, end past 99 hours: the PDF shows them whole.
+TEST_F(Cli, TimesPast99HoursAreWholeInThePdf) {
+    ASSERT_EQ(RunCli({"generate", "256", "--seed", "3", "-o", QPath("big.csv")}).Code, 0);
+    const TRun run = RunCli({"startlist", QPath("big.csv"), "--start", "23:59:59", "--interval",
+                             "30:00", "--format", "pdf", "-o", QPath("big.pdf")});
+    ASSERT_EQ(run.Code, 0) << run.Err;
+    QProcess text;
+    text.start("pdftotext", {"-layout", QPath("big.pdf"), "-"});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    const std::string pdf = text.readAllStandardOutput().toStdString();
+    EXPECT_NE(pdf.find("151:29:59"), std::string::npos) << "the last start, whole";
+    EXPECT_NE(pdf.find("100:29:59"), std::string::npos);
+    EXPECT_EQ(pdf.find("…"), std::string::npos);
 }

@@ -6,6 +6,8 @@
 
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
+#include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -450,28 +452,65 @@ TEST_F(AddPassageDialogTest, KnownBibNumbersFillTheirNamesAndOnlyValidOnesAreAcc
         std::initializer_list<const char*> Typed;
         std::vector<QString> Shown;
         bool Accepted;
+        const char* Why; // the dialog's sentence; empty: none
     };
     const Case cases[] = {
-        {{"10", nullptr, "7", nullptr}, {"10", "Alice", "7", QStringLiteral("Yéti")}, true},
-        // An unknown number clears the name it had filled in, not one typed since.
-        {{"103", nullptr, "8", nullptr}, {"103", "", "8", ""}, true},
-        {{"10", "Alicia", "7", nullptr}, {"10", "Alicia", "7", QStringLiteral("Yéti")}, true},
-        {{"11", nullptr, nullptr, nullptr}, {"11", "Alicia", "7", QStringLiteral("Yéti")}, true},
+        {{"10", nullptr, "7", nullptr}, {"10", "Alice", "7", QStringLiteral("Yéti")}, true, ""},
+        // An unknown number clears the name it had filled in, not one typed since; a name
+        // cannot stay empty.
+        {{"103", nullptr, "8", nullptr},
+         {"103", "", "8", ""},
+         false,
+         "Le nom du cavalier est vide."},
+        {{"10", "Alicia", "7", nullptr}, {"10", "Alicia", "7", QStringLiteral("Yéti")}, true, ""},
+        {{"11", nullptr, nullptr, nullptr},
+         {"11", "Alicia", "7", QStringLiteral("Yéti")},
+         true,
+         ""},
         // The file's number syntax: hexadecimal, a sign, blanks; -1 is no bib number.
-        {{" $A", nullptr, "-7", nullptr}, {" $A", "Alice", "-7", ""}, true},
-        {{"-1", nullptr, "7", nullptr}, {"-1", "", "7", QStringLiteral("Yéti")}, false},
-        {{"12a", "Bob", "7", nullptr}, {"12a", "Bob", "7", QStringLiteral("Yéti")}, false},
-        {{"12", nullptr, "", nullptr}, {"12", "Bob", "", ""}, false},
-        {{"2147483648", nullptr, "9", "Zorro"}, {"2147483648", "Bob", "9", "Zorro"}, false},
+        {{" $A", nullptr, "-7", nullptr},
+         {" $A", "Alice", "-7", ""},
+         false,
+         "Le nom du cheval est vide."},
+        {{nullptr, nullptr, nullptr, "Quartz"}, {" $A", "Alice", "-7", "Quartz"}, true, ""},
+        {{"-1", nullptr, "7", nullptr},
+         {"-1", "", "7", QStringLiteral("Yéti")},
+         false,
+         "Dossard du cavalier « -1 » : -1 ne peut pas être un dossard."},
+        {{"12a", "Bob", "7", nullptr},
+         {"12a", "Bob", "7", QStringLiteral("Yéti")},
+         false,
+         "Dossard du cavalier « 12a » : un nombre entier est attendu."},
+        {{"12", nullptr, "x", nullptr},
+         {"12", "Bob", "x", ""},
+         false,
+         "Dossard du cheval « x » : un nombre entier est attendu."},
+        // A bib number not typed yet is no mistake to point at.
+        {{"12", nullptr, "", nullptr}, {"12", "Bob", "", ""}, false, ""},
+        {{"2147483648", nullptr, "9", "Zorro"},
+         {"2147483648", "Bob", "9", "Zorro"},
+         false,
+         "Dossard du cavalier « 2147483648 » : trop grand, de -2147483648 à 2147483647."},
         // A rider's name cannot hold the separator: it would end the name in the file.
-        {{"12", "Bob;Ray", "9", nullptr}, {"12", "Bob;Ray", "9", "Zorro"}, false},
-        {{nullptr, "Bob", nullptr, "Zorro;Zed"}, {"12", "Bob", "9", "Zorro;Zed"}, true},
+        {{"12", "Bob;Ray", "9", nullptr},
+         {"12", "Bob;Ray", "9", "Zorro"},
+         false,
+         "Le nom du cavalier ne peut contenir le séparateur « ; »."},
+        {{nullptr, "   ", nullptr, nullptr},
+         {"12", "   ", "9", "Zorro"},
+         false,
+         "Le nom du cavalier est vide."},
+        {{nullptr, "Bob", nullptr, "Zorro;Zed"}, {"12", "Bob", "9", "Zorro;Zed"}, true, ""},
     };
+    auto* why = Dialog->findChild<QLabel*>("lblWhy");
+    ASSERT_NE(why, nullptr);
     for (const Case& c : cases) {
         Type(c.Typed);
         EXPECT_EQ(Texts(), c.Shown) << c.Shown[0].toStdString();
         EXPECT_EQ(Ok->isEnabled(), c.Accepted) << c.Shown[0].toStdString();
         EXPECT_EQ(Dialog->Entry().has_value(), c.Accepted) << c.Shown[0].toStdString();
+        EXPECT_EQ(why->text(), QString::fromUtf8(c.Why)) << c.Shown[0].toStdString();
+        EXPECT_EQ(why->isVisibleTo(Dialog.get()), *c.Why != 0) << c.Shown[0].toStdString();
     }
     const std::optional<TNewPassageInput> entry = Dialog->Entry();
     ASSERT_TRUE(entry);
@@ -479,4 +518,27 @@ TEST_F(AddPassageDialogTest, KnownBibNumbersFillTheirNamesAndOnlyValidOnesAreAcc
     EXPECT_EQ(entry->JkName, "Bob");
     EXPECT_EQ(entry->CvNum, 9);
     EXPECT_EQ(entry->CvName, "Zorro;Zed");
+}
+
+// The sentence takes its room when it comes and gives it back, spacing included, when it goes:
+// the buttons go back to their place and the dialog to its height, no gap under them.
+TEST_F(AddPassageDialogTest, TheSentenceLeavesNoGapWhenItGoes) {
+    Dialog->show();
+    const auto place = [this] {
+        QCoreApplication::processEvents();
+        Dialog->layout()->activate();
+        return std::pair{Ok->mapTo(Dialog.get(), QPoint()).y(), Dialog->height()};
+    };
+    const auto without = place();
+    Type({"12x", nullptr, nullptr, nullptr});
+    ASSERT_TRUE(Dialog->findChild<QLabel*>("lblWhy")->isVisibleTo(Dialog.get()));
+    const auto with = place();
+    EXPECT_GT(with.first, without.first);
+    EXPECT_GT(with.second, without.second);
+    // On two lines at the dialog's width: both whole.
+    auto* why = Dialog->findChild<QLabel*>("lblWhy");
+    EXPECT_GE(why->height(), why->heightForWidth(why->width())) << why->text().toStdString();
+    Type({"12", nullptr, nullptr, nullptr});
+    ASSERT_FALSE(Dialog->findChild<QLabel*>("lblWhy")->isVisibleTo(Dialog.get()));
+    EXPECT_EQ(place(), without);
 }

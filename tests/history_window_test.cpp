@@ -311,3 +311,42 @@ TEST_F(HistoryTest, ClosingWithChangesDuringAStepByStepRun) {
     EXPECT_EQ(Form->Competition().Cost, 66) << "the order after the first exchange";
     EXPECT_EQ(Form->windowTitle(), Clean);
 }
+
+// A depth typed in its box is a step of the history: once it is taken, Ctrl+Z and Ctrl+Shift+Z
+// there undo and redo it, as anywhere on the page; while a depth is being typed they stay the
+// box's own.
+TEST_F(HistoryTest, CtrlZInTheDepthBoxUndoesATypedDepth) {
+    Show();
+    Load(WorkedFile);
+    const Texts loaded = Shown();
+    sedDeep->setFocus();
+    ASSERT_TRUE(sedDeep->hasFocus());
+    sedDeep->selectAll();
+    QTest::keyClicks(sedDeep, "6");
+    ASSERT_EQ(Form->Competition().Deep, 6);
+    const Texts deeper = Shown();
+    ASSERT_NE(deeper, loaded);
+
+    QTest::keyClick(sedDeep, Qt::Key_Z, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Shown(), loaded) << "undone from the box itself";
+    // A step undone, not a new depth typed back: the order is the file's again, and the step
+    // can be made again.
+    EXPECT_EQ(Form->windowTitle(), Clean);
+    EXPECT_TRUE(Action("actRedo")->isEnabled());
+    EXPECT_TRUE(sedDeep->hasFocus());
+    QTest::keyClick(sedDeep, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Shown(), deeper) << "and redone";
+    EXPECT_FALSE(Action("actRedo")->isEnabled());
+    EXPECT_TRUE(Action("actUndo")->isEnabled());
+
+    // "1" on its way to "12" is no depth yet: Ctrl+Z takes the typing back, not the history.
+    sedDeep->selectAll();
+    QTest::keyClicks(sedDeep, "1");
+    ASSERT_EQ(sedDeep->cleanText(), "1");
+    QTest::keyClick(sedDeep, Qt::Key_Z, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Form->Competition().Deep, 6) << "the history is left alone";
+    EXPECT_EQ(sedDeep->cleanText(), "6") << "the box's own undo";
+}

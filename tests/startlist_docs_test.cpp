@@ -7,6 +7,11 @@
 #include "tests/startlist_fixtures.h"
 #include "tests/support/engine_fixtures.h"
 
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -95,6 +100,13 @@ std::vector<THtmlRow> HtmlRows(std::string_view html, std::string_view section) 
     return rows;
 }
 
+int Count(std::string_view text, std::string_view what) {
+    int n = 0;
+    for (auto at = text.find(what); at != std::string_view::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
 std::vector<std::string> Texts(const THtmlRow& row) {
     std::vector<std::string> out;
     for (const THtmlCell& cell : row.Cells)
@@ -122,7 +134,7 @@ TEST(StartListCsv, QuotesOnlyTheFieldsThatNeedIt) {
         "1;08:00:00;1;\"Léa \"\"Lulu\"\" Martin\";1;Quartz, du Bois;;\r\n"
         "2;08:01:45;1;\"Léa \"\"Lulu\"\" Martin\";2;Éclair:II;1,75;\r\n"
         "3;08:03:30;2;\"Dupont; Jean\";1;Quartz, du Bois;;3,5\r\n"
-        ";08:05:15;;Pause 15 min;;;;\r\n"
+        ";08:05:15;;Pause 15 min – reprise 08:20:15;;;;\r\n"
         "4;08:20:15;3;\"Caf\xEF\xBF\xBD\r\nNoir\";3;<Tonnerre & Fils>;;\r\n";
     EXPECT_EQ(bytes.substr(0, expected.size()), expected);
     // With ',' as field separator the decimal commas are quoted.
@@ -138,7 +150,7 @@ TEST(StartListCsv, EmptyOrderGivesTheHeaderOnly) {
 }
 
 TEST(StartListHtml, RowsAndCellsReadBack) {
-    const std::string html = StartListHtml(TrickyList(), "samedi 14 juin 2025", ',');
+    const std::string html = StartListHtml(TrickyList(), {"samedi 14 juin 2025"});
     const auto head = HtmlRows(html, "thead");
     ASSERT_EQ(head.size(), 1u);
     EXPECT_EQ(Texts(head[0]), TrickyCsvCells()[0]);
@@ -147,12 +159,13 @@ TEST(StartListHtml, RowsAndCellsReadBack) {
     ASSERT_EQ(rows.size(), 7u) << "six passages and one break";
     const std::vector<std::vector<std::string>> expected{
         {"1", "08:00:00", "1", "Léa \"Lulu\" Martin", "1", "Quartz, du Bois", "", ""},
-        {"2", "08:01:45", "1", "Léa \"Lulu\" Martin", "2", "Éclair:II", "1,75 !", ""},
-        {"3", "08:03:30", "2", "Dupont; Jean", "1", "Quartz, du Bois", "", "3,5 !"},
-        {"", "08:05:15", "Pause 15 min"},
+        {"2", "08:01:45", "1", "Léa \"Lulu\" Martin", "2", "Éclair:II", "1 min 45 !", ""},
+        {"3", "08:03:30", "2", "Dupont; Jean", "1", "Quartz, du Bois", "", "3 min 30 !"},
+        {"", "08:05:15", "Pause 15 min – reprise 08:20:15"},
         {"4", "08:20:15", "3", "Caf\xEF\xBF\xBD  Noir", "3", "<Tonnerre & Fils>", "", ""},
-        {"5", "08:22:00", "1", "Léa \"Lulu\" Martin", "3", "<Tonnerre & Fils>", "20,25", "1,75 !"},
-        {"6", "08:23:45", "2", "Dupont; Jean", "2", "Éclair:II", "20,25", "22 !"},
+        {"5", "08:22:00", "1", "Léa \"Lulu\" Martin", "3", "<Tonnerre & Fils>", "20 min 15",
+         "1 min 45 !"},
+        {"6", "08:23:45", "2", "Dupont; Jean", "2", "Éclair:II", "20 min 15", "22 min !"},
     };
     for (std::size_t i = 0; i < rows.size(); ++i)
         EXPECT_EQ(Texts(rows[i]), expected[i]) << "row " << i;
@@ -174,7 +187,7 @@ TEST(StartListHtml, RowsAndCellsReadBack) {
 }
 
 TEST(StartListHtml, SelfContainedPageForAPhone) {
-    const std::string html = StartListHtml(TrickyList(), "samedi 14 juin 2025 <matin>", ',');
+    const std::string html = StartListHtml(TrickyList(), {"samedi 14 juin 2025 <matin>"});
     EXPECT_TRUE(html.starts_with("<!DOCTYPE html>"));
     EXPECT_NE(html.find("<meta charset=\"utf-8\">"), std::string::npos);
     EXPECT_NE(html.find("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"),
@@ -186,13 +199,17 @@ TEST(StartListHtml, SelfContainedPageForAPhone) {
     EXPECT_NE(html.find("Dernier départ 08:23:45 · 1 cavalier sous l&#39;écart minimal · 3 "
                         "chevaux sous l&#39;écart minimal"),
               std::string::npos);
-    for (const char* outside : {"http", "src=", "<link", "<script", "url(", "@import"})
+    for (const char* outside : {"http", "src=", "<link", "url(", "@import"})
         EXPECT_EQ(html.find(outside), std::string::npos) << outside;
     EXPECT_EQ(html.find("<Tonnerre"), std::string::npos);
+    // The search box waits, hidden, for the page's own script to show it.
+    EXPECT_NE(html.find("<p class=\"search\" hidden><input type=\"search\" id=\"search\""),
+              std::string::npos);
+    EXPECT_EQ(Count(html, "<script>"), 1);
 
     TStartList untitled = TrickyList();
     untitled.Title.clear();
-    EXPECT_NE(StartListHtml(untitled, "", ',').find("<h1>Départs</h1>"), std::string::npos);
+    EXPECT_NE(StartListHtml(untitled, {}).find("<h1>Départs</h1>"), std::string::npos);
 }
 
 TEST(StartListTable, AlignedByCodePoints) {
@@ -205,22 +222,39 @@ TEST(StartListTable, AlignedByCodePoints) {
     s.Title = "Concours d'été";
     s.Interval = 120;
     s.Breaks = {{1, 10}};
+    s.Details = "Piste 2";
     const std::string expected = R"(Concours d'été
-N°  Heure  Dossard cavalier  Cavalier      Dossard cheval  Cheval  Écart cavalier  Écart cheval
- 1  08:00                 1  Éloïse                     1  Élan
-    08:02                    Pause 10 min
- 2  08:12                 2  Bob                        1  Élan                            12 !
- 3  08:14                 1  Éloïse                     2  Quartz              14
+Piste 2
+samedi 14 juin 2025
+Écart minimal : cavaliers 10 min, chevaux 30 min
+N°  Heure  Dossard cavalier  Cavalier  Dossard cheval  Cheval  Écart cavalier  Écart cheval
+ 1  08:00                 1  Éloïse                 1  Élan
+    08:02                    Pause 10 min – reprise 08:12
+ 2  08:12                 2  Bob                    1  Élan                        12 min !
+ 3  08:14                 1  Éloïse                 2  Quartz          14 min
 
 Dernier départ 08:14 · 1 cheval sous l'écart minimal
 )";
-    EXPECT_EQ(StartListTable(BuildStartList(*c, s), '.'), expected);
+    EXPECT_EQ(StartListTable(BuildStartList(*c, s), {"samedi 14 juin 2025"}), expected);
+    // For the board: no gaps, no minimums, no summary.
+    const std::string posted = R"(Concours d'été
+Piste 2
+samedi 14 juin 2025
+N°  Heure  Dossard cavalier  Cavalier  Dossard cheval  Cheval
+ 1  08:00                 1  Éloïse                 1  Élan
+    08:02                    Pause 10 min – reprise 08:12
+ 2  08:12                 2  Bob                    1  Élan
+ 3  08:14                 1  Éloïse                 2  Quartz
+)";
+    EXPECT_EQ(
+        StartListTable(BuildStartList(*c, s), {"samedi 14 juin 2025", TStartListVersion::Posted}),
+        posted);
 }
 
 TEST(StartListTable, NamesWithLineBreaksStayOnTheirLine) {
-    const std::string table = StartListTable(TrickyList(), ',');
-    // Title, header, six passages, one break, an empty line, the summary.
-    EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 11);
+    const std::string table = StartListTable(TrickyList(), {});
+    // Title, the minimums, header, six passages, one break, an empty line, the summary.
+    EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 12);
     EXPECT_EQ(table.find('\r'), std::string::npos);
     EXPECT_NE(table.find("Caf\xEF\xBF\xBD  Noir"), std::string::npos);
 }
@@ -246,4 +280,143 @@ TEST(StartListCells, InvalidUtf8BecomesReplacementCharacters) {
     EXPECT_EQ(OneLine("a\tb\r\nc\x7F"), "a b  c ");
     EXPECT_EQ(DisplayWidth("Écart"), 5);
     EXPECT_EQ(DisplayWidth("€𝄞" + r), 3);
+}
+
+namespace {
+
+// The page's own script run by node on the page's rows, each query typed into its search box.
+std::vector<std::string> Search(const std::string& html, const std::vector<std::string>& queries) {
+    QTemporaryDir dir;
+    const QString page = dir.filePath(QStringLiteral("page.html"));
+    QFile file(page);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(html.data(), static_cast<qint64>(html.size()));
+    file.close();
+    QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
+    if (node.isEmpty()) node = QStandardPaths::findExecutable(QStringLiteral("nodejs"));
+    EXPECT_FALSE(node.isEmpty()) << "node is missing (scripts/setup.sh installs nodejs)";
+    QStringList args{QStringLiteral(CONCOURS_SOURCE_DIR "/tests/html_search.js"), page};
+    for (const std::string& q : queries)
+        args << QString::fromStdString(q);
+    QProcess p;
+    p.start(node, args);
+    EXPECT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    std::vector<std::string> lines;
+    for (const QByteArray& line : p.readAllStandardOutput().split('\n'))
+        if (!line.isEmpty()) lines.push_back(line.toStdString());
+    return lines;
+}
+
+// Riders 1 "Zoé", 2 "émile", 3 "Arthur" and horses 5, 6, 7 on five passages, every 2 minutes.
+TStartList RidersList() {
+    auto c = MakeOrder({{2, 5}, {1, 6}, {3, 7}, {2, 6}, {1, 5}});
+    c->Jks[0].Name.Assign("Zoé");
+    c->Jks[1].Name.Assign("émile; \"Mimile\"");
+    c->Jks[2].Name.Assign("Arthur");
+    c->Cvs[0].Name.Assign("Quartz");
+    c->Cvs[1].Name.Assign("Éclair");
+    c->Cvs[2].Name.Assign("<Titan>");
+    TStartListSettings s;
+    s.Title = "Grand Prix";
+    s.Details = "Piste 1";
+    s.Interval = 120;
+    return BuildStartList(*c, s);
+}
+
+} // namespace
+
+TEST(StartListHtml, PostedVersionHasNoGapsNoSummaryAndTheStewardsTheirMinimums) {
+    TStartList list = TrickyList();
+    list.Details = "Piste 1 · 115 cm";
+    const std::string stewards = StartListHtml(list, {"samedi 14 juin 2025"});
+    const std::string posted =
+        StartListHtml(list, {"samedi 14 juin 2025", TStartListVersion::Posted});
+    for (const std::string* html : {&stewards, &posted}) {
+        EXPECT_NE(html->find("<p class=\"details\">Piste 1 · 115 cm</p>"), std::string::npos);
+        EXPECT_NE(html->find("<p class=\"date\">samedi 14 juin 2025</p>"), std::string::npos);
+        EXPECT_EQ(HtmlRows(*html, "tbody").size(), 7u);
+    }
+    EXPECT_NE(stewards.find("<p class=\"minimums\">Écart minimal : cavaliers 10 min, chevaux "
+                            "30 min</p>"),
+              std::string::npos);
+    EXPECT_NE(stewards.find("<p class=\"summary\">"), std::string::npos);
+    EXPECT_EQ(Texts(HtmlRows(posted, "thead")[0]),
+              (std::vector<std::string>{"N°", "Heure", "Dossard cavalier", "Cavalier",
+                                        "Dossard cheval", "Cheval"}));
+    const auto rows = HtmlRows(posted, "tbody");
+    EXPECT_EQ(rows[1].Cells.size(), 6u);
+    EXPECT_EQ(rows[3].Cells[2].Attrs.at("colspan"), "4") << "the break across four columns";
+    for (const char* stewardsOnly : {"Écart", "Dernier départ", "class=\"minimums\"", " !<"})
+        EXPECT_EQ(posted.find(stewardsOnly), std::string::npos) << stewardsOnly;
+}
+
+// The search box filters the rows as one types: by name, accents and case aside, or by bib.
+TEST(StartListHtml, TheSearchBoxKeepsTheRowsOfANameOrABib) {
+    const std::vector<std::string> lines =
+        Search(StartListHtml(TrickyList(), {}), {"", "lea", "LÉA", "2", "tonnerre", "&", "xyz"});
+    const std::vector<std::string> expected = {
+        "box shown",
+        ": items 0,1,2,3,4,5 breaks shown",
+        "lea: items 0,1,4 breaks hidden",
+        "LÉA: items 0,1,4 breaks hidden",
+        // Rider 2 (lines 3 and 6) or horse 2 (lines 2 and 6).
+        "2: items 1,2,5 breaks hidden",
+        "tonnerre: items 3,4 breaks hidden",
+        "&: items 3,4 breaks hidden",
+        "xyz: items  breaks hidden",
+    };
+    EXPECT_EQ(lines, expected);
+}
+
+TEST(RiderTimesCsv, OneLinePerStartRidersInNameOrder) {
+    EXPECT_EQ(RiderTimesCsv(RidersList(), ';'),
+              "\xEF\xBB\xBF"
+              "Cavalier;Dossard cavalier;Heure;N°;Dossard cheval;Cheval\r\n"
+              "Arthur;3;08:04:00;3;7;<Titan>\r\n"
+              "\"émile; \"\"Mimile\"\"\";2;08:00:00;1;5;Quartz\r\n"
+              "\"émile; \"\"Mimile\"\"\";2;08:06:00;4;6;Éclair\r\n"
+              "Zoé;1;08:02:00;2;6;Éclair\r\n"
+              "Zoé;1;08:08:00;5;5;Quartz\r\n");
+    const TStartList empty = BuildStartList(TCompetition{}, TStartListSettings{});
+    EXPECT_EQ(RiderTimesCsv(empty, '\t'),
+              "\xEF\xBB\xBF"
+              "Cavalier\tDossard cavalier\tHeure\tN°\tDossard cheval\tCheval\r\n");
+}
+
+TEST(RiderTimesTable, EachRiderThenItsStarts) {
+    EXPECT_EQ(RiderTimesTable(RidersList(), {"samedi 14 juin 2025"}), R"(Grand Prix
+Horaires par cavalier
+Piste 1
+samedi 14 juin 2025
+  Heure  N°  Dossard cheval  Cheval
+Arthur (3)
+  08:04   3               7  <Titan>
+émile; "Mimile" (2)
+  08:00   1               5  Quartz
+  08:06   4               6  Éclair
+Zoé (1)
+  08:02   2               6  Éclair
+  08:08   5               5  Quartz
+)");
+}
+
+TEST(RiderTimesHtml, OneGroupPerRiderInNameOrderAndTheSearchKeepsWholeGroups) {
+    const std::string html = RiderTimesHtml(RidersList(), {"samedi 14 juin 2025"});
+    EXPECT_NE(html.find("<title>Grand Prix – Horaires par cavalier</title>"), std::string::npos);
+    EXPECT_NE(html.find("<h2>Horaires par cavalier</h2>"), std::string::npos);
+    EXPECT_NE(html.find("<p class=\"details\">Piste 1</p>"), std::string::npos);
+    EXPECT_EQ(Count(html, "<tbody class=\"rider\""), 3);
+    const std::size_t arthur = html.find("<span class=\"name\">Arthur</span>");
+    const std::size_t emile = html.find("<span class=\"name\">émile; &quot;Mimile&quot;</span>");
+    const std::size_t zoe = html.find("<span class=\"name\">Zoé</span>");
+    EXPECT_TRUE(arthur < emile && emile < zoe && zoe != std::string::npos);
+    EXPECT_NE(html.find("data-bibs=\"2 5 6\""), std::string::npos) << "the rider's and its horses'";
+    EXPECT_NE(html.find("<td class=\"time\" data-label=\"Heure\">08:06</td>"), std::string::npos);
+    EXPECT_EQ(html.find("Écart"), std::string::npos);
+    const std::vector<std::string> expected = {
+        "box shown", "EMILE: items 1 breaks shown", "6: items 1,2 breaks shown",
+        "titan: items 0 breaks shown", "3: items 0 breaks shown"};
+    EXPECT_EQ(Search(html, {"EMILE", "6", "titan", "3"}), expected)
+        << "whole riders: by a name, a horse's included, or a bib";
 }

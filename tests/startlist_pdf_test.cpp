@@ -1,12 +1,14 @@
 // The start list's PDF read back with poppler's tools (pdftotext, pdfinfo, pdffonts), and the
 // document file writing.
 #include "engine/generator.h"
+#include "engine/rider_times.h"
 #include "engine/startlist_texts.h"
 #include "startlist/startlist_pdf.h"
 #include "tests/startlist_fixtures.h"
 #include "tests/support/engine_fixtures.h"
 
 #include <QFile>
+#include <QImage>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -20,7 +22,10 @@
 
 namespace {
 
-const QString Date = QStringLiteral("samedi 14 juin 2025");
+const TDocumentOptions Stewards{"samedi 14 juin 2025", TStartListVersion::Stewards};
+const TDocumentOptions Posted{"samedi 14 juin 2025", TStartListVersion::Posted};
+// The ink of a gap below its threshold.
+const QColor ShortGapInk(140, 0, 0);
 
 // Runs a poppler tool on a file and returns its standard output.
 std::string RunTool(const QString& tool, const QStringList& args) {
@@ -37,11 +42,49 @@ std::string RunTool(const QString& tool, const QStringList& args) {
 class StartListPdfFile : public ::testing::Test {
   protected:
     // Writes the list's PDF and returns its path.
-    QString Write(const TStartList& list, const char* name = "list.pdf") {
+    QString Write(const TStartList& list, const char* name = "list.pdf",
+                  const TDocumentOptions& doc = Stewards) {
         const QString path = Dir.filePath(QString::fromLatin1(name));
-        const TFileResult r = WriteStartListPdf(path.toStdString(), list, Date, ',');
+        const TFileResult r = WriteStartListPdf(path.toStdString(), list, doc);
         EXPECT_TRUE(r.Ok) << r.Error;
         return path;
+    }
+    QString WriteBytes(const std::string& bytes, const char* name) {
+        const QString path = Dir.filePath(QString::fromLatin1(name));
+        EXPECT_TRUE(SaveDocument(path.toStdString(), bytes).Ok);
+        return path;
+    }
+    // The text of one page.
+    static std::string PageText(const QString& pdf, int page) {
+        const QString n = QString::number(page);
+        return RunTool(QStringLiteral("pdftotext"),
+                       {QStringLiteral("-layout"), QStringLiteral("-f"), n, QStringLiteral("-l"), n,
+                        pdf, QStringLiteral("-")});
+    }
+    // The first page as an image, at 60 dots per inch.
+    QImage FirstPage(const QString& pdf) {
+        const QString base = pdf + QStringLiteral("-page");
+        RunTool(QStringLiteral("pdftoppm"),
+                {QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-f"),
+                 QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                 QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, base});
+        const QImage image(base + QStringLiteral(".png"));
+        EXPECT_FALSE(image.isNull()) << base.toStdString();
+        return image;
+    }
+    // Pixels of about the colour c.
+    static int Pixels(const QImage& image, const QColor& c) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor p = image.pixelColor(x, y);
+                n += std::abs(p.red() - c.red()) + std::abs(p.green() - c.green()) +
+                                 std::abs(p.blue() - c.blue()) <
+                             40
+                         ? 1
+                         : 0;
+            }
+        return n;
     }
     static std::string Text(const QString& pdf) {
         return RunTool(QStringLiteral("pdftotext"),
@@ -81,16 +124,17 @@ TEST_F(StartListPdfFile, HoldsTheTextsOfTheList) {
              "Léa \"Lulu\" Martin",
              "Éclair:II",
              "<Tonnerre & Fils>",
-             "Pause 15 min",
+             "Écart minimal : cavaliers 10 min, chevaux 30 min",
+             "Pause 15 min – reprise 08:20:15",
              "08:05:15",
-             "1,75 !",
-             "3,5 !",
-             "22 !",
-             "20,25",
+             "1 min 45 !",
+             "3 min 30 !",
+             "22 min !",
+             "20 min 15",
              "page 1 / 1",
          })
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\nin\n" << text;
-    EXPECT_EQ(text.find("20,25 !"), std::string::npos) << "20 min is not below 10 min";
+    EXPECT_EQ(text.find("20 min 15 !"), std::string::npos) << "20 min is not below 10 min";
     // The 255-byte name is cut to its column with an ellipsis.
     EXPECT_EQ(text.find(std::string(60, 'x')), std::string::npos);
     EXPECT_NE(text.find("x…"), std::string::npos);
@@ -116,12 +160,17 @@ TEST_F(StartListPdfFile, LongListPagesWithHeaderAndPageNumbersOnEach) {
     EXPECT_EQ(Count(text, "Pause "), 3);
     // Every start, once and in order: no row is lost or repeated at a page break.
     std::size_t at = 0;
+    bool afterBreak = false;
     for (const TStartRow& row : list.Rows) {
         const std::string time = StartTimeText(list, row.Time);
         at = text.find(time, at);
         ASSERT_NE(at, std::string::npos) << "line " << row.Line << " " << time;
-        // The last start is also in the summary at the top of every page.
-        EXPECT_EQ(Count(text, time), row.Time == list.LastStart ? 1 + pages : 1) << time;
+        // The last start is also in the summary at the top of every page; a start after a
+        // break also in the break's row ("reprise").
+        EXPECT_EQ(Count(text, time),
+                  (row.Time == list.LastStart ? 1 + pages : 1) + (afterBreak ? 1 : 0))
+            << time;
+        afterBreak = row.BreakAfter > 0;
     }
 }
 
@@ -163,12 +212,120 @@ TEST_F(StartListPdfFile, PaintsOnAnyPagedDevice) {
         QPdfWriter writer(path);
         writer.setPageSize(size);
         QPainter painter(&writer);
-        const int pages = PaintStartList(painter, writer, list, Date, ',');
+        const int pages = PaintStartList(painter, writer, list, Stewards);
         painter.end();
         EXPECT_EQ(Pages(path), pages);
         return pages;
     };
     EXPECT_GT(paint(QPageSize(QPageSize::A6), "a6.pdf"), paint(QPageSize(QPageSize::A4), "a4.pdf"));
+}
+
+// The stewards' version states its minimums and flags short gaps in dark red; the posted one
+// has neither gap columns nor summary, and no red ink at all.
+TEST_F(StartListPdfFile, TwoVersionsForTheStewardsAndForTheBoard) {
+    const TStartList list = TrickyList();
+    const QString stewards = Write(list, "stewards.pdf");
+    const QString posted = Write(list, "posted.pdf", Posted);
+    const std::string full = Text(stewards);
+    const std::string board = Text(posted);
+    for (const char* both :
+         {"Grand Prix <Pro> & Co", "samedi 14 juin 2025", "Dossard", "Léa \"Lulu\" Martin",
+          "Quartz, du Bois", "08:22:00", "Pause 15 min – reprise 08:20:15"}) {
+        EXPECT_NE(full.find(both), std::string::npos) << both;
+        EXPECT_NE(board.find(both), std::string::npos) << both;
+    }
+    for (const char* stewardsOnly : {"Écart", "Écart minimal : cavaliers 10 min, chevaux 30 min",
+                                     "Dernier départ", "22 min !", "20 min 15"}) {
+        EXPECT_NE(full.find(stewardsOnly), std::string::npos) << stewardsOnly;
+        EXPECT_EQ(board.find(stewardsOnly), std::string::npos) << stewardsOnly << "\n" << board;
+    }
+    EXPECT_GT(Pixels(FirstPage(stewards), ShortGapInk), 20) << "the short gaps in dark red";
+    EXPECT_EQ(Pixels(FirstPage(posted), ShortGapInk), 0);
+}
+
+// A long title wraps onto a second line rather than being cut; the details and the show's date
+// are under it.
+TEST_F(StartListPdfFile, LongTitleWrapsAndDetailsFollowIt) {
+    TStartList list = TrickyList();
+    list.Title = "Épreuve n°3 – Amateur 1 Grand Prix 115 cm – Piste 1 – samedi 12 avril";
+    list.Details = "Carrière d'honneur · Barème A · 115 cm · Juge : Mme Anne Lefort";
+    const std::string text = Text(Write(list, "title.pdf", {"samedi 12 avril 2025"}));
+    std::istringstream lines(text);
+    std::vector<std::string> top;
+    for (std::string line; top.size() < 4 && std::getline(lines, line);)
+        if (line.find_first_not_of(' ') != std::string::npos)
+            top.push_back(line.substr(line.find_first_not_of(' ')));
+    ASSERT_EQ(top.size(), 4u) << text;
+    EXPECT_TRUE(list.Title.starts_with(top[0])) << top[0];
+    EXPECT_LT(top[0].size(), list.Title.size()) << "on two lines";
+    EXPECT_EQ(top[0] + " " + top[1], list.Title) << "whole, nothing cut";
+    EXPECT_EQ(top[2], list.Details);
+    EXPECT_EQ(top[3], "samedi 12 avril 2025");
+    EXPECT_EQ(text.find("…"), std::string::npos) << text;
+}
+
+// Times past 99 hours are shown whole: the time column is as wide as its widest time.
+TEST_F(StartListPdfFile, TimesPast99HoursAreShownWhole) {
+    std::mt19937 rng(5);
+    TCompetition c;
+    Generate(c, MaxPass, rng);
+    TStartListSettings s;
+    s.FirstStart = 23 * 3600 + 59 * 60 + 59;
+    s.Interval = 30 * 60;
+    s.Breaks = {{255, 24 * 60}};
+    const TStartList list = BuildStartList(c, s);
+    ASSERT_EQ(list.LastStart, s.FirstStart + 255 * s.Interval + 24 * 3600);
+    const QString pdf = Write(list, "long.pdf");
+    const std::string last = PageText(pdf, Pages(pdf));
+    for (const char* time : {"150:59:59", "151:29:59", "175:29:59"})
+        EXPECT_NE(last.find(time), std::string::npos) << time << "\n" << last;
+    EXPECT_EQ(Text(pdf).find("…"), std::string::npos) << "no time cut";
+}
+
+// Each rider's timetable: the riders in alphabetical order, accents and case aside, each with
+// all its starts, a rider never split across two pages; the heading on every page.
+TEST_F(StartListPdfFile, RiderTimetableInNameOrderOnWholePages) {
+    std::mt19937 rng(11);
+    TCompetition c;
+    Generate(c, 120, rng);
+    const char* names[] = {"émile", "Zoé", "Arthur", "Élodie", "bruno"};
+    for (int32_t i = 0; i < c.NbJk; ++i)
+        c.Jks[i].Name.Assign(std::string(names[i % 5]) + " " + std::to_string(100 + i));
+    TStartListSettings s;
+    s.Title = "Grand Prix";
+    const TStartList list = BuildStartList(c, s);
+    const QString pdf = WriteBytes(RiderTimesPdf(list, Stewards), "riders.pdf");
+    const int pages = Pages(pdf);
+    ASSERT_GT(pages, 1);
+    std::vector<std::string> texts;
+    for (int page = 1; page <= pages; ++page) {
+        texts.push_back(PageText(pdf, page));
+        EXPECT_NE(texts.back().find("Horaires par cavalier"), std::string::npos) << page;
+        EXPECT_NE(texts.back().find("Grand Prix"), std::string::npos) << page;
+        EXPECT_NE(texts.back().find("samedi 14 juin 2025"), std::string::npos) << page;
+    }
+    // Each rider's heading on one page, after the one before it, with its starts under it on
+    // that page.
+    std::pair<std::size_t, std::size_t> previous{0, 0};
+    const std::vector<TRiderTimes> riders = RiderTimetable(list);
+    ASSERT_EQ(riders.size(), static_cast<std::size_t>(c.NbJk));
+    for (const TRiderTimes& rider : riders) {
+        const TStartRow& first = list.Rows[static_cast<std::size_t>(rider.Rows[0])];
+        const std::string heading = first.JkName + " (" + std::to_string(first.JkNum) + ")";
+        std::size_t page = 0;
+        while (page < texts.size() && texts[page].find(heading) == std::string::npos)
+            ++page;
+        ASSERT_LT(page, texts.size()) << heading;
+        const std::size_t at = texts[page].find(heading);
+        EXPECT_LT(previous, std::make_pair(page, at)) << heading << " out of order";
+        previous = {page, at};
+        for (const int32_t r : rider.Rows)
+            EXPECT_NE(texts[page].find(
+                          StartTimeText(list, list.Rows[static_cast<std::size_t>(r)].Time), at),
+                      std::string::npos)
+                << heading << ": a start not under it on its page";
+    }
+    EXPECT_NE(texts.front().find("Arthur 1"), std::string::npos) << "Arthur first";
 }
 
 TEST(StartListDate, FrenchLongDate) {

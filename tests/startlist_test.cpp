@@ -237,12 +237,21 @@ TEST(StartList, GapsMatchALookBackOnRandomOrders) {
     }
 }
 
+TEST(StartList, DetailsComeWithTheList) {
+    TStartListSettings s;
+    s.Details = "Piste 1 · 115 cm";
+    EXPECT_EQ(BuildStartList(*WorkedOrder(), s).Details, "Piste 1 · 115 cm");
+}
+
 TEST(StartListTexts, ClockTimesAndTheirDisplayForm) {
     EXPECT_EQ(ClockText(0), "00:00:00");
     EXPECT_EQ(ClockText(8 * 3600 + 105), "08:01:45");
     EXPECT_EQ(ClockText(24 * 3600 + 5 * 60), "24:05:00");
     EXPECT_EQ(ClockMinutesText(25 * 3600 + 10 * 60 + 59), "25:10");
     EXPECT_EQ(ClockText(-5), "00:00:00");
+    // Past 99 hours the hours are written whole.
+    EXPECT_EQ(ClockText(151 * 3600 + 29 * 60 + 59), "151:29:59");
+    EXPECT_EQ(ClockMinutesText(6247 * 3600), "6247:00");
     TStartList list;
     list.WholeMinutes = true;
     EXPECT_EQ(StartTimeText(list, 10 * 3600 + 12 * 60), "10:12");
@@ -270,10 +279,104 @@ TEST(StartListTexts, GapsInMinutes) {
              Case{3600 * 30, ',', "1800"},
          })
         EXPECT_EQ(GapMinutesText(seconds, decimal), expected) << seconds << " s";
-    EXPECT_EQ(GapCellText(NoGap, false, ','), "");
-    EXPECT_EQ(GapCellText(420, false, ','), "7");
-    EXPECT_EQ(GapCellText(525, true, ','), "8,75 !");
     EXPECT_EQ(BreakText(15), "Pause 15 min");
+}
+
+// For people, a gap reads as a duration; the short form is the window's.
+TEST(StartListTexts, GapsAsDurations) {
+    struct Case {
+        int32_t seconds;
+        const char* duration;
+        const char* brief;
+    };
+    for (const auto& [seconds, duration, brief] : {
+             Case{0, "0 s", "0:00"},
+             Case{10, "10 s", "0:10"},
+             Case{45, "45 s", "0:45"},
+             Case{60, "1 min", "1 min"},
+             Case{65, "1 min 05", "1:05"},
+             Case{525, "8 min 45", "8:45"},
+             Case{720, "12 min", "12 min"},
+             Case{4530, "75 min 30", "75:30"},
+             Case{24 * 3600, "1440 min", "1440 min"},
+         }) {
+        EXPECT_EQ(GapDurationText(seconds), duration) << seconds << " s";
+        EXPECT_EQ(GapShortText(seconds), brief) << seconds << " s";
+    }
+    EXPECT_EQ(GapCellText(NoGap, false), "");
+    EXPECT_EQ(GapCellText(NoGap, true, true), "");
+    EXPECT_EQ(GapCellText(420, false), "7 min");
+    EXPECT_EQ(GapCellText(525, true), "8 min 45 !");
+    EXPECT_EQ(GapCellText(525, true, true), "8:45 !");
+}
+
+TEST(StartListTexts, BreakRowsSayWhenStartsResumeAndStewardsReadTheMinimums) {
+    EXPECT_EQ(BreakRowText(20, "10:30"), "Pause 20 min – reprise 10:30");
+    // The worked order, a break of 15 min after line 3: from 08:05:15 to the 4th start.
+    auto c = WorkedOrder();
+    TStartListSettings s = Every(105);
+    s.Breaks = {{3, 15}};
+    const TStartList list = BuildStartList(*c, s);
+    EXPECT_EQ(BreakStart(list, list.Rows[2]), At8 + 3 * 105);
+    EXPECT_EQ(BreakEnd(list, list.Rows[2]), list.Rows[3].Time);
+
+    struct Case {
+        int32_t rider, horse;
+        const char* text;
+    };
+    TStartList thresholds;
+    for (const auto& [rider, horse, text] : {
+             Case{15, 45, "Écart minimal : cavaliers 15 min, chevaux 45 min"},
+             Case{0, 30, "Écart minimal : cavaliers aucun, chevaux 30 min"},
+             Case{10, 0, "Écart minimal : cavaliers 10 min, chevaux aucun"},
+         }) {
+        thresholds.RiderGapMinutes = rider;
+        thresholds.HorseGapMinutes = horse;
+        EXPECT_EQ(GapThresholdsText(thresholds), text);
+    }
+    // A minimum in starts is stated in starts, whatever minutes stand beside it.
+    thresholds.RiderGapUnit = TGapUnit::Starts;
+    thresholds.RiderGapStarts = 10;
+    EXPECT_EQ(GapThresholdsText(thresholds), "Écart minimal : cavaliers 10 départs, chevaux aucun");
+    thresholds.HorseGapUnit = TGapUnit::Starts;
+    thresholds.HorseGapStarts = 1;
+    EXPECT_EQ(GapThresholdsText(thresholds),
+              "Écart minimal : cavaliers 10 départs, chevaux 1 départ");
+}
+
+TEST(StartListTexts, ShowDateReading) {
+    struct Case {
+        const char* text;
+        int32_t y, m, d; // 0: refused
+    };
+    for (const auto& [text, y, m, d] : {
+             Case{"2025-04-12", 2025, 4, 12},
+             Case{"2024-02-29", 2024, 2, 29},
+             Case{"2000-02-29", 2000, 2, 29},
+             Case{"0001-01-01", 1, 1, 1},
+             Case{"9999-12-31", 9999, 12, 31},
+             Case{"2025-02-29", 0, 0, 0},
+             Case{"1900-02-29", 0, 0, 0},
+             Case{"2025-04-31", 0, 0, 0},
+             Case{"2025-13-01", 0, 0, 0},
+             Case{"2025-00-10", 0, 0, 0},
+             Case{"2025-04-00", 0, 0, 0},
+             Case{"0000-01-01", 0, 0, 0},
+             Case{"2025-4-12", 0, 0, 0},
+             Case{"25-04-12", 0, 0, 0},
+             Case{"2025/04/12", 0, 0, 0},
+             Case{"2025-04-12 ", 0, 0, 0},
+             Case{"12-04-2025", 0, 0, 0},
+             Case{"", 0, 0, 0},
+         }) {
+        int32_t year = -7;
+        int32_t month = -7;
+        int32_t day = -7;
+        EXPECT_EQ(ParseShowDate(text, year, month, day), y != 0) << '"' << text << '"';
+        EXPECT_EQ(year, y != 0 ? y : -7) << '"' << text << '"';
+        EXPECT_EQ(month, y != 0 ? m : -7) << '"' << text << '"';
+        EXPECT_EQ(day, y != 0 ? d : -7) << '"' << text << '"';
+    }
 }
 
 TEST(StartListTexts, SummaryCountsInSingularAndPlural) {

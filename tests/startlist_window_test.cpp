@@ -8,8 +8,10 @@
 #include "engine/startlist_texts.h"
 
 #include <QAction>
+#include <QDateEdit>
 #include <QDir>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -21,7 +23,9 @@
 #include <QTableView>
 #include <QTimeEdit>
 #include <QToolButton>
+#include <QToolTip>
 
+#include <cstring>
 #include <functional>
 #include <sstream>
 
@@ -30,25 +34,25 @@ namespace {
 using TCells = std::vector<std::string>;
 using TTable = std::vector<TCells>;
 
-// The worked order from 08:00, 1 min 45 s apart, default thresholds, '.' as decimal separator,
-// as the table shows it; a break row has its time and its text at the start of its span.
+// The worked order from 08:00, 1 min 45 s apart, default thresholds, as the table shows it:
+// gaps as minutes and seconds; a break row has its time and its text at the start of its span.
 const TTable WorkedRows = {
     {"1", "08:00:00", "10", "Alice", "5", "Xanthos", "", ""},
-    {"2", "08:01:45", "10", "Alice", "7", "Yéti", "1.75 !", ""},
-    {"3", "08:03:30", "20", "Bruno", "5", "Xanthos", "", "3.5 !"},
+    {"2", "08:01:45", "10", "Alice", "7", "Yéti", "1:45 !", ""},
+    {"3", "08:03:30", "20", "Bruno", "5", "Xanthos", "", "3:30 !"},
     {"4", "08:05:15", "30", "Chloé", "9", "Zorro", "", ""},
-    {"5", "08:07:00", "10", "Alice", "9", "Zorro", "5.25 !", "1.75 !"},
-    {"6", "08:08:45", "20", "Bruno", "7", "Yéti", "5.25 !", "7 !"},
+    {"5", "08:07:00", "10", "Alice", "9", "Zorro", "5:15 !", "1:45 !"},
+    {"6", "08:08:45", "20", "Bruno", "7", "Yéti", "5:15 !", "7 min !"},
 };
 // The same with a break of 15 min after line 3: lines 4 to 6 start 15 min later.
 const TTable WorkedRowsWithBreak = {
     {"1", "08:00:00", "10", "Alice", "5", "Xanthos", "", ""},
-    {"2", "08:01:45", "10", "Alice", "7", "Yéti", "1.75 !", ""},
-    {"3", "08:03:30", "20", "Bruno", "5", "Xanthos", "", "3.5 !"},
-    {"", "08:05:15", "Pause 15 min", "", "", "", "", ""},
+    {"2", "08:01:45", "10", "Alice", "7", "Yéti", "1:45 !", ""},
+    {"3", "08:03:30", "20", "Bruno", "5", "Xanthos", "", "3:30 !"},
+    {"", "08:05:15", "Pause 15 min – reprise 08:20:15", "", "", "", "", ""},
     {"4", "08:20:15", "30", "Chloé", "9", "Zorro", "", ""},
-    {"5", "08:22:00", "10", "Alice", "9", "Zorro", "20.25", "1.75 !"},
-    {"6", "08:23:45", "20", "Bruno", "7", "Yéti", "20.25", "22 !"},
+    {"5", "08:22:00", "10", "Alice", "9", "Zorro", "20:15", "1:45 !"},
+    {"6", "08:23:45", "20", "Bruno", "7", "Yéti", "20:15", "22 min !"},
 };
 const std::string WorkedSummary = "Dernier départ 08:08:45 · 2 cavaliers sous l'écart minimal · 3 "
                                   "chevaux sous l'écart minimal";
@@ -324,7 +328,7 @@ TEST_F(StartListPageTest, WorkedOrderWithAndWithoutABreak) {
     Find<QSpinBox>("seRiderGap")->setValue(0);
     Find<QSpinBox>("seHorseGap")->setValue(0);
     EXPECT_EQ(Summary(), "Dernier départ 08:08:45 · Aucun écart sous le minimum");
-    EXPECT_EQ(Table()[5][6], "5.25");
+    EXPECT_EQ(Table()[5][6], "5:15");
 }
 
 TEST_F(StartListPageTest, FlaggedGapsInAReadableWarningColour) {
@@ -371,17 +375,25 @@ TEST_F(StartListPageTest, InvalidNameBytesShowAsReplacementCharacters) {
     EXPECT_EQ(rows[0][5], "Tonnerre \xEF\xBF\xBD");
 }
 
+// The table shows gaps as minutes and seconds; the CSV keeps numbers, whose decimal separator
+// follows the locale, also when it changes.
 TEST_F(StartListPageTest, GapsTakeTheDecimalSeparatorOfTheLocaleWhenItChanges) {
     Open(WorkedFile);
     ShowStartList();
-    ASSERT_EQ(Table()[1][6], "1.75 !");
+    ASSERT_EQ(Table()[1][6], "1:45 !");
+    const auto csv = [this](const char* name) {
+        NextSave = Dir.filePath(QString::fromLatin1(name));
+        Click("btnExportCsv");
+        return ReadAll(NextSave);
+    };
+    EXPECT_NE(csv("before.csv").find(";1.75;\r\n"), std::string::npos);
     Locale = {",", QStringLiteral("\u202F")};
     // As the system announces it: to the application, which tells every widget.
     QEvent change(QEvent::LocaleChange);
     QCoreApplication::sendEvent(qApp, &change);
     QCoreApplication::processEvents();
-    EXPECT_EQ(Table()[1][6], "1,75 !");
-    EXPECT_EQ(Table()[4][7], "1,75 !");
+    EXPECT_EQ(Table()[1][6], "1:45 !");
+    EXPECT_NE(csv("after.csv").find(";1,75;\r\n"), std::string::npos);
 }
 
 TEST_F(StartListPageTest, TableFollowsEveryChangeOfTheOrder) {
@@ -573,7 +585,7 @@ TEST_F(StartListPageTest, EachExportAsksForANameAndWritesItsDocument) {
         "1\t08:00:00\t10\tAlice\t5\tXanthos\t\t",
         "2\t08:01:45\t10\tAlice\t7\tYéti\t1.75\t",
         "3\t08:03:30\t20\tBruno\t5\tXanthos\t\t3.5",
-        "\t08:05:15\t\tPause 15 min\t\t\t\t",
+        "\t08:05:15\t\tPause 15 min – reprise 08:20:15\t\t\t\t",
         "4\t08:20:15\t30\tChloé\t9\tZorro\t\t",
         "5\t08:22:00\t10\tAlice\t9\tZorro\t20.25\t1.75",
         "6\t08:23:45\t20\tBruno\t7\tYéti\t20.25\t22",
@@ -583,7 +595,8 @@ TEST_F(StartListPageTest, EachExportAsksForANameAndWritesItsDocument) {
         csv += line + "\r\n";
     const auto checkPdf = [](const std::string& text) {
         for (const char* expected :
-             {"Grand Prix", "jeudi 7 mars 2024", "Pause 15 min", "1.75 !", "22 !", "page 1 / 1"})
+             {"Grand Prix", "jeudi 7 mars 2024", "Pause 15 min – reprise 08:20:15", "1 min 45 !",
+              "22 min !", "Écart minimal : cavaliers 10 min, chevaux 30 min", "page 1 / 1"})
             EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     };
     const TCase cases[] = {
@@ -593,7 +606,15 @@ TEST_F(StartListPageTest, EachExportAsksForANameAndWritesItsDocument) {
          [](const QString& path) {
              const std::string bytes = ReadAll(path);
              TTable expected = WorkedRowsWithBreak;
-             expected[3] = {"", "08:05:15", "Pause 15 min"};
+             expected[3] = {"", "08:05:15", "Pause 15 min – reprise 08:20:15"};
+             // The page writes gaps whole: minutes, then seconds.
+             for (TCells& row : expected)
+                 for (std::string& cell : row)
+                     for (const auto& [brief, whole] :
+                          {std::pair{"1:45", "1 min 45"}, std::pair{"3:30", "3 min 30"},
+                           std::pair{"20:15", "20 min 15"}})
+                         if (cell.starts_with(brief))
+                             cell = whole + cell.substr(std::strlen(brief));
              EXPECT_EQ(HtmlRows(bytes), expected);
              EXPECT_EQ(Count(bytes, "gap short"), 4);
              EXPECT_NE(bytes.find("<h1>Grand Prix</h1>"), std::string::npos);
@@ -686,4 +707,154 @@ TEST_F(StartListPageTest, Screenshots) {
     Form->resize(1024, 768);
     QApplication::processEvents();
     EXPECT_TRUE(Form->grab().save(QString(SCREENSHOT_DIR) + "/concours-tabDeparts-256.png"));
+}
+
+TEST_F(StartListPageTest, TheShowsDateDetailsAndVersionAreSettingsKeptBetweenRuns) {
+    Show();
+    for (const auto& [name, text] :
+         {std::pair{"lbl_Details", "Détails"}, std::pair{"lbl_Date", "Date"}})
+        EXPECT_EQ(Find<QLabel>(name)->text(), QString::fromUtf8(text));
+    EXPECT_TRUE(Find<QLineEdit>("edtDetails")->text().isEmpty());
+    EXPECT_EQ(Find<QDateEdit>("dedDate")->date(), QDate(2024, 3, 7)) << "today at first";
+    EXPECT_TRUE(Find<QAbstractButton>("btnStewards")->isChecked());
+    EXPECT_FALSE(Find<QAbstractButton>("btnPosted")->isChecked());
+    EXPECT_TRUE(Find<QAbstractButton>("btnDocStartList")->isChecked());
+    for (const auto& [name, text] :
+         {std::pair{"btnStewards", "Commissaire"}, std::pair{"btnPosted", "Affichage"},
+          std::pair{"btnDocStartList", "Liste de départ"},
+          std::pair{"btnDocRiderTimes", "Horaires par cavalier"}})
+        EXPECT_EQ(Find<QAbstractButton>(name)->text(), QString::fromUtf8(text));
+
+    Find<QLineEdit>("edtDetails")->setText(QStringLiteral("Piste 1 · 115 cm"));
+    Find<QDateEdit>("dedDate")->setDate(QDate(2025, 4, 12));
+    Click("btnPosted");
+    Form.reset();
+    const QSettings stored(Dir.filePath("settings.ini"), QSettings::IniFormat);
+    EXPECT_EQ(stored.value("startlist/date").toString(), "2025-04-12");
+    EXPECT_EQ(stored.value("startlist/public").toString(), "true");
+
+    Form = std::make_unique<TMainForm>(FormSeams);
+    EXPECT_EQ(Find<QLineEdit>("edtDetails")->text(), QStringLiteral("Piste 1 · 115 cm"));
+    EXPECT_EQ(Find<QDateEdit>("dedDate")->date(), QDate(2025, 4, 12)) << "kept, not today";
+    EXPECT_TRUE(Find<QAbstractButton>("btnPosted")->isChecked());
+    EXPECT_TRUE(Find<QAbstractButton>("btnDocStartList")->isChecked()) << "not kept";
+
+    // A day that cannot be read is today.
+    Form.reset();
+    QSettings(Dir.filePath("settings.ini"), QSettings::IniFormat)
+        .setValue("startlist/date", "2025-02-30");
+    Form = std::make_unique<TMainForm>(FormSeams);
+    EXPECT_EQ(Find<QDateEdit>("dedDate")->date(), QDate(2024, 3, 7));
+}
+
+// The documents carry the show's day, and the files are named after it; the version chosen
+// and the timetable reach every document.
+TEST_F(StartListPageTest, DocumentsOfTheShowsDayInTheVersionAndFormChosen) {
+    Open(WorkedFile);
+    ShowStartList();
+    Find<QLineEdit>("edtTitle")->setText(QStringLiteral("Grand Prix"));
+    Find<QLineEdit>("edtDetails")->setText(QStringLiteral("Piste 1"));
+    Find<QDateEdit>("dedDate")->setDate(QDate(2025, 4, 12));
+    AddBreak(3, 15);
+    const auto save = [this](const char* button, const char* name) {
+        NextSave = Dir.filePath(QString::fromLatin1(name));
+        SaveRequests.clear();
+        Click(button);
+        EXPECT_EQ(SaveRequests.size(), 1u) << button;
+        return NextSave;
+    };
+
+    const QString stewards = save("btnExportPdf", "stewards.pdf");
+    EXPECT_EQ(SaveRequests[0].ProposedName, "depart-2025-04-12.pdf");
+    std::string text = PdfText(stewards);
+    for (const char* expected : {"Grand Prix", "Piste 1", "samedi 12 avril 2025", "Écart",
+                                 "Écart minimal : cavaliers 10 min, chevaux 30 min", "22 min !",
+                                 "Pause 15 min – reprise 08:20:15"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+
+    Click("btnPosted");
+    text = PdfText(save("btnExportPdf", "posted.pdf"));
+    EXPECT_NE(text.find("samedi 12 avril 2025"), std::string::npos) << text;
+    EXPECT_NE(text.find("Pause 15 min – reprise 08:20:15"), std::string::npos) << text;
+    for (const char* stewardsOnly : {"Écart", "Dernier départ", " !"})
+        EXPECT_EQ(text.find(stewardsOnly), std::string::npos) << stewardsOnly << "\n" << text;
+    const std::string html = ReadAll(save("btnExportHtml", "posted.html"));
+    EXPECT_EQ(html.find("Écart"), std::string::npos);
+    EXPECT_NE(html.find("samedi 12 avril 2025"), std::string::npos);
+    // The spreadsheet keeps every column in both versions.
+    EXPECT_NE(ReadAll(save("btnExportCsv", "posted.csv")).find("Écart cavalier"),
+              std::string::npos);
+
+    // Each rider's timetable: the version has nothing to leave out there.
+    Click("btnDocRiderTimes");
+    EXPECT_FALSE(Find("btnPosted")->isEnabled());
+    EXPECT_FALSE(Find("btnStewards")->isEnabled());
+    const QString csv = save("btnExportCsv", "riders.csv");
+    EXPECT_EQ(SaveRequests[0].Title,
+              QStringLiteral("Exporter les horaires par cavalier en CSV - Séparateur \";\""));
+    EXPECT_EQ(SaveRequests[0].ProposedName, "horaires-2025-04-12.csv");
+    EXPECT_EQ(ReadAll(csv), "\xEF\xBB\xBF"
+                            "Cavalier;Dossard cavalier;Heure;N°;Dossard cheval;Cheval\r\n"
+                            "Alice;10;08:00:00;1;5;Xanthos\r\n"
+                            "Alice;10;08:01:45;2;7;Yéti\r\n"
+                            "Alice;10;08:22:00;5;9;Zorro\r\n"
+                            "Bruno;20;08:03:30;3;5;Xanthos\r\n"
+                            "Bruno;20;08:23:45;6;7;Yéti\r\n"
+                            "Chloé;30;08:20:15;4;9;Zorro\r\n");
+    text = PdfText(save("btnExportPdf", "riders.pdf"));
+    for (const char* expected : {"Grand Prix", "Horaires par cavalier", "Piste 1",
+                                 "samedi 12 avril 2025", "Alice (10)", "Bruno (20)", "Chloé (30)"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    EXPECT_NE(ReadAll(save("btnExportHtml", "riders.html")).find("<h2>Horaires par cavalier</h2>"),
+              std::string::npos);
+    PrintFile = Dir.filePath("riders-print.pdf");
+    Click("btnPrint");
+    EXPECT_NE(PdfText(PrintFile).find("Horaires par cavalier"), std::string::npos);
+
+    Click("btnDocStartList");
+    EXPECT_TRUE(Find("btnPosted")->isEnabled());
+    EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+}
+
+// At the window's default size the names of a class show whole; one too long for its column
+// gives its whole text in the hint.
+TEST_F(StartListPageTest, NamesShowWholeAt800By600AndTheirHintWhenTheyCannot) {
+    const std::string longName = "Tornado d'Ecaussinnes du Grand Bois de la Vallée";
+    Open(QByteArray("101;Raphaël Sénéchal;12;Querida de Bellevue\r\n"
+                    "7;Élodie Marchand;45;Ulysse du Moulin Neuf\r\n"
+                    "101;Raphaël Sénéchal;46;") +
+         QByteArray::fromStdString(longName) + "\r\n");
+    ShowStartList();
+    ASSERT_EQ(Form->size(), QSize(800, 600));
+    Find<QSpinBox>("seIntervalSec")->setValue(30);
+    Find<QSpinBox>("seRiderGap")->setValue(30);
+    Find<QSpinBox>("seHorseGap")->setValue(30);
+    QCoreApplication::processEvents();
+    QTableView* view = TableView();
+    const QAbstractItemModel* m = view->model();
+    QFont bold = view->font();
+    bold.setBold(true);
+    for (int r = 0; r < m->rowCount(); ++r)
+        for (int c = 0; c < m->columnCount(); ++c) {
+            const QModelIndex i = m->index(r, c);
+            const QString text = i.data().toString();
+            if (text.toStdString() == longName) continue;
+            const QFont font = i.data(Qt::FontRole).isValid() ? bold : view->font();
+            // Qt's cell margins: a few pixels on each side.
+            EXPECT_LE(QFontMetrics(font).horizontalAdvance(text) + 6, view->columnWidth(c))
+                << "row " << r << ", column " << c << ": " << text.toStdString();
+        }
+
+    // The long name is cut: its hint is the whole name; a name that shows whole has the
+    // table's own hint.
+    const auto hint = [&](int row, int column) {
+        QToolTip::hideText();
+        const QRect cell = view->visualRect(m->index(row, column));
+        QHelpEvent event(QEvent::ToolTip, cell.center(),
+                         view->viewport()->mapToGlobal(cell.center()));
+        QApplication::sendEvent(view->viewport(), &event);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(hint(2, 5).toStdString(), longName);
+    EXPECT_EQ(hint(0, 5), view->toolTip());
 }

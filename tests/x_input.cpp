@@ -19,6 +19,7 @@ const unsigned long Alt = XK_Alt_L;
 const unsigned long Up = XK_Up;
 const unsigned long Down = XK_Down;
 const unsigned long LetterE = XK_e;
+const unsigned long Right = XK_Right;
 } // namespace XKey
 
 bool WaitForWindowManager(int ms) {

@@ -20,6 +20,7 @@ extern const unsigned long Alt;
 extern const unsigned long Up;
 extern const unsigned long Down;
 extern const unsigned long LetterE;
+extern const unsigned long Right;
 } // namespace XKey
 
 // Waits up to `ms` for a window manager to announce itself on the display (focus and

@@ -9,20 +9,31 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDateEdit>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
 #include <QPointer>
 #include <QSettings>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeEdit>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
 
 class XStartListTest : public ::testing::Test {
@@ -136,4 +147,239 @@ TEST_F(XStartListTest, ControlEOptimisesTheGapsFromThePageDeparts) {
                     ->text()
                     .startsWith(QStringLiteral("Écarts courts inévitables : ")))
         << Find<QLabel>("lblStartSummary")->text().toStdString();
+}
+
+namespace {
+
+// The most frequent colour of a picture: its background.
+QRgb Background(const QImage& picture) {
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            ++counts[picture.pixel(x, y)];
+    return std::max_element(counts.begin(), counts.end(),
+                            [](const auto& a, const auto& b) { return a.second < b.second; })
+        ->first;
+}
+
+// The first and the last row where something stands out from the background; {-1, -1} when
+// nothing does.
+std::pair<int, int> InkRows(const QImage& picture) {
+    const QColor back(Background(picture));
+    std::pair<int, int> rows{-1, -1};
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor p(picture.pixel(x, y));
+            if (std::abs(p.red() - back.red()) + std::abs(p.green() - back.green()) +
+                    std::abs(p.blue() - back.blue()) >
+                120) {
+                if (rows.first < 0) rows.first = y;
+                rows.second = y;
+                break;
+            }
+        }
+    return rows;
+}
+
+// The height of a text's ink drawn with room all around it.
+int WholeInkHeight(const QString& text, const QFont& font) {
+    const QFontMetrics fm(font);
+    QImage picture(fm.horizontalAdvance(text) + 20, 3 * fm.height(), QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    QPainter p(&picture);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(10, 2 * fm.height(), text);
+    p.end();
+    const auto [top, bottom] = InkRows(picture);
+    return bottom - top + 1;
+}
+
+bool HasAccentedCapital(const QString& text) {
+    return std::any_of(text.begin(), text.end(), [](QChar c) {
+        return c.isUpper() && c.decompositionTag() == QChar::Canonical;
+    });
+}
+
+// Pixels of about the colour c.
+int Pixels(const QImage& picture, const QColor& c) {
+    int n = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor p(picture.pixel(x, y));
+            n += std::abs(p.red() - c.red()) + std::abs(p.green() - c.green()) +
+                             std::abs(p.blue() - c.blue()) <
+                         30
+                     ? 1
+                     : 0;
+        }
+    return n;
+}
+
+} // namespace
+
+class XDepartsTest : public XStartListTest {
+  protected:
+    void ChoosePage(int tab) {
+        QTabBar* tabs = Find<QTabWidget>("Pages")->tabBar();
+        ClickAt(tabs, tabs->tabRect(tab).center());
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return Find<QTabWidget>("Pages")->currentIndex() == tab; }, 3000));
+    }
+    // A click in a time or date box on the character at `position` of its text.
+    void ClickCharacter(QDateTimeEdit* edit, int position) {
+        auto* text = edit->findChild<QLineEdit*>();
+        const int kept = text->cursorPosition();
+        text->setCursorPosition(position);
+        // Just after the caret's place: on that character.
+        const QPoint at =
+            text->inputMethodQuery(Qt::ImCursorRectangle).toRect().center() + QPoint(3, 0);
+        text->setCursorPosition(kept);
+        ClickAt(text, at);
+        QTest::qWait(200);
+    }
+    void Tab() {
+        QWidget* before = QApplication::focusWidget();
+        Input.Key(XKey::Tab);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() != before; }, 2000))
+            << "Tab left the focus on " << Focused().toStdString();
+    }
+    [[nodiscard]] static QString Focused() {
+        const QWidget* w = QApplication::focusWidget();
+        return w == nullptr ? QStringLiteral("(none)") : w->objectName();
+    }
+};
+
+// A click in the hours of "Premier départ", then digits typed: they replace the hours; the same
+// in the minutes, and in the day and the month of "Date".
+TEST_F(XDepartsTest, AClickThenDigitsReplaceTheSectionClicked) {
+    Find<QAction>("actLoad")->trigger();
+    ChoosePage(3);
+    auto* first = Find<QTimeEdit>("tedFirstStart");
+    ASSERT_EQ(first->time(), QTime(8, 0));
+    ClickCharacter(first, 0); // "08:00": in the hours
+    Input.Type("10");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return first->time() == QTime(10, 0); }, 2000))
+        << first->time().toString().toStdString();
+    ClickCharacter(first, 4); // in the minutes
+    Input.Type("30");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return first->time() == QTime(10, 30); }, 2000))
+        << first->time().toString().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return Find<QTableView>("tblStart")->model()->index(0, 1).data().toString() ==
+                   "10:30:00";
+        },
+        2000))
+        << "the list starts then";
+
+    auto* date = Find<QDateEdit>("dedDate");
+    date->setDate(QDate(2025, 4, 12)); // "sam. 12/04/2025"
+    const int day = static_cast<int>(date->text().indexOf(QLatin1Char('/'))) - 1;
+    ClickCharacter(date, day);
+    Input.Type("19");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return date->date() == QDate(2025, 4, 19); }, 2000))
+        << date->date().toString().toStdString();
+    ClickCharacter(date, day + 3); // the month
+    Input.Type("06");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return date->date() == QDate(2025, 6, 19); }, 2000))
+        << date->date().toString().toStdString();
+}
+
+// Every caption with an accented capital, on every page, shows its accent whole: the ink the
+// label shows is as tall as the text drawn with room around it, and stays off its edges.
+TEST_F(XDepartsTest, AccentedCapitalsAreNotCut) {
+    Find<QAction>("actLoad")->trigger();
+    int checked = 0;
+    for (int page = 0; page < 4; ++page) {
+        ChoosePage(page);
+        QTest::qWait(200);
+        for (QLabel* label : Form->findChildren<QLabel*>()) {
+            if (!label->isVisible() || !HasAccentedCapital(label->text())) continue;
+            // As the window draws it, on the page's own background.
+            const QImage picture =
+                Form->grab(QRect(label->mapTo(Form.get(), QPoint()), label->size())).toImage();
+            const auto [top, bottom] = InkRows(picture);
+            const std::string name = label->objectName().toStdString();
+            EXPECT_GT(top, 0) << name << ": ink on its top edge";
+            EXPECT_LT(bottom, picture.height() - 1) << name << ": ink on its bottom edge";
+            EXPECT_GE(bottom - top + 1, WholeInkHeight(label->text(), label->font()) - 1)
+                << name << ": the text is cut";
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 2) << "\"Écart minimal cavalier\" and \"Écart minimal cheval\" at least";
+    // The table's header too: "Écart cavalier", "Écart cheval".
+    auto* header = Find<QTableView>("tblStart")->horizontalHeader();
+    for (const int column : {6, 7}) {
+        const QRect section(header->sectionViewportPosition(column), 0, header->sectionSize(column),
+                            header->height());
+        const QRect drawn(header->viewport()->mapTo(Form.get(), section.topLeft()), section.size());
+        const auto [top, bottom] = InkRows(Form->grab(drawn).toImage());
+        EXPECT_GT(top, 0) << "header " << column;
+    }
+    QDir().mkpath(SCREENSHOT_DIR);
+    Form->grab().save(QString(SCREENSHOT_DIR) + "/x-departs.png");
+}
+
+// The keyboard focus shows, in the dark look: a frame around each list of "Ordre" that has it,
+// and around each button of "Départs"; Tab goes down the settings, then the buttons, then the
+// table.
+TEST_F(XDepartsTest, FocusShowsInTheListsAndOnTheButtonsAndTabGoesDownThePage) {
+    Find<QAction>("actLoad")->trigger();
+    ChoosePage(0);
+    auto* deep = Find<QSpinBox>("sedDeep");
+    ClickAt(deep, deep->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return deep->hasFocus(); }, 3000));
+    const QColor frame(Style::FocusFrame);
+    QDir().mkpath(SCREENSHOT_DIR);
+    for (const char* name : {"lstJks", "lstCvs", "lstPass"}) {
+        auto* list = Find<QListWidget>(name);
+        const QImage without = list->grab().toImage();
+        EXPECT_EQ(Pixels(without, frame), 0) << name;
+        Tab();
+        ASSERT_EQ(Focused(), name);
+        QTest::qWait(100);
+        const QImage with = list->grab().toImage();
+        EXPECT_NE(with, without) << name << ": the focus shows";
+        // A frame all around: the top row and the left column in the focus colour.
+        EXPECT_GE(Pixels(with.copy(0, 0, with.width(), 1), frame), with.width() - 2) << name;
+        EXPECT_GE(Pixels(with.copy(0, 0, 1, with.height()), frame), with.height() - 2) << name;
+        EXPECT_GE(ContrastRatio(frame, QColor(Style::ControlBackground)), 3.0);
+        Form->grab().save(QString(SCREENSHOT_DIR) + "/x-focus-" + name + ".png");
+    }
+
+    ChoosePage(3);
+    auto* title = Find<QLineEdit>("edtTitle");
+    ClickAt(title, title->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return title->hasFocus(); }, 3000));
+    // "Retirer" waits for a break to be chosen; of each pair of choices Tab goes to the one
+    // chosen, the arrows to the other.
+    const QStringList expected = {
+        "edtDetails",   "dedDate",         "tedFirstStart", "seIntervalMin", "seIntervalSec",
+        "seRiderGap",   "seHorseGap",      "lstBreaks",     "seBreakAfter",  "seBreakMinutes",
+        "btnBreakAdd",  "btnDocStartList", "btnStewards",   "btnPrint",      "btnExportPdf",
+        "btnExportCsv", "btnExportHtml",   "tblStart"};
+    QTest::qWait(300);
+    QStringList order;
+    for (int k = 0; k < expected.size(); ++k) {
+        Tab();
+        order << Focused();
+        if (Focused() == "btnStewards") {
+            // The arrows within a pair: the other choice, chosen; Tab goes on from it.
+            Input.Key(XKey::Right);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return Focused() == "btnPosted"; }, 2000));
+            EXPECT_TRUE(Find<QToolButton>("btnPosted")->isChecked());
+            order.back() = "btnStewards";
+        }
+        if (auto* button = qobject_cast<QToolButton*>(QApplication::focusWidget())) {
+            QTest::qWait(100);
+            const QImage picture = button->grab().toImage();
+            EXPECT_GE(Pixels(picture.copy(0, 0, picture.width(), 1), frame), picture.width() - 2)
+                << Focused().toStdString() << ": its frame shows the focus";
+            if (Focused() == "btnExportPdf")
+                Form->grab().save(QString(SCREENSHOT_DIR) + "/x-focus-btnExportPdf.png");
+        }
+    }
+    EXPECT_EQ(order, expected);
 }

@@ -10,6 +10,7 @@
 #include <optional>
 
 class QDialogButtonBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 
@@ -18,8 +19,8 @@ class TAddPassageDialog : public QDialog {
   public:
     explicit TAddPassageDialog(TNewPassageRequest request, QWidget* parent = nullptr);
 
-    // The passage as typed; nothing while a bib number is not one of the file's or a name
-    // cannot be written to the file.
+    // The passage as typed; nothing while a bib number is not one of the file's, a name is
+    // empty (blanks only) or cannot be written to the file.
     [[nodiscard]] std::optional<TNewPassageInput> Entry() const;
 
   private:
@@ -33,13 +34,15 @@ class TAddPassageDialog : public QDialog {
     };
     void NumberEdited(TPair& pair, const std::function<std::optional<QString>(int32_t)>& lookup);
     void Check();
-    // Why the passage cannot be added as typed; empty when it can, or when only a bib number
-    // is missing.
+    // Why the passage cannot be added as typed: a name on two lines or holding the separator, a
+    // bib number refused, an empty name; empty when it can, or when a bib number is not typed
+    // yet.
     [[nodiscard]] QString Refusal() const;
 
     TNewPassageRequest Request;
     TPair Rider;
     TPair Horse;
     QLabel* lblWhy = nullptr;
+    QFormLayout* Form = nullptr;
     QDialogButtonBox* Buttons = nullptr;
 };

@@ -5,6 +5,8 @@
 #include <QSpinBox>
 #include <QString>
 
+class QLabel;
+
 template <typename T> T* Named(T* widget, const char* name) {
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
@@ -12,3 +14,7 @@ template <typename T> T* Named(T* widget, const char* name) {
 
 // A spin edit in the window's look: no border, its text centred, the edit font.
 QSpinBox* MakeSpin(QWidget* parent, const char* name, int lo, int hi, int value, bool bold);
+
+// Room above a label's text for what rises over the font's ascent (the accent of "É" in the
+// window's fonts): without it the label cuts the accent to a dot.
+void KeepAccentsWhole(QLabel* label);

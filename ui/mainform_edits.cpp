@@ -9,7 +9,9 @@
 #include "ui/pass_list_box.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QScopedValueRollback>
 #include <QScrollBar>
@@ -42,6 +44,30 @@ std::string NameBytes(const QString& name) {
     }
     return bytes.toStdString();
 }
+
+// The history's keys in the depth box: once the depth typed there is taken (the box shows the
+// depth in force), Ctrl+Z and Ctrl+Shift+Z undo and redo the window's changes, the depth's
+// among them; while a depth is being typed, they stay the box's own text undo.
+class THistoryKeys : public QObject {
+  public:
+    THistoryKeys(QSpinBox* box, const TCompetition& comp, QList<QKeySequence> keys)
+        : QObject(box), Box(box), Comp(comp), Keys(std::move(keys)) {}
+
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        if (event->type() != QEvent::ShortcutOverride) return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (!Keys.contains(QKeySequence(key->keyCombination()))) return false;
+        if (Box->cleanText() != QString::number(Comp.Deep)) return false;
+        // Not the box's: the window's shortcut takes it.
+        event->ignore();
+        return true;
+    }
+
+  private:
+    QSpinBox* Box;
+    const TCompetition& Comp;
+    QList<QKeySequence> Keys;
+};
 
 } // namespace
 
@@ -112,6 +138,10 @@ void TMainForm::BuildEdits() {
         connect(d.Action, &QAction::triggered, this, d.Handler);
     }
     actPin->setCheckable(true);
+    auto* historyKeys =
+        new THistoryKeys(sedDeep, *Comp, actUndo->shortcuts() + actRedo->shortcuts());
+    sedDeep->installEventFilter(historyKeys);
+    if (auto* text = sedDeep->findChild<QLineEdit*>()) text->installEventFilter(historyKeys);
 
     History = new QUndoStack(this);
     History->setUndoLimit(HistoryLimit);

@@ -56,8 +56,8 @@ const TStartListModel::TTexts& TStartListModel::Texts(int row) const {
     if (!cached) {
         const TItem& item = Items[static_cast<std::size_t>(row)];
         const TStartRow& r = List->Rows[static_cast<std::size_t>(item.Row)];
-        const TStartCells cells = item.Break ? StartBreakCells(*List, r, TCellForm::Display)
-                                             : StartRowCells(*List, r, TCellForm::Display, Decimal);
+        const TStartCells cells = item.Break ? StartBreakCells(*List, r, TCellForm::Brief)
+                                             : StartRowCells(*List, r, TCellForm::Brief, Decimal);
         TTexts texts;
         for (std::size_t col = 0; col < StartListColumnCount; ++col)
             texts[col] = Utf8(cells[col]);

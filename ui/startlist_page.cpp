@@ -8,15 +8,19 @@
 #include "startlist/startlist_pdf.h"
 #include "ui/controls.h"
 #include "ui/display_text.h"
+#include "ui/section_edit.h"
 #include "ui/startlist_model.h"
 #include "ui/style.h"
 
 #include <QAction>
 #include <QBoxLayout>
+#include <QButtonGroup>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QEvent>
 #include <QFile>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -24,19 +28,26 @@
 #include <QPrinter>
 #include <QSettings>
 #include <QSpinBox>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimeEdit>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
 // The keys of the settings, under this group; values in the forms of the command-line options.
 constexpr const char* Group = "startlist/";
 
-// The table's columns at 96 dpi; the two names share what is left.
-constexpr std::array<int, StartListColumnCount> ColumnWidths = {36, 62, 66, 0, 66, 0, 62, 62};
+constexpr std::size_t RiderNameColumn = 3;
+constexpr std::size_t HorseNameColumn = 5;
+// Room around a cell's text in the table, at 96 dpi: its margins and a little air.
+constexpr int CellRoom = 10;
+// The show's day in the settings, as --date takes it.
+const QString DateForm = QStringLiteral("yyyy-MM-dd");
 
 std::string Bytes(const QString& text) {
     return text.toUtf8().toStdString();
@@ -45,6 +56,7 @@ std::string Bytes(const QString& text) {
 QLabel* Caption(QWidget* parent, const char* name, const QString& text) {
     auto* label = Named(new QLabel(text, parent), name);
     label->setFont(Style::TitleFont());
+    KeepAccentsWhole(label);
     return label;
 }
 
@@ -68,25 +80,111 @@ QToolButton* Button(QWidget* parent, const char* name, const QString& text, cons
     return button;
 }
 
+// A button of the rows under the table: as wide as its text in a slightly smaller type, so that
+// a row has room for one more.
+QToolButton* RowButton(QWidget* parent, const char* name, const QString& text,
+                       const QString& hint) {
+    auto* button = Button(parent, name, text, hint);
+    QFont font = button->font();
+    font.setPixelSize(12);
+    button->setFont(font);
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    button->setMinimumWidth(QFontMetrics(font).horizontalAdvance(text) + 20);
+    return button;
+}
+
+// One of two buttons of a choice, the one chosen down.
+QToolButton* Toggle(QWidget* parent, const char* name, const QString& text, const QString& hint,
+                    QButtonGroup* group, int id) {
+    auto* button = RowButton(parent, name, text, hint);
+    button->setCheckable(true);
+    group->addButton(button, id);
+    return button;
+}
+
+// How the two name columns share `rest` pixels, given the width each name needs: as many names
+// as can be shown whole, and of the ways to do so, the one nearest to each column its longest
+// name and half the room left over (or, when not all fit, to shares in proportion to the longest
+// names). Returns the rider's column; the horse's takes the rest. Each keeps room for its title.
+int RiderNameWidth(std::vector<int> riders, std::vector<int> horses, int rest, int riderTitle,
+                   int horseTitle) {
+    std::sort(riders.begin(), riders.end());
+    std::sort(horses.begin(), horses.end());
+    const int riderNeed = std::max(riderTitle, riders.empty() ? 0 : riders.back());
+    const int horseNeed = std::max(horseTitle, horses.empty() ? 0 : horses.back());
+    const int lo = std::min(riderTitle, rest);
+    const int hi = std::max(lo, rest - horseTitle);
+    const int ideal = riderNeed + horseNeed <= rest
+                          ? riderNeed + (rest - riderNeed - horseNeed) / 2
+                          : static_cast<int>(int64_t{rest} * riderNeed / (riderNeed + horseNeed));
+    const auto whole = [&](int w) {
+        return (std::upper_bound(riders.begin(), riders.end(), w) - riders.begin()) +
+               (std::upper_bound(horses.begin(), horses.end(), rest - w) - horses.begin());
+    };
+    std::vector<int> candidates{ideal};
+    for (const int r : riders)
+        candidates.push_back(r);
+    for (const int h : horses)
+        candidates.push_back(rest - h);
+    int best = std::clamp(ideal, lo, hi);
+    for (int w : candidates) {
+        w = std::clamp(w, lo, hi);
+        const auto shown = whole(w);
+        const auto bestShown = whole(best);
+        if (shown > bestShown ||
+            (shown == bestShown && std::abs(w - ideal) < std::abs(best - ideal)))
+            best = w;
+    }
+    // Among the widths that show as many names, the nearest to the ideal: move towards it as far
+    // as no name is lost.
+    const auto most = whole(best);
+    const int step = ideal > best ? 1 : -1;
+    while (best != std::clamp(ideal, lo, hi) && whole(best + step) == most)
+        best += step;
+    return best;
+}
+
+// The whole text of a cell in its hint when the column is too narrow to show it.
+class TWholeTextHint : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override {
+        if (event->type() != QEvent::ToolTip) return false;
+        const QString text = index.data(Qt::DisplayRole).toString();
+        QStyleOptionViewItem shown = option;
+        initStyleOption(&shown, index);
+        const int room = view->visualRect(index).width() - CellRoom / 2;
+        if (text.isEmpty() || QFontMetrics(shown.font).horizontalAdvance(text) <= room)
+            return false; // the table's own hint
+        QToolTip::showText(event->globalPos(), text, view->viewport(), view->visualRect(index));
+        return true;
+    }
+};
+
 // The controls this page adds to the window's look, which its page control's sheet gives the
 // others.
 QString PageSheet() {
     return QString(R"(
 #tabDeparts { background: %1; }
-QLineEdit, QTimeEdit { background: %2; color: white; border: none; selection-background-color: #5C5C5C; }
-QTimeEdit::up-button, QTimeEdit::down-button { background: #3A3A3A; width: 14px; border: none; }
-QTimeEdit::up-button:hover, QTimeEdit::down-button:hover { background: #5C5C5C; }
-QTimeEdit::up-arrow { border-left: 4px solid none; border-right: 4px solid none; border-bottom: 5px solid %3; width: 0; height: 0; }
-QTimeEdit::down-arrow { border-left: 4px solid none; border-right: 4px solid none; border-top: 5px solid %3; width: 0; height: 0; }
+QLineEdit, QDateTimeEdit { background: %2; color: white; border: none; selection-background-color: #5C5C5C; }
+QDateTimeEdit::up-button, QDateTimeEdit::down-button { background: #3A3A3A; width: 14px; border: none; }
+QDateTimeEdit::up-button:hover, QDateTimeEdit::down-button:hover { background: #5C5C5C; }
+QDateTimeEdit::up-arrow { border-left: 4px solid none; border-right: 4px solid none; border-bottom: 5px solid %3; width: 0; height: 0; }
+QDateTimeEdit::down-arrow { border-left: 4px solid none; border-right: 4px solid none; border-top: 5px solid %3; width: 0; height: 0; }
 QComboBox { background: %2; color: white; border: none; padding-left: 6px; }
 QComboBox QAbstractItemView { background: %2; color: white; selection-background-color: #5C5C5C; }
 QComboBox::drop-down { background: #3A3A3A; width: 14px; border: none; }
 QComboBox::down-arrow { border-left: 4px solid none; border-right: 4px solid none; border-top: 5px solid %3; width: 0; height: 0; }
-QTableView { background: %2; alternate-background-color: #363636; color: white; border: none; gridline-color: %1; }
+QComboBox:focus { border: 1px solid %4; }
+QTableView { background: %2; alternate-background-color: #363636; color: white; border: 1px solid %2; gridline-color: %1; }
+QTableView:focus { border: 1px solid %4; }
+QToolButton:checked:disabled { background: #3A3A3A; color: #6A6A6A; }
 QHeaderView::section { background: #3A3A3A; color: white; border: none; border-right: 1px solid %1; padding: 0 4px; }
 QTableCornerButton::section { background: #3A3A3A; border: none; }
 )")
-        .arg(Style::Background, Style::ControlBackground, Style::ButtonText);
+        .arg(Style::Background, Style::ControlBackground, Style::ButtonText, Style::FocusFrame);
 }
 
 // The unit of a minimum: minutes, or other passages between two starts.
@@ -133,14 +231,16 @@ TStartListPage::TStartListPage(const TCompetition& comp, const TMainFormSeams& s
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(PageSheet());
     if (Seams.Settings) Store = Seams.Settings();
+    ShowDate = Seams.Now().date();
     ReadSettings();
 
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(10, 8, 6, 8);
-    row->setSpacing(12);
+    row->setContentsMargins(8, 8, 6, 8);
+    row->setSpacing(10);
     auto* panel = Named(new QWidget(this), "pnlStartSettings");
     pnlSettings = panel;
-    panel->setFixedWidth(212);
+    // Narrow, so that the table shows the names whole at the window's smallest width.
+    panel->setFixedWidth(172);
     BuildSettings(panel);
     row->addWidget(panel, 0);
 
@@ -154,19 +254,24 @@ TStartListPage::TStartListPage(const TCompetition& comp, const TMainFormSeams& s
     column->addWidget(lblStartSummary);
     BuildTable();
     column->addWidget(tblStart, 1);
+    auto* choices = new QHBoxLayout;
+    choices->setSpacing(6);
+    BuildChoices(this, choices);
+    column->addLayout(choices);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(6);
-    const QString docHint = QStringLiteral("La liste de départ, le titre et la date en tête");
-    btnPrint = Button(this, "btnPrint", QStringLiteral("Imprimer…"),
-                      QStringLiteral("Imprimer la liste de départ"));
-    btnExportPdf = Button(this, "btnExportPdf", QStringLiteral("Exporter PDF…"), docHint);
+    const QString docHint = QStringLiteral("Le document choisi, le titre et la date en tête");
+    btnPrint = RowButton(this, "btnPrint", QStringLiteral("Imprimer…"),
+                         QStringLiteral("Imprimer le document choisi"));
+    btnExportPdf = RowButton(this, "btnExportPdf", QStringLiteral("Exporter PDF…"), docHint);
     btnExportCsv =
-        Button(this, "btnExportCsv", QStringLiteral("Exporter CSV…"),
-               QStringLiteral("Pour un tableur, avec le séparateur choisi sur la page Régler"));
-    btnExportHtml = Button(this, "btnExportHtml", QStringLiteral("Exporter HTML…"),
-                           QStringLiteral("Une page à publier, lisible sur un téléphone"));
+        RowButton(this, "btnExportCsv", QStringLiteral("Exporter CSV…"),
+                  QStringLiteral("Pour un tableur, avec le séparateur choisi sur la page Régler"));
+    btnExportHtml = RowButton(this, "btnExportHtml", QStringLiteral("Exporter HTML…"),
+                              QStringLiteral("Une page à publier, lisible sur un téléphone"));
     for (QToolButton* b : {btnPrint, btnExportPdf, btnExportCsv, btnExportHtml})
         buttons->addWidget(b);
+    buttons->addStretch(1);
     column->addLayout(buttons);
     row->addLayout(column, 1);
 
@@ -175,6 +280,7 @@ TStartListPage::TStartListPage(const TCompetition& comp, const TMainFormSeams& s
     connect(btnExportCsv, &QToolButton::clicked, this, &TStartListPage::btnExportCsvClick);
     connect(btnExportHtml, &QToolButton::clicked, this, &TStartListPage::btnExportHtmlClick);
     ShowSettings();
+    SetTabOrder();
 }
 
 TStartListPage::~TStartListPage() = default;
@@ -182,20 +288,39 @@ TStartListPage::~TStartListPage() = default;
 void TStartListPage::BuildSettings(QWidget* panel) {
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(3);
+    column->setSpacing(2);
     const auto section = [column](QWidget* caption, QWidget* control) {
-        column->addSpacing(5);
+        column->addSpacing(3);
         column->addWidget(caption);
         if (control != nullptr) column->addWidget(control);
     };
+    const auto line = [panel](const char* name, const QString& hint) {
+        auto* edit = Named(new QLineEdit(panel), name);
+        edit->setFont(Style::EditFont(false));
+        edit->setFixedHeight(23);
+        edit->setToolTip(hint);
+        return edit;
+    };
 
-    edtTitle = Named(new QLineEdit(panel), "edtTitle");
-    edtTitle->setFont(Style::EditFont(false));
-    edtTitle->setFixedHeight(23);
-    edtTitle->setToolTip(QStringLiteral("En tête de la liste imprimée et des exports"));
+    edtTitle = line("edtTitle", QStringLiteral("En tête de la liste imprimée et des exports"));
     section(Caption(panel, "lbl_Title", QStringLiteral("Titre")), edtTitle);
+    edtDetails = line("edtDetails",
+                      QStringLiteral("Sous le titre, plus petit : piste, épreuve, hauteur, juge"));
+    section(Caption(panel, "lbl_Details", QStringLiteral("Détails")), edtDetails);
 
-    tedFirstStart = Named(new QTimeEdit(panel), "tedFirstStart");
+    dedDate = Named(new TDateBox(panel), "dedDate");
+    // The day of the week beside the date, in French: a list is printed days ahead.
+    dedDate->setLocale(QLocale(QLocale::French, QLocale::France));
+    dedDate->setDisplayFormat(QStringLiteral("ddd dd/MM/yyyy"));
+    dedDate->setDateRange(QDate(1, 1, 1), QDate(9999, 12, 31));
+    dedDate->setFrame(false);
+    dedDate->setAlignment(Qt::AlignCenter);
+    dedDate->setFont(Style::EditFont(false));
+    dedDate->setFixedSize(140, 23);
+    dedDate->setToolTip(QStringLiteral("Le jour du concours, sous le titre des documents"));
+    section(Caption(panel, "lbl_Date", QStringLiteral("Date")), dedDate);
+
+    tedFirstStart = Named(new TTimeBox(panel), "tedFirstStart");
     tedFirstStart->setDisplayFormat(QStringLiteral("HH:mm"));
     tedFirstStart->setFrame(false);
     tedFirstStart->setAlignment(Qt::AlignCenter);
@@ -203,6 +328,9 @@ void TStartListPage::BuildSettings(QWidget* panel) {
     tedFirstStart->setFixedSize(96, 23);
     tedFirstStart->setToolTip(QStringLiteral("Heure du premier départ"));
     section(Caption(panel, "lbl_FirstStart", QStringLiteral("Premier départ")), tedFirstStart);
+    for (QDateTimeEdit* edit :
+         {static_cast<QDateTimeEdit*>(dedDate), static_cast<QDateTimeEdit*>(tedFirstStart)})
+        SelectSectionOnClick(edit);
 
     const QString intervalHint = QStringLiteral("De 10 s à 30 min entre deux départs");
     seIntervalMin = Spin(panel, "seIntervalMin", 0, MaxStartInterval / SecondsPerMinute,
@@ -259,6 +387,8 @@ void TStartListPage::BuildSettings(QWidget* panel) {
     column->addLayout(breakButtons);
 
     connect(edtTitle, &QLineEdit::textChanged, this, &TStartListPage::edtTitleChange);
+    connect(edtDetails, &QLineEdit::textChanged, this, &TStartListPage::edtDetailsChange);
+    connect(dedDate, &QDateEdit::dateChanged, this, &TStartListPage::dedDateChange);
     connect(tedFirstStart, &QTimeEdit::timeChanged, this, &TStartListPage::tedFirstStartChange);
     for (QSpinBox* spin : {seIntervalMin, seIntervalSec})
         connect(spin, &QSpinBox::valueChanged, this, &TStartListPage::seIntervalChange);
@@ -270,6 +400,53 @@ void TStartListPage::BuildSettings(QWidget* panel) {
     connect(btnBreakRemove, &QToolButton::clicked, this, &TStartListPage::btnBreakRemoveClick);
     connect(lstBreaks, &QListWidget::itemSelectionChanged, this,
             [this] { btnBreakRemove->setEnabled(!lstBreaks->selectedItems().isEmpty()); });
+}
+
+void TStartListPage::BuildChoices(QWidget* parent, QBoxLayout* row) {
+    grpVersion = Named(new QButtonGroup(this), "grpVersion");
+    btnStewards = Toggle(parent, "btnStewards", QStringLiteral("Commissaire"),
+                         QStringLiteral("Pour les commissaires : toute la liste, les écarts et "
+                                        "les écarts minimaux"),
+                         grpVersion, 0);
+    btnPosted = Toggle(parent, "btnPosted", QStringLiteral("Affichage"),
+                       QStringLiteral("Pour le tableau et le web : numéros, heures, cavaliers, "
+                                      "chevaux et pauses, sans les écarts"),
+                       grpVersion, 1);
+    grpDocument = Named(new QButtonGroup(this), "grpDocument");
+    btnDocStartList = Toggle(parent, "btnDocStartList", QStringLiteral("Liste de départ"),
+                             QStringLiteral("Imprimer et exporter la liste de départ"), grpDocument,
+                             static_cast<int>(TDocument::StartList));
+    btnDocRiderTimes =
+        Toggle(parent, "btnDocRiderTimes", QStringLiteral("Horaires par cavalier"),
+               QStringLiteral("Imprimer et exporter les départs de chaque cavalier, les "
+                              "cavaliers par ordre alphabétique"),
+               grpDocument, static_cast<int>(TDocument::RiderTimes));
+    btnDocStartList->setChecked(true);
+    for (QToolButton* b : {btnDocStartList, btnDocRiderTimes})
+        row->addWidget(b);
+    row->addSpacing(12);
+    for (QToolButton* b : {btnStewards, btnPosted})
+        row->addWidget(b);
+    row->addStretch(1);
+    connect(grpVersion, &QButtonGroup::idClicked, this, &TStartListPage::grpVersionClick);
+    // The version is the start list's: the timetable has no gaps to leave out.
+    connect(grpDocument, &QButtonGroup::idClicked, this, [this](int id) {
+        const bool list = id == static_cast<int>(TDocument::StartList);
+        btnStewards->setEnabled(list);
+        btnPosted->setEnabled(list);
+    });
+}
+
+// Down the settings, then the choices and the buttons under the table, then the table.
+void TStartListPage::SetTabOrder() {
+    QWidget* const order[] = {edtTitle,       edtDetails,      dedDate,          tedFirstStart,
+                              seIntervalMin,  seIntervalSec,   seRiderGap,       seHorseGap,
+                              lstBreaks,      seBreakAfter,    seBreakMinutes,   btnBreakAdd,
+                              btnBreakRemove, btnDocStartList, btnDocRiderTimes, btnStewards,
+                              btnPosted,      btnPrint,        btnExportPdf,     btnExportCsv,
+                              btnExportHtml,  tblStart};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
 }
 
 void TStartListPage::BuildTable() {
@@ -290,19 +467,19 @@ void TStartListPage::BuildTable() {
     tblStart->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     tblStart->verticalHeader()->setDefaultSectionSize(22);
     QHeaderView* header = tblStart->horizontalHeader();
-    header->setFont(Style::ButtonFont(true));
+    QFont headerFont = Style::ButtonFont(true);
+    headerFont.setPixelSize(12);
+    header->setFont(headerFont);
     header->setFixedHeight(38);
     header->setHighlightSections(false);
     header->setSectionsClickable(false);
-    for (std::size_t col = 0; col < StartListColumnCount; ++col) {
-        const int c = static_cast<int>(col);
-        if (ColumnWidths[col] == 0) {
-            header->setSectionResizeMode(c, QHeaderView::Stretch);
-        } else {
-            header->setSectionResizeMode(c, QHeaderView::Fixed);
-            header->resizeSection(c, ColumnWidths[col]);
-        }
-    }
+    // FitColumns sizes every column but the last name's, which takes what is left.
+    for (std::size_t col = 0; col < StartListColumnCount; ++col)
+        header->setSectionResizeMode(static_cast<int>(col), col == HorseNameColumn
+                                                                ? QHeaderView::Stretch
+                                                                : QHeaderView::Fixed);
+    tblStart->viewport()->installEventFilter(this);
+    tblStart->setItemDelegate(new TWholeTextHint(tblStart));
     tblStart->setToolTip(QStringLiteral("Les écarts sous le minimum sont marqués « ! »"));
     connect(Model, &TStartListModel::LayoutReplaced, this, [this] {
         tblStart->clearSpans();
@@ -334,6 +511,10 @@ void TStartListPage::ReadSettings() {
         Settings.HorseGapUnit = TGapUnit::Starts;
         Settings.HorseGapStarts = value;
     }
+    Settings.Details = text("details");
+    const QDate day = QDate::fromString(Utf8Text(text("date")), DateForm);
+    if (day.isValid()) ShowDate = day;
+    Posted = text("public") == "true";
     const QStringList breaks = Utf8Text(text("breaks")).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     for (const QString& b : breaks) {
         TStartBreak brk;
@@ -353,7 +534,8 @@ void TStartListPage::WriteBreaks() {
 }
 
 void TStartListPage::ShowSettings() {
-    const QSignalBlocker blocks[] = {QSignalBlocker(edtTitle),      QSignalBlocker(tedFirstStart),
+    const QSignalBlocker blocks[] = {QSignalBlocker(edtTitle),      QSignalBlocker(edtDetails),
+                                     QSignalBlocker(dedDate),       QSignalBlocker(tedFirstStart),
                                      QSignalBlocker(seIntervalMin), QSignalBlocker(seIntervalSec),
                                      QSignalBlocker(seRiderGap),    QSignalBlocker(seHorseGap)};
     ShowGapMinimum(seRiderGap, cbxRiderGapUnit, Settings.RiderGapUnit, Settings.RiderGapMinutes,
@@ -361,6 +543,12 @@ void TStartListPage::ShowSettings() {
     ShowGapMinimum(seHorseGap, cbxHorseGapUnit, Settings.HorseGapUnit, Settings.HorseGapMinutes,
                    Settings.HorseGapStarts);
     edtTitle->setText(Utf8Text(Settings.Title));
+    edtDetails->setText(Utf8Text(Settings.Details));
+    // A long title shows from its start.
+    edtTitle->setCursorPosition(0);
+    edtDetails->setCursorPosition(0);
+    dedDate->setDate(ShowDate);
+    (Posted ? btnPosted : btnStewards)->setChecked(true);
     tedFirstStart->setTime(QTime(0, 0).addSecs(Settings.FirstStart));
     seIntervalMin->setValue(Settings.Interval / SecondsPerMinute);
     seIntervalSec->setValue(Settings.Interval % SecondsPerMinute);
@@ -393,6 +581,13 @@ void TStartListPage::OrderChanged() {
         Stale = true;
 }
 
+bool TStartListPage::eventFilter(QObject* watched, QEvent* event) {
+    // The names share the table's width: again when it changes (the window resized, the
+    // scroll bar come or gone).
+    if (watched == tblStart->viewport() && event->type() == QEvent::Resize) FitColumns();
+    return QWidget::eventFilter(watched, event);
+}
+
 bool TStartListPage::event(QEvent* event) {
     // Brought up to date when it comes into view (its tab chosen, or the window shown).
     if (event->type() == QEvent::ShowToParent && Stale) Refresh();
@@ -405,6 +600,7 @@ bool TStartListPage::event(QEvent* event) {
 void TStartListPage::Refresh() {
     BuildStartList(Comp, Settings, List);
     Model->Show(List, Seps.Decimal);
+    FitColumns();
     const QString summary = Utf8Text(StartSummaryText(List));
     const bool outcome = !Outcome.isEmpty() && OutcomeFor == Fingerprint();
     lblStartSummary->setText(outcome ? Outcome + QStringLiteral(" · ") + summary : summary);
@@ -417,6 +613,52 @@ void TStartListPage::Refresh() {
     Stale = false;
 }
 
+void TStartListPage::FitColumns() {
+    // The longest text of each number column, by characters: digits are all as wide.
+    std::array<std::string, StartListColumnCount> longest;
+    std::array<bool, StartListColumnCount> bold{};
+    const auto keep = [&](std::size_t col, std::string text, bool flagged) {
+        if (DisplayWidth(text) > DisplayWidth(longest[col])) longest[col] = std::move(text);
+        bold[col] = bold[col] || flagged;
+    };
+    const QFontMetrics cell(tblStart->font());
+    std::vector<int> riderNames;
+    std::vector<int> horseNames;
+    for (const TStartRow& row : List.Rows) {
+        keep(0, std::to_string(row.Line), false);
+        keep(TimeColumn, StartTimeText(List, row.Time), false);
+        keep(2, std::to_string(row.JkNum), false);
+        keep(4, std::to_string(row.CvNum), false);
+        keep(RiderGapColumn, GapCellText(row.JkGap, row.JkBelow, true), row.JkBelow);
+        keep(HorseGapColumn, GapCellText(row.CvGap, row.CvBelow, true), row.CvBelow);
+        if (row.BreakAfter > 0) keep(TimeColumn, StartTimeText(List, BreakStart(List, row)), false);
+        riderNames.push_back(cell.horizontalAdvance(Utf8Text(OneLine(row.JkName))) + CellRoom);
+        horseNames.push_back(cell.horizontalAdvance(Utf8Text(OneLine(row.CvName))) + CellRoom);
+    }
+    QFont boldFont = tblStart->font();
+    boldFont.setBold(true);
+    const QFontMetrics flagged(boldFont);
+    QHeaderView* header = tblStart->horizontalHeader();
+    const QFontMetrics head(header->font());
+    int used = 0;
+    for (std::size_t col = 0; col < StartListColumnCount; ++col) {
+        if (col == RiderNameColumn || col == HorseNameColumn) continue;
+        // The header breaks its title between words.
+        int width = 0;
+        for (const QString& word : Utf8Text(StartListColumns[col]).split(QLatin1Char(' ')))
+            width = std::max(width, head.horizontalAdvance(word));
+        width =
+            std::max(width, (bold[col] ? flagged : cell).horizontalAdvance(Utf8Text(longest[col])));
+        header->resizeSection(static_cast<int>(col), width + CellRoom);
+        used += width + CellRoom;
+    }
+    const int rest = std::max(0, tblStart->viewport()->width() - used);
+    const int rider = RiderNameWidth(std::move(riderNames), std::move(horseNames), rest,
+                                     head.horizontalAdvance(QStringLiteral("Cavalier")) + CellRoom,
+                                     head.horizontalAdvance(QStringLiteral("Cheval")) + CellRoom);
+    header->resizeSection(static_cast<int>(RiderNameColumn), rider);
+}
+
 const TStartList& TStartListPage::Current() {
     Refresh();
     return List;
@@ -425,6 +667,21 @@ const TStartList& TStartListPage::Current() {
 void TStartListPage::edtTitleChange(const QString& text) {
     Settings.Title = Bytes(text);
     WriteSetting("title", text);
+}
+
+void TStartListPage::edtDetailsChange(const QString& text) {
+    Settings.Details = Bytes(text);
+    WriteSetting("details", text);
+}
+
+void TStartListPage::dedDateChange() {
+    ShowDate = dedDate->date();
+    WriteSetting("date", ShowDate.toString(DateForm));
+}
+
+void TStartListPage::grpVersionClick(int id) {
+    Posted = id == 1;
+    WriteSetting("public", Posted ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
 void TStartListPage::tedFirstStartChange() {
@@ -553,8 +810,24 @@ void TStartListPage::btnBreakRemoveClick() {
     Refresh();
 }
 
-QString TStartListPage::DateText() const {
-    return StartListDateText(Seams.Now().date());
+TDocumentOptions TStartListPage::DocumentOptions() const {
+    TDocumentOptions doc;
+    doc.Date = Bytes(StartListDateText(ShowDate));
+    doc.Version = Posted ? TStartListVersion::Posted : TStartListVersion::Stewards;
+    return doc;
+}
+
+TStartListPage::TDocument TStartListPage::ChosenDocument() const {
+    return btnDocRiderTimes->isChecked() ? TDocument::RiderTimes : TDocument::StartList;
+}
+
+void TStartListPage::PaintDocument(QPainter& painter, QPagedPaintDevice& device) {
+    // The order may have changed while the print dialog was open.
+    const TStartList& list = Current();
+    if (ChosenDocument() == TDocument::RiderTimes)
+        PaintRiderTimes(painter, device, list, DocumentOptions());
+    else
+        PaintStartList(painter, device, list, DocumentOptions());
 }
 
 void TStartListPage::btnPrintClick() {
@@ -563,14 +836,16 @@ void TStartListPage::btnPrintClick() {
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setPageOrientation(QPageLayout::Portrait);
     printer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
-    printer.setDocName(Utf8Text(StartListHeading(Current())));
+    QString name = Utf8Text(StartListHeading(Current()));
+    if (ChosenDocument() == TDocument::RiderTimes)
+        name += QStringLiteral(" – ") + Utf8Text(RiderTimesTitle);
+    printer.setDocName(name);
     // The dialog's parent is the window, whose look its dialogs do not take.
     if (!Seams.SetUpPrinter(window(), printer)) return;
     QPainter painter;
     bool printed = painter.begin(&printer);
     if (printed) {
-        // The order may have changed while the dialog was open.
-        PaintStartList(painter, printer, Current(), DateText(), Seps.Decimal);
+        PaintDocument(painter, printer);
         printed = painter.end();
     }
     if (!printed) {
@@ -582,27 +857,41 @@ void TStartListPage::btnPrintClick() {
 }
 
 void TStartListPage::btnExportPdfClick() {
-    Export(QStringLiteral("PDF"), QStringLiteral("pdf"),
-           [this] { return StartListPdf(Current(), DateText(), Seps.Decimal); });
+    Export(QStringLiteral("PDF"), QStringLiteral("pdf"), [this] {
+        return ChosenDocument() == TDocument::RiderTimes
+                   ? RiderTimesPdf(Current(), DocumentOptions())
+                   : StartListPdf(Current(), DocumentOptions());
+    });
 }
 
 void TStartListPage::btnExportCsvClick() {
     const QString sep =
         Comp.Sep == '\t' ? QStringLiteral("Tab") : QString(QChar::fromLatin1(Comp.Sep));
-    Export(QStringLiteral("CSV - Séparateur \"") + sep + '"', QStringLiteral("csv"),
-           [this] { return StartListCsv(Current(), Comp.Sep, Seps.Decimal); });
+    Export(QStringLiteral("CSV - Séparateur \"") + sep + '"', QStringLiteral("csv"), [this] {
+        return ChosenDocument() == TDocument::RiderTimes
+                   ? RiderTimesCsv(Current(), Comp.Sep)
+                   : StartListCsv(Current(), Comp.Sep, Seps.Decimal);
+    });
 }
 
 void TStartListPage::btnExportHtmlClick() {
-    Export(QStringLiteral("HTML"), QStringLiteral("html"),
-           [this] { return StartListHtml(Current(), Bytes(DateText()), Seps.Decimal); });
+    Export(QStringLiteral("HTML"), QStringLiteral("html"), [this] {
+        return ChosenDocument() == TDocument::RiderTimes
+                   ? RiderTimesHtml(Current(), DocumentOptions())
+                   : StartListHtml(Current(), DocumentOptions());
+    });
 }
 
 void TStartListPage::Export(const QString& kind, const QString& suffix,
                             const std::function<std::string()>& document) {
-    const TSaveRequest request{QStringLiteral("Exporter la liste de départ en ") + kind, suffix,
-                               Seams.Now().toString(QStringLiteral("'depart-'yyyy-MM-dd'.'")) +
-                                   suffix};
+    const bool riders = ChosenDocument() == TDocument::RiderTimes;
+    const QString what =
+        riders ? QStringLiteral("les horaires par cavalier") : QStringLiteral("la liste de départ");
+    // Named after the show's day, as the documents are dated.
+    const QString name = (riders ? QStringLiteral("horaires-") : QStringLiteral("depart-")) +
+                         ShowDate.toString(DateForm) + '.' + suffix;
+    const TSaveRequest request{QStringLiteral("Exporter ") + what + QStringLiteral(" en ") + kind,
+                               suffix, name};
     const QString path = Seams.ChooseSaveFile(window(), request);
     if (path.isEmpty()) return;
     // As the running order is saved: atomic, the name's bytes as they are, no wait for a FIFO.

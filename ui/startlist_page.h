@@ -1,5 +1,5 @@
 // The page "Départs": the start list of the window's running order, its settings (remembered
-// between runs), and its print and exports.
+// between runs), and its print and exports, of the list itself or of each rider's timetable.
 #pragma once
 
 #include "engine/competition.h"
@@ -7,6 +7,7 @@
 #include "engine/startlist.h"
 #include "ui/seams.h"
 
+#include <QDate>
 #include <QWidget>
 
 #include <functional>
@@ -15,15 +16,20 @@
 
 class QAction;
 class QComboBox;
+class QButtonGroup;
+class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QPagedPaintDevice;
+class QPainter;
 class QSettings;
 class QSpinBox;
 class QTableView;
 class QTimeEdit;
 class QToolButton;
 class TStartListModel;
+struct TDocumentOptions;
 
 class TStartListPage : public QWidget {
     Q_OBJECT
@@ -47,10 +53,16 @@ class TStartListPage : public QWidget {
 
   protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // What "Imprimer…" and the exports give.
+    enum class TDocument { StartList, RiderTimes };
+
     void BuildSettings(QWidget* panel);
     void BuildTable();
+    void BuildChoices(QWidget* parent, class QBoxLayout* row);
+    void SetTabOrder();
     void ReadSettings();
     void WriteSetting(const char* key, const QVariant& value);
     void WriteBreaks();
@@ -58,10 +70,14 @@ class TStartListPage : public QWidget {
     void FillBreakList();
     // Rebuilds the list from the order and the settings and shows it.
     void Refresh();
+    // The number columns of the table as wide as their widest text; the names share the rest.
+    void FitColumns();
     // The list up to date, for a document.
     const TStartList& Current();
 
     void edtTitleChange(const QString& text);
+    void edtDetailsChange(const QString& text);
+    void dedDateChange();
     void tedFirstStartChange();
     void seIntervalChange();
     void btnBreakAddClick();
@@ -72,6 +88,7 @@ class TStartListPage : public QWidget {
     void ShowGapMinimum(QSpinBox* spin, QComboBox* unitBox, TGapUnit unit, int32_t minutes,
                         int32_t starts);
     [[nodiscard]] uint64_t Fingerprint() const;
+    void grpVersionClick(int id);
     void btnPrintClick();
     void btnExportPdfClick();
     void btnExportCsvClick();
@@ -79,13 +96,21 @@ class TStartListPage : public QWidget {
     // Asks for a file name, then writes the document there as the running order is saved.
     void Export(const QString& kind, const QString& suffix,
                 const std::function<std::string()>& document);
-    [[nodiscard]] QString DateText() const;
+    // The show's date and the version chosen, for a document.
+    [[nodiscard]] TDocumentOptions DocumentOptions() const;
+    [[nodiscard]] TDocument ChosenDocument() const;
+    // Paints the chosen document on a printer's pages.
+    void PaintDocument(QPainter& painter, QPagedPaintDevice& device);
 
     const TCompetition& Comp;
     const TMainFormSeams& Seams;
     const TNumberSeparators& Seps;
     std::unique_ptr<QSettings> Store;
     TStartListSettings Settings;
+    // The show's day; today until the user sets another, then kept between runs.
+    QDate ShowDate;
+    // The version for the board ("Affichage"), else the stewards' ("Commissaire").
+    bool Posted = false;
     TStartList List;
     // The order changed while the page was hidden.
     bool Stale = true;
@@ -93,6 +118,8 @@ class TStartListPage : public QWidget {
     int32_t BreakListPasses = -1;
 
     QLineEdit* edtTitle = nullptr;
+    QLineEdit* edtDetails = nullptr;
+    QDateEdit* dedDate = nullptr;
     QTimeEdit* tedFirstStart = nullptr;
     QSpinBox* seIntervalMin = nullptr;
     QSpinBox* seIntervalSec = nullptr;
@@ -109,6 +136,12 @@ class TStartListPage : public QWidget {
     // The text shown ahead of the summary, and the order and settings it was given for.
     QString Outcome;
     uint64_t OutcomeFor = 0;
+    QToolButton* btnPosted = nullptr;
+    QToolButton* btnStewards = nullptr;
+    QButtonGroup* grpVersion = nullptr;
+    QToolButton* btnDocStartList = nullptr;
+    QToolButton* btnDocRiderTimes = nullptr;
+    QButtonGroup* grpDocument = nullptr;
     QToolButton* btnPrint = nullptr;
     QToolButton* btnExportPdf = nullptr;
     QToolButton* btnExportCsv = nullptr;

@@ -49,7 +49,8 @@ QLabel, QGroupBox { color: white; }
 QTabBar::tab { width: 120px; height: 26px; background: %2; color: %3; border: none; }
 QTabBar::tab:selected { background: %1; color: white; }
 QTabWidget::pane { border: none; }
-QListWidget { background: %2; color: white; border: none; }
+QListWidget { background: %2; color: white; border: 1px solid %2; }
+QListWidget:focus { border: 1px solid %4; }
 QAbstractScrollArea QScrollBar { background: #383838; border: none; margin: 0; }
 QAbstractScrollArea QScrollBar:vertical { width: 12px; }
 QAbstractScrollArea QScrollBar:horizontal { height: 12px; }
@@ -64,13 +65,14 @@ QSpinBox::up-button, QSpinBox::down-button { background: #3A3A3A; width: 14px; b
 QSpinBox::up-button:hover, QSpinBox::down-button:hover { background: #5C5C5C; }
 QSpinBox::up-arrow { border-left: 4px solid none; border-right: 4px solid none; border-bottom: 5px solid %3; width: 0; height: 0; }
 QSpinBox::down-arrow { border-left: 4px solid none; border-right: 4px solid none; border-top: 5px solid %3; width: 0; height: 0; }
-QToolButton { background: %2; color: %3; border: none; }
+QToolButton { background: %2; color: %3; border: 1px solid %2; }
+QToolButton:focus { border: 1px solid %4; color: white; }
 QToolButton:hover { color: white; }
 QToolButton:checked { background: #5C5C5C; color: white; }
 QToolButton:disabled { color: #505050; }
 #lblJk_no, #lblJkName, #lblCv_no, #lblCvName { background: %2; padding-left: 4px; }
 )")
-        .arg(Background, ControlBackground, ButtonText);
+        .arg(Background, ControlBackground, ButtonText, FocusFrame);
 }
 
 QIcon AppIcon() {

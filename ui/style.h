@@ -10,6 +10,9 @@ namespace Style {
 inline constexpr const char* Background = "#454545";
 inline constexpr const char* ControlBackground = "#2E2E2E";
 inline constexpr const char* ButtonText = "#808080";
+// The frame of the control that has the keyboard focus: it stands out on every grey of the
+// window, a chosen toggle's included.
+inline constexpr const char* FocusFrame = "#8CC4FF";
 
 QFont TitleFont();
 QFont ValueFont();

@@ -1,0 +1,82 @@
+// Each rider's timetable: names in French alphabetical order, each rider's starts in running
+// order.
+#include "engine/collation.h"
+#include "engine/rider_times.h"
+#include "tests/support/engine_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+TEST(CompareNames, AccentsAndCaseDoNotSplitTheOrder) {
+    // A byte order would put every capital before "arthur" and "Élodie" after "Zoé".
+    std::vector<std::string> names = {"Zoé",     "émile", "Eric",   "Élodie",   "arthur",
+                                      "Bernard", "Œdipe", "Oscar",  "Ødegaard", "ozanne",
+                                      "Çelik",   "Cyril", "Straße", "Strasse",  "Ştefan"};
+    std::sort(names.begin(), names.end(), NameLess);
+    const std::vector<std::string> expected = {"arthur", "Bernard", "Çelik",    "Cyril",  "Élodie",
+                                               "émile",  "Eric",    "Ødegaard", "Œdipe",  "Oscar",
+                                               "ozanne", "Ştefan",  "Strasse",  "Straße", "Zoé"};
+    EXPECT_EQ(names, expected);
+}
+
+TEST(CompareNames, TiesAreBrokenByAccentThenCaseThenBytes) {
+    struct Case {
+        const char* first;
+        const char* second;
+    };
+    for (const auto& [a, b] : {
+             Case{"lea", "léa"},    // no accent first
+             Case{"léa", "Léa"},    // then lower case first
+             Case{"Léa", "LÉA"},    //
+             Case{"LÉA", "Léon"},   // the base letters first of all
+             Case{"Marc", "Marc "}, // a prefix first
+             Case{"Marc Dupont", "Marc-Antoine"},
+             Case{"de La Tour", "Delage"}, // a space before a letter
+             Case{"Anne 2", "Anne B"},     // digits before letters
+             Case{"Cafe", "Caf\xE9"},      // not UTF-8: U+FFFD, after every letter
+         }) {
+        EXPECT_LT(CompareNames(a, b), 0) << a << " < " << b;
+        EXPECT_GT(CompareNames(b, a), 0) << b << " > " << a;
+    }
+    EXPECT_EQ(CompareNames("Léa", "Léa"), 0);
+    EXPECT_EQ(CompareNames("", ""), 0);
+    EXPECT_LT(CompareNames("", "a"), 0);
+}
+
+TEST(RiderTimetable, EachRiderOnceInNameOrderWithItsStartsInRunningOrder) {
+    // Riders 1 "Zoé", 2 "émile", 3 "Arthur", 4 "Émile" (another rider of the same name but
+    // for its case: lower case first), on seven passages.
+    auto c = MakeOrder({{2, 1}, {1, 2}, {3, 3}, {2, 4}, {4, 5}, {1, 6}, {3, 7}});
+    c->Jks[0].Name.Assign("Zoé");
+    c->Jks[1].Name.Assign("émile");
+    c->Jks[2].Name.Assign("Arthur");
+    c->Jks[3].Name.Assign("Émile");
+    const TStartList list = BuildStartList(*c, TStartListSettings{});
+    const std::vector<TRiderTimes> riders = RiderTimetable(list);
+    std::vector<std::pair<std::string, std::vector<int32_t>>> got;
+    for (const TRiderTimes& r : riders) {
+        std::vector<int32_t> lines;
+        for (const int32_t row : r.Rows)
+            lines.push_back(list.Rows[static_cast<std::size_t>(row)].Line);
+        got.emplace_back(list.Rows[static_cast<std::size_t>(r.Rows[0])].JkName, lines);
+        EXPECT_EQ(r.Jk, list.Rows[static_cast<std::size_t>(r.Rows[0])].Jk);
+    }
+    const std::vector<std::pair<std::string, std::vector<int32_t>>> expected = {
+        {"Arthur", {3, 7}}, {"émile", {1, 4}}, {"Émile", {5}}, {"Zoé", {2, 6}}};
+    EXPECT_EQ(got, expected);
+    EXPECT_TRUE(RiderTimetable(BuildStartList(TCompetition{}, TStartListSettings{})).empty());
+}
+
+TEST(RiderTimetable, RidersOfTheSameNameGoByBibNumber) {
+    auto c = MakeOrder({{9, 1}, {4, 2}, {7, 3}});
+    for (int32_t i = 0; i < c->NbJk; ++i)
+        c->Jks[i].Name.Assign("Martin");
+    const TStartList list = BuildStartList(*c, TStartListSettings{});
+    std::vector<int32_t> bibs;
+    for (const TRiderTimes& r : RiderTimetable(list))
+        bibs.push_back(list.Rows[static_cast<std::size_t>(r.Rows[0])].JkNum);
+    EXPECT_EQ(bibs, (std::vector<int32_t>{4, 7, 9}));
+}
