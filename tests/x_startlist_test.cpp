@@ -65,6 +65,9 @@ class XStartListTest : public ::testing::Test {
         }
         Form.reset();
         QCoreApplication::processEvents();
+        // A click of the next test on the same spot, sooner than this, would be a double click
+        // (a tab bar does not change page on one).
+        QTest::qWait(QApplication::doubleClickInterval() + 100);
     }
 
     template <typename T = QWidget> T* Find(const char* name) const {

@@ -94,6 +94,8 @@ class XWindowTest : public ::testing::Test, protected TWindowControls {
             Close(modal);
         Form.reset();
         QCoreApplication::processEvents();
+        // A click of the next test on the same spot, sooner than this, would be a double click.
+        QTest::qWait(QApplication::doubleClickInterval() + 100);
     }
 
     // Answers modal dialogs in the order they appear, each from inside its own event loop; a
