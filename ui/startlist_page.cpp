@@ -8,6 +8,7 @@
 #include "startlist/startlist_pdf.h"
 #include "ui/controls.h"
 #include "ui/display_text.h"
+#include "ui/settings_file.h"
 #include "ui/startlist_model.h"
 #include "ui/style.h"
 
@@ -20,7 +21,6 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPrinter>
-#include <QSettings>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTimeEdit>
@@ -90,15 +90,6 @@ std::vector<TStartBreak>::iterator BreakAt(std::vector<TStartBreak>& breaks, int
         [](const TStartBreak& b, int32_t afterLine) { return b.AfterLine < afterLine; });
 }
 
-// A break on a line that has one replaces it.
-void PutBreak(std::vector<TStartBreak>& breaks, const TStartBreak& brk) {
-    const auto at = BreakAt(breaks, brk.AfterLine);
-    if (at != breaks.end() && at->AfterLine == brk.AfterLine)
-        at->Minutes = brk.Minutes;
-    else
-        breaks.insert(at, brk);
-}
-
 } // namespace
 
 TStartListPage::TStartListPage(const TCompetition& comp, const TMainFormSeams& seams,
@@ -107,7 +98,7 @@ TStartListPage::TStartListPage(const TCompetition& comp, const TMainFormSeams& s
     setObjectName("tabDeparts");
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(PageSheet());
-    if (Seams.Settings) Store = Seams.Settings();
+    if (Seams.SettingsFile) Store = std::make_unique<TSettingsFile>(Seams.SettingsFile());
     ReadSettings();
 
     auto* row = new QHBoxLayout(this);
@@ -282,7 +273,7 @@ void TStartListPage::BuildTable() {
 void TStartListPage::ReadSettings() {
     if (!Store) return;
     const auto text = [this](const char* key) {
-        return Bytes(Store->value(QString::fromLatin1(Group) + key).toString());
+        return Bytes(Store->Value(QString::fromLatin1(Group) + key).toString());
     };
     Settings.Title = text("title");
     int32_t value = 0;
@@ -294,12 +285,15 @@ void TStartListPage::ReadSettings() {
     const QStringList breaks = Utf8Text(text("breaks")).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     for (const QString& b : breaks) {
         TStartBreak brk;
-        if (ParseStartBreak(Bytes(b), brk)) PutBreak(Settings.Breaks, brk);
+        if (ParseStartBreak(Bytes(b), brk)) PutStartBreak(Settings.Breaks, brk);
     }
 }
 
 void TStartListPage::WriteSetting(const char* key, const QVariant& value) {
-    if (Store) Store->setValue(QString::fromLatin1(Group) + key, value);
+    if (!Store || Store->SetValue(QString::fromLatin1(Group) + key, value) || StoreFailed) return;
+    StoreFailed = true;
+    Seams.ShowError(window(), window()->windowTitle(),
+                    QStringLiteral("Réglages non enregistrés\n") + Store->Error());
 }
 
 void TStartListPage::WriteBreaks() {
@@ -411,7 +405,7 @@ void TStartListPage::seGapChange() {
 
 void TStartListPage::btnBreakAddClick() {
     const TStartBreak brk{seBreakAfter->value(), seBreakMinutes->value()};
-    PutBreak(Settings.Breaks, brk);
+    PutStartBreak(Settings.Breaks, brk);
     WriteBreaks();
     FillBreakList();
     lstBreaks->setCurrentRow(

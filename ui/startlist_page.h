@@ -16,7 +16,7 @@
 class QLabel;
 class QLineEdit;
 class QListWidget;
-class QSettings;
+class TSettingsFile;
 class QSpinBox;
 class QTableView;
 class QTimeEdit;
@@ -69,7 +69,9 @@ class TStartListPage : public QWidget {
     const TCompetition& Comp;
     const TMainFormSeams& Seams;
     const TNumberSeparators& Seps;
-    std::unique_ptr<QSettings> Store;
+    std::unique_ptr<TSettingsFile> Store;
+    // The settings could not be saved, and the window said so: it says it once.
+    bool StoreFailed = false;
     TStartListSettings Settings;
     TStartList List;
     // The order changed while the page was hidden.
