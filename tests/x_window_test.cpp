@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -440,6 +441,8 @@ TEST_F(XWindowTest, TheSaveDialogAsksBeforeReplacingAFileInFrench) {
         QPointer<QWidget> saveDialog;
         OnModal.push_back([&](QWidget* dialog) {
             saveDialog = dialog;
+            // The dialog may open in the folder an earlier one left.
+            if (auto* files = qobject_cast<QFileDialog*>(dialog)) files->setDirectory(Dir.path());
             Input.Key('a', {XKey::Control});
             Input.Type("depart.csv");
             Input.Key(XKey::Return);
