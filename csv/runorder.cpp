@@ -152,24 +152,32 @@ void ParseRunOrder(std::string_view bytes, TCompetition& c, TReadStats* stats) {
     if (stats != nullptr) *stats = reader.Stats();
 }
 
-void AddJk(TCompetition& c, std::string_view name, int32_t i) {
-    AddJk(c, name, name.size(), i);
+void AddJk(TCompetition& c, int32_t num, std::string_view name, int32_t i) {
+    AddJk(c, num, name, name.size(), i);
 }
 
-void AddCv(TCompetition& c, std::string_view name, int32_t i) {
-    AddCv(c, name, name.size(), i);
+void AddCv(TCompetition& c, int32_t num, std::string_view name, int32_t i) {
+    AddCv(c, num, name, name.size(), i);
 }
 
-void AddJk(TCompetition& c, std::string_view head, uint64_t length, int32_t i) {
+void AddJk(TCompetition& c, int32_t num, std::string_view head, uint64_t length, int32_t i) {
     assert(i >= 0 && i < MaxPass);
-    c.Passes[i].Jk =
-        RegisterParticipant(c, c.Jks, c.NbJk, &TPassage::Jk, i, {c.Passes[i].Jk, head, length});
+    c.Passes[i].Jk = RegisterParticipant(c, c.Jks, c.NbJk, &TPassage::Jk, i, {num, head, length});
 }
 
-void AddCv(TCompetition& c, std::string_view head, uint64_t length, int32_t i) {
+void AddCv(TCompetition& c, int32_t num, std::string_view head, uint64_t length, int32_t i) {
     assert(i >= 0 && i < MaxPass);
-    c.Passes[i].Cv =
-        RegisterParticipant(c, c.Cvs, c.NbCv, &TPassage::Cv, i, {c.Passes[i].Cv, head, length});
+    c.Passes[i].Cv = RegisterParticipant(c, c.Cvs, c.NbCv, &TPassage::Cv, i, {num, head, length});
+}
+
+void ReplaceOrder(TCompetition& c, const TCompetition& read) {
+    c.NbJk = read.NbJk;
+    c.NbCv = read.NbCv;
+    c.NbPass = read.NbPass;
+    c.Jks = read.Jks;
+    c.Cvs = read.Cvs;
+    c.Passes = read.Passes;
+    c.CostRef = c.CalcAllCosts();
 }
 
 std::string FormatRunOrder(const TCompetition& c) {

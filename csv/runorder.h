@@ -74,16 +74,22 @@ bool ParseRunOrderLine(std::string_view line, char sep, TRunOrderLine& out);
 // TRunOrderReader fed the bytes in one piece.
 void ParseRunOrder(std::string_view bytes, TCompetition& c, TReadStats* stats = nullptr);
 
-// Find-or-insert of the rider whose bib number passage i holds in its Jk (0 <= i < MaxPass, the
-// Jk of every earlier passage an index into Jks). The table stays sorted by bib number: an
-// insertion renumbers the earlier passages. The longest name wins, the later one on equal length.
-void AddJk(TCompetition& c, std::string_view name, int32_t i);
-// The same for the horse in the Cv of passage i, in Cvs.
-void AddCv(TCompetition& c, std::string_view name, int32_t i);
+// Find-or-insert of rider `num` met on passage i (0 <= i < MaxPass, the Jk of every earlier
+// passage an index into Jks): the Jk of passage i becomes the rider's index. The table stays
+// sorted by bib number: an insertion renumbers the earlier passages. The longest name wins, the
+// later one on equal length. The bib number is never stored in the passage, whose Jk and Cv are
+// always indices.
+void AddJk(TCompetition& c, int32_t num, std::string_view name, int32_t i);
+// The same for horse `num` and the Cv of passage i, in Cvs.
+void AddCv(TCompetition& c, int32_t num, std::string_view name, int32_t i);
 // The same for a name of which only the first bytes were kept (at least the first 255, or all of
 // it): `length` is its full length, which the longest-name rule compares.
-void AddJk(TCompetition& c, std::string_view head, uint64_t length, int32_t i);
-void AddCv(TCompetition& c, std::string_view head, uint64_t length, int32_t i);
+void AddJk(TCompetition& c, int32_t num, std::string_view head, uint64_t length, int32_t i);
+void AddCv(TCompetition& c, int32_t num, std::string_view head, uint64_t length, int32_t i);
+
+// The order read replaces c's: its riders, horses and passages, and CostRef, the total of the
+// new order at c's depth. Sep, Deep and Mask stay. The one place a load's order is taken.
+void ReplaceOrder(TCompetition& c, const TCompetition& read);
 
 // The saved bytes: per passage, rider number, Sep, rider name, Sep, horse number, Sep, horse
 // name, CR LF. An empty order gives no bytes.

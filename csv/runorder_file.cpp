@@ -215,13 +215,7 @@ TFileResult LoadRunOrder(const TByteSource& source, const std::string& name, TCo
         refused.StartList = true;
         return refused;
     }
-    c.NbJk = fresh->NbJk;
-    c.NbCv = fresh->NbCv;
-    c.NbPass = fresh->NbPass;
-    c.Jks = fresh->Jks;
-    c.Cvs = fresh->Cvs;
-    c.Passes = fresh->Passes;
-    c.CostRef = c.CalcAllCosts();
+    ReplaceOrder(c, *fresh);
     if (stats != nullptr) *stats = reader.Stats();
     return {};
 }

@@ -169,12 +169,10 @@ void TRunOrderReader::EndLine() {
         Phase = TPhase::Ended;
     } else if (Field == 3 && FieldNumber(Fields[0], jk) && FieldNumber(Fields[2], cv)) {
         const int32_t k = Comp.NbPass++;
-        Comp.Passes[k].Jk = jk;
-        Comp.Passes[k].Cv = cv;
         // Pins belong to the window's session, never to a file.
         Comp.Passes[k].Pinned = false;
-        AddJk(Comp, Fields[1].Kept(), Fields[1].FullLength(), k);
-        AddCv(Comp, Fields[3].Kept(), Fields[3].FullLength(), k);
+        AddJk(Comp, jk, Fields[1].Kept(), Fields[1].FullLength(), k);
+        AddCv(Comp, cv, Fields[3].Kept(), Fields[3].FullLength(), k);
     } else {
         ++Counts.Skipped;
         if (LineOpen) {

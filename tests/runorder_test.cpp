@@ -372,15 +372,16 @@ TEST(AddJk, InsertionKeepsTheTableSortedAndRenumbersEarlierPassages) {
                                    {{2, 2}, {0, 0}, {1, 1}}}));
 }
 
-TEST(AddJk, CalledDirectlyOnPassagesHoldingBibNumbers) {
+TEST(AddJk, CalledDirectlyWithBibNumbersLeavesIndicesInThePassages) {
     auto c = std::make_unique<TCompetition>();
     const std::vector<std::pair<int32_t, std::string>> riders{
         {5, "E"}, {1, "A"}, {5, "Ee"}, {3, "C"}, {0, "Z"}};
     for (int32_t i = 0; i < static_cast<int32_t>(riders.size()); ++i) {
-        c->Passes[i].Jk = riders[i].first;
-        AddJk(*c, riders[i].second, i);
-        c->Passes[i].Cv = 7;
-        AddCv(*c, "H", i);
+        // Whatever a passage held before, it ends with indices.
+        c->Passes[i].Jk = 99;
+        c->Passes[i].Cv = 99;
+        AddJk(*c, riders[i].first, riders[i].second, i);
+        AddCv(*c, 7, "H", i);
     }
     c->NbPass = static_cast<int32_t>(riders.size());
     EXPECT_EQ(Tables(*c), (TTables{{{0, 1, "Z"}, {1, 1, "A"}, {3, 1, "C"}, {5, 2, "Ee"}},

@@ -66,13 +66,7 @@ void TMainForm::ApplyLoad(const TLoadRun& run) {
         return;
     }
     const TCompetition& w = run.Work();
-    Comp->NbJk = w.NbJk;
-    Comp->NbCv = w.NbCv;
-    Comp->NbPass = w.NbPass;
-    Comp->Jks = w.Jks;
-    Comp->Cvs = w.Cvs;
-    Comp->Passes = w.Passes;
-    Comp->CostRef = w.CostRef;
+    ReplaceOrder(*Comp, w);
     LoadedPath = run.FilePath();
     LoadedLeft = run.Stats();
     lstPass->clear();

@@ -457,9 +457,8 @@ void TStartListPage::btnExportPdfClick() {
 }
 
 void TStartListPage::btnExportCsvClick() {
-    const QString sep =
-        Comp.Sep == '\t' ? QStringLiteral("Tab") : QString(QChar::fromLatin1(Comp.Sep));
-    Export(QStringLiteral("CSV - Séparateur \"") + sep + '"', QStringLiteral("csv"),
+    Export(QStringLiteral("CSV - Séparateur \"") + SeparatorName(Comp.Sep) + '"',
+           QStringLiteral("csv"),
            [this] { return StartListCsv(Current(), Comp.Sep, Seps.Decimal); });
 }
 
