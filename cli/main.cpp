@@ -21,7 +21,6 @@
 #include <QDateTime>
 #include <QGuiApplication>
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -83,7 +82,7 @@ const char* const Help =
     "  --pin <LINE>        Keep the passage of LINE (from 1) at its place.\n"
     "  --start <TIME>      First start time, HH:MM or HH:MM:SS (default 08:00).\n"
     "  --interval <M:SS>   Time per start, 0:10 to 30:00 (default 1:45).\n"
-    "  --break <K:MIN>     A pause of MIN minutes after line K.\n"
+    "  --break <K:MIN>     A pause of MIN minutes after line K (again for K: replaces it).\n"
     "  --title <TEXT>      Title of the start list.\n"
     "  --rider-gap <MIN>   Flag a rider starting again within MIN minutes (default 10).\n"
     "  --horse-gap <MIN>   Flag a horse starting again within MIN minutes (default 30).\n"
