@@ -25,6 +25,7 @@
 
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -74,8 +75,9 @@ const char* const Help =
     "  segment  X Y\n"
     "           Prints the Segment calculation of X and Y (0 to 255).\n"
     "\n"
-    "At most 256 passages are read from FILE; when more may follow, a warning says so, and\n"
-    "optimize refuses to write OUT over FILE itself.\n"
+    "At most 256 passages are read from FILE. Lines that are no passage, text after a Ctrl-Z\n"
+    "and passages after the 256th are not read: a warning says so, and optimize refuses to\n"
+    "write OUT over FILE itself. A FILE with lines but no passage is an error.\n"
     "Exit codes: 0 done, 1 failed (a file that cannot be read or written), 2 wrong usage.\n"
     "\n"
     "Options (each at most once, but --pin and --break):\n"
@@ -92,7 +94,7 @@ const char* const Help =
     "  --pin <LINE>        Keep the passage of LINE (from 1) at its place.\n"
     "  --start <TIME>      First start time, HH:MM or HH:MM:SS (default 08:00).\n"
     "  --interval <M:SS>   Time per start, 0:10 to 30:00 (default 1:45).\n"
-    "  --break <K:MIN>     A pause of MIN minutes after line K.\n"
+    "  --break <K:MIN>     A pause of MIN minutes after line K (again for K: replaces it).\n"
     "  --title <TEXT>      Title of the start list.\n"
     "  --details <TEXT>    A second line under the title (arena, class, height, judge).\n"
     "  --date <DAY>        The show's day, YYYY-MM-DD (default: today).\n"
@@ -163,6 +165,17 @@ struct TCommand {
     TStartListRequest StartList;
 };
 
+// "FILE: no passage read with --sep X: what was skipped; the separator that reads the most".
+std::string NoPassageText(const std::string& file, const TReadStats& stats, char sep) {
+    std::string text = file + ": no passage read with --sep " + Quoted(SeparatorOption(sep)) +
+                       ": " + LeftText(stats) + "; ";
+    int32_t passages = 0;
+    const char better = stats.BetterSeparator(sep, passages);
+    if (better == 0) return text + "no separator reads any passage";
+    return text + "--sep " + Quoted(SeparatorOption(better)) + " reads " +
+           std::to_string(passages) + (passages == 1 ? " passage" : " passages");
+}
+
 int LoadFile(const TCommand& cmd, TCompetition& c, TRunReport& run) {
     // The separator and the depth come first, as in the window: CostRef is the loaded total at that
     // depth.
@@ -172,14 +185,14 @@ int LoadFile(const TCommand& cmd, TCompetition& c, TRunReport& run) {
     TReadStats stats;
     const TFileResult r = LoadRunOrder(file, c, &stats);
     if (!r.Ok) return Fail(ExitFailed, r.Error);
-    run.SkippedLines = stats.Skipped;
-    run.UnreadPassages = stats.UnreadPassages;
-    if (stats.UnreadPassages) {
+    run.Read = stats;
+    if (stats.LeftSomething()) {
+        // A file with lines of which none is a passage: most likely the wrong separator.
+        if (c.NbPass == 0) return Fail(ExitFailed, NoPassageText(file, stats, c.Sep));
         // Writing the order back over the file it came from would lose what was not read.
         if (!cmd.Output.empty() && SameFile(file, cmd.Output))
-            return Fail(ExitFailed, file + ": only the first 256 passages were read; not "
-                                           "writing them over the file they came from");
-        Warn(file + ": only the first 256 passages were read");
+            return Fail(ExitFailed, file + ": " + LeftText(stats) +
+                                        "; not writing the order over the file it was read from");
     }
     // Pins name lines of the file just read, so they are checked against it.
     for (const int32_t line : cmd.Pins)
@@ -188,6 +201,11 @@ int LoadFile(const TCommand& cmd, TCompetition& c, TRunReport& run) {
                                        std::to_string(c.NbPass));
     TCliHost(c).ShowResults();
     return ExitOk;
+}
+
+// Once the command line is known to be right: what the read of FILE left behind, in one line.
+void WarnWhatWasLeft(const TCommand& cmd, const TRunReport& run) {
+    if (run.Read.LeftSomething()) Warn(cmd.Args.front() + ": " + LeftText(run.Read));
 }
 
 int Report(const TCompetition& c, const TRunReport& run, bool json) {
@@ -209,6 +227,7 @@ int Stats(const TCommand& cmd) {
     auto c = std::make_unique<TCompetition>();
     TRunReport run;
     if (const int code = LoadFile(cmd, *c, run); code != ExitOk) return code;
+    WarnWhatWasLeft(cmd, run);
     return Report(*c, run, cmd.Json);
 }
 
@@ -240,6 +259,7 @@ int OptimizeFile(const TCommand& cmd) {
     auto c = std::make_unique<TCompetition>();
     TRunReport run;
     if (const int code = LoadFile(cmd, *c, run); code != ExitOk) return code;
+    WarnWhatWasLeft(cmd, run);
     if (cmd.Gaps) {
         if (const int code = GapsRun(cmd, *c, run); code != ExitOk) return code;
     } else if (cmd.Search) {
@@ -248,7 +268,7 @@ int OptimizeFile(const TCommand& cmd) {
         options.Seed = cmd.Seed;
         options.Threads = cmd.Threads;
         const TSearchResult result = SearchOrder(*c, options);
-        run.Phase = SearchSummaryText(result, SystemSeparators());
+        run.Phase = SearchSummaryText(result, SystemSeparators(), !cmd.Pins.empty());
         // What the phase text says: proven by the bound or by weighing every order.
         run.ProvenOptimal = result.ProvenOptimal;
         if (c->NbPass >= MinOptimizedPassages) run.Highest = HighestCostPassage(*c);
@@ -312,6 +332,7 @@ int StartListFile(const TCommand& cmd) {
     if (const int code = LoadFile(cmd, *c, run); code != ExitOk) return code;
     if (std::string error; !CheckStartBreaks(cmd.StartList.Settings, c->NbPass, error))
         return Fail(ExitUsage, error);
+    WarnWhatWasLeft(cmd, run);
     const std::string document = StartListDocument(BuildStartList(*c, cmd.StartList.Settings), cmd);
     if (cmd.Output.empty()) return Print(document);
     const TFileResult r = SaveDocument(cmd.Output, document);
@@ -446,6 +467,9 @@ void QtMessages(QtMsgType type, const QMessageLogContext& /*context*/, const QSt
 } // namespace
 
 int main(int argc, char** argv) {
+    // A reader that goes away (`| head`) makes the next write fail with EPIPE, reported as a
+    // failed operation in one line, rather than end the program by a signal.
+    std::signal(SIGPIPE, SIG_IGN);
     // The arguments are read from argv byte for byte, before Qt is set up.
     TCommandLine line;
     std::string error;

@@ -111,8 +111,15 @@ std::string JsonReport(const TCompetition& c, const TRunReport& run) {
     }
     o["riders"] = Participants(c.Jks, c.NbJk);
     o["horses"] = Participants(c.Cvs, c.NbCv);
-    o["skipped_lines"] = static_cast<qint64>(run.SkippedLines);
-    o["unread_passages"] = run.UnreadPassages;
+    const TReadStats& read = run.Read;
+    o["skipped_lines"] = static_cast<qint64>(read.Skipped);
+    o["skipped_nonempty_lines"] = static_cast<qint64>(read.SkippedText);
+    QJsonArray skippedNumbers;
+    for (int64_t i = 0; i < read.SkippedText && i < static_cast<int64_t>(SkippedLinesKept); ++i)
+        skippedNumbers.append(static_cast<qint64>(read.FirstSkipped[static_cast<std::size_t>(i)]));
+    o["skipped_line_numbers"] = skippedNumbers;
+    o["text_after_ctrl_z"] = read.TextAfterCtrlZ;
+    o["unread_passages"] = read.UnreadPassages;
     // The least total any order of these passages can have: reaching it proves the order optimal.
     const int64_t bound = LowerBound(c);
     o["lower_bound"] = static_cast<qint64>(bound);
@@ -129,6 +136,28 @@ std::string JsonReport(const TCompetition& c, const TRunReport& run) {
         o["gaps"] = gaps;
     }
     return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString() + "\n";
+}
+
+std::string LeftText(const TReadStats& stats) {
+    std::string text;
+    const auto add = [&text](const std::string& part) {
+        if (!text.empty()) text += "; ";
+        text += part;
+    };
+    if (stats.SkippedText > 0) {
+        const bool one = stats.SkippedText == 1;
+        std::string part = std::to_string(stats.SkippedText) +
+                           (one ? " line skipped (line " : " lines skipped (lines ");
+        const auto kept = std::min<int64_t>(stats.SkippedText, SkippedLinesKept);
+        for (int64_t i = 0; i < kept; ++i)
+            part += (i > 0 ? ", " : "") +
+                    std::to_string(stats.FirstSkipped[static_cast<std::size_t>(i)]);
+        if (stats.SkippedText > kept) part += ", ...";
+        add(part + ")");
+    }
+    if (stats.TextAfterCtrlZ) add("text after a Ctrl-Z was not read");
+    if (stats.UnreadPassages) add("only the first 256 passages were read");
+    return text;
 }
 
 std::string StartListJson(const TStartList& list, const std::string& date) {

@@ -1,6 +1,7 @@
 // What the command-line tool prints about a competition: the window's figures as text, or JSON.
 #pragma once
 
+#include "csv/runorder.h"
 #include "engine/competition.h"
 #include "engine/format.h"
 #include "engine/optimizer.h"
@@ -50,10 +51,13 @@ struct TRunReport {
     // The deep search's own verdict; without one, the order is proven optimal when its total is
     // the lower bound.
     std::optional<bool> ProvenOptimal;
-    int64_t SkippedLines = 0;
-    bool UnreadPassages = false;
+    TReadStats Read;
     std::optional<TGapsReport> Gaps;
 };
+
+// What a reading left behind, in one line: "2 lines skipped (lines 1, 5)", "text after a Ctrl-Z
+// was not read", "only the first 256 passages were read", joined by "; "; empty when nothing.
+[[nodiscard]] std::string LeftText(const TReadStats& stats);
 
 // One JSON object on one line, followed by a line end; integers written exactly.
 [[nodiscard]] std::string JsonReport(const TCompetition& c, const TRunReport& run);

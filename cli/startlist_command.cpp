@@ -103,7 +103,8 @@ bool ReadStartListOptions(const TCommandLine& line, TStartListRequest& request,
                         ": K:MIN expected, a pause of 1 to 1440 minutes after line K";
                 return false;
             }
-            s.Breaks.push_back(b);
+            // Again for the same line, the later one replaces it, as in the window.
+            PutStartBreak(s.Breaks, b);
         }
     return true;
 }

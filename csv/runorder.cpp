@@ -2,11 +2,13 @@
 
 #include "csv/runorder_reader.h"
 #include "engine/participants.h"
+#include "engine/startlist_texts.h"
 
 #include <array>
 #include <cassert>
 #include <charconv>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -49,7 +51,56 @@ void AppendNumber(std::string& out, int32_t value) {
     out.append(buf.data(), end);
 }
 
+// The byte of a name that would not read back: the separator in a rider's name, a line end, a
+// Ctrl-Z.
+TReadBackFault NameFault(std::string_view name, char sep, bool horse) {
+    if (name.find_first_of("\r\n") != std::string_view::npos)
+        return TReadBackFault::LineBreakInName;
+    if (name.find('\x1A') != std::string_view::npos) return TReadBackFault::CtrlZInName;
+    if (!horse && name.find(sep) != std::string_view::npos)
+        return TReadBackFault::SeparatorInRiderName;
+    return TReadBackFault::None;
+}
+
+bool SamePassage(const TCompetition& a, const TCompetition& b, int32_t k) {
+    const TParticipant& aJk = a.Jks[a.Passes[k].Jk];
+    const TParticipant& bJk = b.Jks[b.Passes[k].Jk];
+    const TParticipant& aCv = a.Cvs[a.Passes[k].Cv];
+    const TParticipant& bCv = b.Cvs[b.Passes[k].Cv];
+    return aJk.Num == bJk.Num && aJk.Name.View() == bJk.Name.View() && aCv.Num == bCv.Num &&
+           aCv.Name.View() == bCv.Name.View();
+}
+
 } // namespace
+
+char TReadStats::BetterSeparator(char sep, int32_t& passages) const {
+    char best = 0;
+    passages = 0;
+    for (std::size_t i = 0; i < RunOrderSeparators.size(); ++i)
+        if (RunOrderSeparators[i] != sep && PassagesBySep[i] > passages) {
+            best = RunOrderSeparators[i];
+            passages = PassagesBySep[i];
+        }
+    return best;
+}
+
+bool IsStartListHeader(std::string_view line) {
+    for (const char sep : RunOrderSeparators) {
+        std::string_view rest = line;
+        bool same = true;
+        for (std::size_t i = 0; i < StartListColumns.size() && same; ++i) {
+            const std::string_view column = StartListColumns[i];
+            same = rest.starts_with(column);
+            rest.remove_prefix(same ? column.size() : 0);
+            if (i + 1 < StartListColumns.size()) {
+                same = same && !rest.empty() && rest.front() == sep;
+                rest.remove_prefix(same ? 1 : 0);
+            }
+        }
+        if (same && rest.empty()) return true;
+    }
+    return false;
+}
 
 bool ParseBibNumber(std::string_view field, int32_t& value) {
     return CheckBibNumber(field, value) == TBibFault::None;
@@ -109,24 +160,32 @@ void ParseRunOrder(std::string_view bytes, TCompetition& c, TReadStats* stats) {
     if (stats != nullptr) *stats = reader.Stats();
 }
 
-void AddJk(TCompetition& c, std::string_view name, int32_t i) {
-    AddJk(c, name, name.size(), i);
+void AddJk(TCompetition& c, int32_t num, std::string_view name, int32_t i) {
+    AddJk(c, num, name, name.size(), i);
 }
 
-void AddCv(TCompetition& c, std::string_view name, int32_t i) {
-    AddCv(c, name, name.size(), i);
+void AddCv(TCompetition& c, int32_t num, std::string_view name, int32_t i) {
+    AddCv(c, num, name, name.size(), i);
 }
 
-void AddJk(TCompetition& c, std::string_view head, uint64_t length, int32_t i) {
+void AddJk(TCompetition& c, int32_t num, std::string_view head, uint64_t length, int32_t i) {
     assert(i >= 0 && i < MaxPass);
-    c.Passes[i].Jk =
-        RegisterParticipant(c, c.Jks, c.NbJk, &TPassage::Jk, i, {c.Passes[i].Jk, head, length});
+    c.Passes[i].Jk = RegisterParticipant(c, c.Jks, c.NbJk, &TPassage::Jk, i, {num, head, length});
 }
 
-void AddCv(TCompetition& c, std::string_view head, uint64_t length, int32_t i) {
+void AddCv(TCompetition& c, int32_t num, std::string_view head, uint64_t length, int32_t i) {
     assert(i >= 0 && i < MaxPass);
-    c.Passes[i].Cv =
-        RegisterParticipant(c, c.Cvs, c.NbCv, &TPassage::Cv, i, {c.Passes[i].Cv, head, length});
+    c.Passes[i].Cv = RegisterParticipant(c, c.Cvs, c.NbCv, &TPassage::Cv, i, {num, head, length});
+}
+
+void ReplaceOrder(TCompetition& c, const TCompetition& read) {
+    c.NbJk = read.NbJk;
+    c.NbCv = read.NbCv;
+    c.NbPass = read.NbPass;
+    c.Jks = read.Jks;
+    c.Cvs = read.Cvs;
+    c.Passes = read.Passes;
+    c.CostRef = c.CalcAllCosts();
 }
 
 std::string FormatRunOrder(const TCompetition& c) {
@@ -144,4 +203,47 @@ std::string FormatRunOrder(const TCompetition& c) {
         out += "\r\n";
     }
     return out;
+}
+
+TReadBack CheckReadBack(const TCompetition& c, std::string_view bytes) {
+    auto back = std::make_unique<TCompetition>();
+    back->Sep = c.Sep;
+    ParseRunOrder(bytes, *back);
+    int32_t differs = -1;
+    for (int32_t k = 0; k < c.NbPass && differs < 0; ++k)
+        if (k >= back->NbPass || !SamePassage(c, *back, k)) differs = k;
+    if (differs < 0 && back->NbPass == c.NbPass) return {};
+    // The first name that cannot read back says why; a difference with no such name is told as
+    // it is.
+    for (int32_t k = 0; k < c.NbPass; ++k)
+        for (const bool horse : {false, true}) {
+            const TPassage& p = c.Passes[k];
+            const TName& name = horse ? c.Cvs[p.Cv].Name : c.Jks[p.Jk].Name;
+            const TReadBackFault fault = NameFault(name.View(), c.Sep, horse);
+            if (fault != TReadBackFault::None) return {fault, k + 1, horse};
+        }
+    return {TReadBackFault::Other, (differs < 0 ? c.NbPass : differs) + 1, false};
+}
+
+std::string ReadBackText(const TReadBack& r, char sep) {
+    const std::string line = std::to_string(r.Line);
+    const std::string name =
+        std::string(r.Horse ? "the horse's" : "the rider's") + " name on line " + line;
+    switch (r.Fault) {
+    case TReadBackFault::None:
+        return {};
+    case TReadBackFault::SeparatorInRiderName:
+        return name + " holds the separator " + SeparatorOption(sep);
+    case TReadBackFault::LineBreakInName:
+        return name + " holds a line break";
+    case TReadBackFault::CtrlZInName:
+        return name + " holds a Ctrl-Z";
+    case TReadBackFault::Other:
+        break;
+    }
+    return "line " + line + " does not read back as it is written";
+}
+
+std::string SeparatorOption(char sep) {
+    return sep == '\t' ? std::string("tab") : std::string(1, sep);
 }

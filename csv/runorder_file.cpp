@@ -144,10 +144,24 @@ TFileResult WriteInPlace(const std::string& name, std::string_view bytes, TSaveW
 }
 
 // A writable file in a folder where no temporary file can be made: written over, not atomic.
+// The room for the new bytes is reserved before the first old byte is changed, so that a full
+// disk refuses the save rather than leave half a file; the file is cut to its new length last.
 TFileResult WriteOver(const std::string& name, const std::string& target, std::string_view bytes) {
-    TFd fd(::open(target.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC));
+    TFd fd(::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
     if (fd.Get() < 0) return Failure(name, errno);
-    if (!WriteAll(fd.Get(), bytes) || ::fsync(fd.Get()) != 0 || !fd.Close())
+    struct stat old {};
+    if (::fstat(fd.Get(), &old) != 0) return Failure(name, errno);
+    const auto size = static_cast<off_t>(bytes.size());
+    if (size > 0) {
+        if (const int error = ::posix_fallocate(fd.Get(), 0, size); error != 0) {
+            // Where the system has no reservation, the C library's stand-in may have lengthened
+            // the file with zeros before it failed.
+            if (::ftruncate(fd.Get(), old.st_size) != 0) return Failure(name, errno);
+            return Failure(name, error);
+        }
+    }
+    if (!WriteAll(fd.Get(), bytes) || ::ftruncate(fd.Get(), size) != 0 || ::fsync(fd.Get()) != 0 ||
+        !fd.Close())
         return Failure(name, errno);
     return {};
 }
@@ -196,13 +210,12 @@ TFileResult LoadRunOrder(const TByteSource& source, const std::string& name, TCo
         if (watch != nullptr) watch->BytesRead += static_cast<uint64_t>(n);
         reader.Feed({chunk.data(), static_cast<std::size_t>(n)});
     }
-    c.NbJk = fresh->NbJk;
-    c.NbCv = fresh->NbCv;
-    c.NbPass = fresh->NbPass;
-    c.Jks = fresh->Jks;
-    c.Cvs = fresh->Cvs;
-    c.Passes = fresh->Passes;
-    c.CostRef = c.CalcAllCosts();
+    if (reader.Stats().StartList) {
+        TFileResult refused{false, name + ": a start list, not a running order"};
+        refused.StartList = true;
+        return refused;
+    }
+    ReplaceOrder(c, *fresh);
     if (stats != nullptr) *stats = reader.Stats();
     return {};
 }
@@ -252,8 +265,16 @@ TFileResult SaveBytes(const std::string& path, std::string_view bytes, TSaveWait
     return Replace(path, real.get(), bytes, &st);
 }
 
-TFileResult SaveRunOrder(const std::string& path, const TCompetition& c, TSaveWait wait) {
-    return SaveBytes(path, FormatRunOrder(c), wait);
+TFileResult SaveRunOrder(const std::string& path, const TCompetition& c, TSaveWait wait,
+                         TReadBack* readBack) {
+    const std::string bytes = FormatRunOrder(c);
+    // The bytes are read again before anything is replaced: an order that would not read back
+    // as itself (a name holding the separator chosen since) is not written at all.
+    const TReadBack back = CheckReadBack(c, bytes);
+    if (readBack != nullptr) *readBack = back;
+    if (back.Fault != TReadBackFault::None)
+        return {false, path + ": not written: " + ReadBackText(back, c.Sep)};
+    return SaveBytes(path, bytes, wait);
 }
 
 bool SameFile(const std::string& read, const std::string& written) {

@@ -51,6 +51,16 @@ int32_t GapSince(int32_t& lastStart, int32_t time) {
 
 } // namespace
 
+void PutStartBreak(std::vector<TStartBreak>& breaks, const TStartBreak& brk) {
+    const auto at = std::lower_bound(
+        breaks.begin(), breaks.end(), brk.AfterLine,
+        [](const TStartBreak& b, int32_t afterLine) { return b.AfterLine < afterLine; });
+    if (at != breaks.end() && at->AfterLine == brk.AfterLine)
+        at->Minutes = brk.Minutes;
+    else
+        breaks.insert(at, brk);
+}
+
 void BuildStartList(const TCompetition& c, const TStartListSettings& s, TStartList& out) {
     CopySettings(s, out);
     const int32_t nbPass = std::clamp(c.NbPass, 0, MaxPass);

@@ -100,6 +100,10 @@ struct TStartList {
     bool WholeMinutes = true;        // every start falls on a whole minute (display as HH:MM)
 };
 
+// Puts a break among others kept in the order of their lines, one per line: a break after a
+// line that has one replaces it (the window's "Ajouter" and the command line's --break alike).
+void PutStartBreak(std::vector<TStartBreak>& breaks, const TStartBreak& brk);
+
 // Builds the start list of c's order (Passes[0..NbPass)) with the settings s. A passage starts
 // Interval seconds after the one before, plus the minutes of a break between them. A gap is
 // below its threshold when it is strictly shorter than the threshold's minutes, or, for a

@@ -8,10 +8,12 @@ std::string SearchProgressText(int32_t percent, int64_t bestTotal, const TNumber
     return FormatText("Recherche : %D %%\n\rMeilleur : %.0N", {percent, bestTotal}, seps);
 }
 
-std::string SearchSummaryText(const TSearchResult& r, const TNumberSeparators& seps) {
-    std::string text = r.ProvenOptimal
-                           ? std::string("Optimum atteint")
-                           : FormatText("%.0N essais", {static_cast<int64_t>(r.Moves)}, seps);
+std::string SearchSummaryText(const TSearchResult& r, const TNumberSeparators& seps, bool pinned) {
+    std::string text;
+    if (!r.ProvenOptimal)
+        text = FormatText("%.0N essais", {static_cast<int64_t>(r.Moves)}, seps);
+    else
+        text = pinned ? std::string(PinnedOptimumText) : std::string("Optimum atteint");
     if (r.Cancelled)
         text += "\n\rRecherche interrompue";
     else if (r.LowerBound > 0)

@@ -15,10 +15,15 @@ inline constexpr std::string_view GoalReachedText = "Ojectif atteint";
 // The phase label while a search runs: the share of its time used and the best total.
 [[nodiscard]] std::string SearchProgressText(int32_t percent, int64_t bestTotal,
                                              const TNumberSeparators& seps);
-// The phase label after a search: "Optimum atteint" when the lower bound is reached, else
-// the number of moves tried; then whether it was interrupted, or that no order can be free of
-// close repeats.
-[[nodiscard]] std::string SearchSummaryText(const TSearchResult& r, const TNumberSeparators& seps);
+// The best order among those that keep the pinned passages at their places, which may be worse
+// than the best order of the same passages without pins.
+inline constexpr std::string_view PinnedOptimumText = "Optimum, passages fixés gardés";
+
+// The phase label after a search: "Optimum atteint" when the order is proven optimal (with pins,
+// PinnedOptimumText: only among the orders that keep them), else the number of moves tried; then
+// whether it was interrupted, or that no order can be free of close repeats.
+[[nodiscard]] std::string SearchSummaryText(const TSearchResult& r, const TNumberSeparators& seps,
+                                            bool pinned = false);
 
 // The total, exactly, with " (/q)" when it is at least q >= 2 times below the reference.
 [[nodiscard]] std::string CostText(int64_t cost, int64_t costRef, const TNumberSeparators& seps);

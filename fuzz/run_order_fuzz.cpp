@@ -1,12 +1,14 @@
 // Fuzzes the whole reader: the first byte picks the separator, the rest is the file. Checks the
-// tables against a plain reading built on std::map, their invariants, that the stream reader fed
-// the file in pieces of random sizes reads what it reads in one piece, and that writing the
-// tables and reading them back changes nothing.
+// tables and what the reading left behind against a plain reading built on std::map, the tables'
+// invariants, that the stream reader fed the file in pieces of random sizes reads what it reads
+// in one piece, and that writing the tables and reading them back changes nothing.
 //   build/fuzz/fuzz/run_order_fuzz -max_total_time=60 -len_control=0 fuzz/corpus/run_order
 #include "csv/runorder.h"
 #include "csv/runorder_reader.h"
 #include "tests/support/tables.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -34,7 +36,12 @@ struct TReference {
     std::vector<std::pair<int32_t, int32_t>> Passes; // bib numbers
     int64_t Lines = 0;
     int64_t Skipped = 0;
+    int64_t SkippedText = 0;
+    std::vector<int64_t> FirstSkipped;
     bool UnreadPassages = false; // a line with any byte follows the 256th passage
+    bool TextAfterCtrlZ = false; // a byte other than CR, LF, Ctrl-Z follows the first Ctrl-Z
+    bool StartList = false;      // the first line is a start list's header
+    std::array<int32_t, RunOrderSeparators.size()> PassagesBySep{};
 };
 
 void Meet(std::map<int32_t, TReference::TEntry>& table, int32_t num, std::string_view name) {
@@ -44,7 +51,11 @@ void Meet(std::map<int32_t, TReference::TEntry>& table, int32_t num, std::string
 }
 
 TReference ReadPlainly(std::string_view bytes, char sep) {
-    bytes = bytes.substr(0, bytes.find('\x1A'));
+    if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+    const std::size_t ctrlZ = bytes.find('\x1A');
+    const bool textAfter = ctrlZ != std::string_view::npos &&
+                           bytes.find_first_not_of("\r\n\x1A", ctrlZ) != std::string_view::npos;
+    bytes = bytes.substr(0, ctrlZ);
     std::string text;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         if (bytes[i] != '\r') {
@@ -68,15 +79,34 @@ TReference ReadPlainly(std::string_view bytes, char sep) {
             continue;
         }
         ++ref.Lines;
+        if (ref.Passes.empty())
+            for (std::size_t i = 0; i < RunOrderSeparators.size(); ++i) {
+                TRunOrderLine probe;
+                if (ParseRunOrderLine(line, RunOrderSeparators[i], probe) &&
+                    ref.PassagesBySep[i] < MaxPass)
+                    ++ref.PassagesBySep[i];
+            }
+        if (ref.Lines == 1 && IsStartListHeader(line)) {
+            ref.StartList = true;
+            ++ref.Skipped;
+            return ref;
+        }
         TRunOrderLine f;
         if (!ParseRunOrderLine(line, sep, f)) {
             ++ref.Skipped;
+            if (!line.empty()) {
+                if (ref.FirstSkipped.size() < SkippedLinesKept)
+                    ref.FirstSkipped.push_back(ref.Lines);
+                ++ref.SkippedText;
+            }
             continue;
         }
         Meet(ref.Riders, f.JkNum, f.JkName);
         Meet(ref.Horses, f.CvNum, f.CvName);
         ref.Passes.emplace_back(f.JkNum, f.CvNum);
     }
+    // The reader looks past a Ctrl-Z only when it did not stop on passages left unread.
+    ref.TextAfterCtrlZ = textAfter && !ref.UnreadPassages;
     return ref;
 }
 
@@ -102,7 +132,9 @@ void CheckInPieces(std::string_view bytes, const TCompetition& whole, const TRea
     reader.Finish();
     const TReadStats& s = reader.Stats();
     Check(s.Lines == stats.Lines && s.Skipped == stats.Skipped &&
-              s.UnreadPassages == stats.UnreadPassages,
+              s.UnreadPassages == stats.UnreadPassages && s.SkippedText == stats.SkippedText &&
+              s.FirstSkipped == stats.FirstSkipped && s.TextAfterCtrlZ == stats.TextAfterCtrlZ &&
+              s.StartList == stats.StartList && s.PassagesBySep == stats.PassagesBySep,
           "same counts in pieces as in one piece");
     Check(Tables(pieces) == Tables(whole), "same tables and order in pieces as in one piece");
 }
@@ -142,6 +174,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     Check(ref.Lines == stats.Lines && ref.Skipped == stats.Skipped,
           "lines as the plain reading counts them");
     Check(ref.UnreadPassages == stats.UnreadPassages, "unread passages as the plain reading sees");
+    Check(ref.TextAfterCtrlZ == stats.TextAfterCtrlZ,
+          "text after a Ctrl-Z as the plain reading sees");
+    Check(ref.StartList == stats.StartList, "a start list as the plain reading sees");
+    Check(ref.SkippedText == stats.SkippedText &&
+              std::equal(ref.FirstSkipped.begin(), ref.FirstSkipped.end(),
+                         stats.FirstSkipped.begin()),
+          "skipped lines with bytes as the plain reading counts them");
+    Check(ref.PassagesBySep == stats.PassagesBySep,
+          "passages of every separator as the plain reading counts them");
     Check(SameAsReference(ref.Riders, first->Jks, first->NbJk),
           "riders as the plain reading has them");
     Check(SameAsReference(ref.Horses, first->Cvs, first->NbCv),

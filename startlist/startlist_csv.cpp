@@ -3,6 +3,9 @@
 #include "engine/rider_times.h"
 #include "startlist/startlist_cells.h"
 
+#include <array>
+#include <tuple>
+
 namespace {
 
 void AppendField(std::string& out, std::string_view field, char sep) {
@@ -19,12 +22,37 @@ void AppendField(std::string& out, std::string_view field, char sep) {
     out += '"';
 }
 
-template <typename Cells> void AppendLine(std::string& out, const Cells& cells, char sep) {
-    bool first = true;
-    for (const auto& cell : cells) {
-        if (!first) out += sep;
-        first = false;
-        AppendField(out, cell, sep);
+// A text cell as a spreadsheet may read it: on one line, control bytes made spaces as in the
+// other documents, and a leading apostrophe before what a spreadsheet would take for a formula.
+std::string SafeText(std::string_view text) {
+    std::string cell = OneLine(text);
+    // Blanks before a formula do not always stop it (an import may trim them).
+    const std::size_t first = cell.find_first_not_of(' ');
+    const bool formula = (!text.empty() && (text.front() == '\t' || text.front() == '\r')) ||
+                         (first != std::string::npos &&
+                          std::string_view("=+-@").find(cell[first]) != std::string_view::npos);
+    if (formula) cell.insert(0, 1, '\'');
+    return cell;
+}
+
+// Numbers and times are ours, written as numbers (a bib number may be negative); the names and
+// the break's text are the user's.
+template <std::size_t N>
+constexpr std::array<bool, N> TextColumns(const std::array<bool, N>& numbers, std::size_t time) {
+    std::array<bool, N> text{};
+    for (std::size_t col = 0; col < N; ++col)
+        text[col] = !numbers[col] && col != time;
+    return text;
+}
+constexpr auto StartListTextColumns = TextColumns(StartListNumberColumns, TimeColumn);
+constexpr auto RiderTimesTextColumns = TextColumns(RiderTimesNumberColumns, RiderFirstStartColumn);
+
+template <typename Cells, std::size_t N>
+void AppendLine(std::string& out, const Cells& cells, const std::array<bool, N>& text, char sep) {
+    static_assert(std::tuple_size_v<Cells> == N);
+    for (std::size_t col = 0; col < N; ++col) {
+        if (col > 0) out += sep;
+        AppendField(out, text[col] ? SafeText(cells[col]) : std::string(cells[col]), sep);
     }
     out += "\r\n";
 }
@@ -33,21 +61,23 @@ template <typename Cells> void AppendLine(std::string& out, const Cells& cells, 
 
 std::string StartListCsv(const TStartList& list, char sep, char decimal) {
     std::string out = "\xEF\xBB\xBF";
-    AppendLine(out, StartListColumns, sep);
+    AppendLine(out, StartListColumns, StartListTextColumns, sep);
     for (const TStartRow& row : list.Rows) {
-        AppendLine(out, StartRowCells(list, row, TCellForm::Data, decimal), sep);
-        if (row.BreakAfter > 0) AppendLine(out, StartBreakCells(list, row, TCellForm::Data), sep);
+        AppendLine(out, StartRowCells(list, row, TCellForm::Data, decimal), StartListTextColumns,
+                   sep);
+        if (row.BreakAfter > 0)
+            AppendLine(out, StartBreakCells(list, row, TCellForm::Data), StartListTextColumns, sep);
     }
     return out;
 }
 
 std::string RiderTimesCsv(const TStartList& list, char sep) {
     std::string out = "\xEF\xBB\xBF";
-    AppendLine(out, RiderTimesColumns, sep);
+    AppendLine(out, RiderTimesColumns, RiderTimesTextColumns, sep);
     for (const TRiderTimes& rider : RiderTimetable(list))
         for (const int32_t r : rider.Rows)
             AppendLine(
                 out, RiderStartCells(list, list.Rows[static_cast<std::size_t>(r)], TCellForm::Data),
-                sep);
+                RiderTimesTextColumns, sep);
     return out;
 }

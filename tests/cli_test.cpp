@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
@@ -24,12 +25,14 @@
 #include <random>
 #include <spawn.h>
 #include <sstream>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -45,6 +48,10 @@ struct TRunOptions {
     std::string StdoutFile; // standard output into this file rather than a pipe
     // Writes the standard input, on a thread of its own; the input is closed after it.
     std::function<void(int fd)> Input;
+    // The tool run by another program, such as setpriv, with these arguments first.
+    std::vector<std::string> Prefix;
+    // Standard output is a pipe whose reader has gone away.
+    bool ClosedStdout = false;
 };
 
 // Reads both pipes to their ends, so that neither side waits for the other.
@@ -73,7 +80,10 @@ void Drain(int outFd, int errFd, std::string& out, std::string& err) {
 // follow it.
 TRun RunCliBytes(const std::vector<std::string>& args, const TRunOptions& o = {}) {
     std::signal(SIGPIPE, SIG_IGN);
-    std::vector<char*> argv{const_cast<char*>(CONCOURS_CLI_PATH)};
+    std::vector<char*> argv;
+    for (const std::string& a : o.Prefix)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(const_cast<char*>(CONCOURS_CLI_PATH));
     for (const std::string& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -91,7 +101,11 @@ TRun RunCliBytes(const std::vector<std::string>& args, const TRunOptions& o = {}
     EXPECT_EQ(::pipe2(err, O_CLOEXEC), 0);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    if (o.StdoutFile.empty()) {
+    if (o.ClosedStdout) {
+        EXPECT_EQ(::pipe2(out, O_CLOEXEC), 0);
+        ::close(std::exchange(out[0], -1));
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    } else if (o.StdoutFile.empty()) {
         EXPECT_EQ(::pipe2(out, O_CLOEXEC), 0);
         posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     } else {
@@ -104,9 +118,18 @@ TRun RunCliBytes(const std::vector<std::string>& args, const TRunOptions& o = {}
     } else {
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     }
+    // The tool starts as a shell starts it: SIGPIPE as the system sets it, not ignored as here.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t pipeSignal;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &pipeSignal);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     pid_t pid = 0;
-    EXPECT_EQ(::posix_spawn(&pid, CONCOURS_CLI_PATH, &actions, nullptr, argv.data(), envp.data()),
+    EXPECT_EQ(::posix_spawn(&pid, argv.front(), &actions, &attributes, argv.data(), envp.data()),
               0);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     for (const int fd : {out[1], err[1], in[0]})
         if (fd >= 0) ::close(fd);
@@ -133,7 +156,7 @@ TRun RunCli(const QStringList& args, const QString& locale = "C.UTF-8",
     std::vector<std::string> bytes;
     for (const QString& a : args)
         bytes.push_back(a.toStdString());
-    return RunCliBytes(bytes, {locale.toStdString(), stdoutFile.toStdString(), {}});
+    return RunCliBytes(bytes, {locale.toStdString(), stdoutFile.toStdString(), {}, {}, false});
 }
 
 // Writes bytes until the reader goes away or `limit` bytes are written; returns how many.
@@ -187,6 +210,10 @@ class Cli : public testing::Test {
     void SetUp() override { WriteFile(Path("worked.csv"), WorkedFile); }
     std::string Path(const char* name) const { return Dir.filePath(name).toStdString(); }
     QString QPath(const char* name) const { return Dir.filePath(name); }
+    // What a read of worked.csv says of its header line.
+    std::string HeaderWarning() const {
+        return "concours-cli: warning: " + Path("worked.csv") + ": 1 line skipped (line 1)\n";
+    }
     QTemporaryDir Dir;
 };
 
@@ -334,7 +361,7 @@ TEST_F(Cli, OptimizePrintsItsReportThenWritesOut) {
     TRun run = RunCli({"optimize", QPath("worked.csv"), "-o", QString::fromStdString(out)});
     EXPECT_EQ(run.Code, 1);
     EXPECT_EQ(run.Out.rfind("Passe : 2\n", 0), 0u) << run.Out;
-    EXPECT_EQ(run.Err, "concours-cli: " + out + ": No such file or directory\n");
+    EXPECT_EQ(run.Err, HeaderWarning() + "concours-cli: " + out + ": No such file or directory\n");
     EXPECT_EQ(ReadFile(Path("worked.csv")), WorkedFile);
 
     // The report cannot be written: OUT is left as it was.
@@ -342,9 +369,10 @@ TEST_F(Cli, OptimizePrintsItsReportThenWritesOut) {
     if (full.empty()) GTEST_SKIP() << "only root makes a copy of the full device";
     WriteFile(Path("out.csv"), "old\r\n");
     run = RunCliBytes({"optimize", Path("worked.csv"), "-o", Path("out.csv"), "--json"},
-                      {"C.UTF-8", full, {}});
+                      {"C.UTF-8", full, {}, {}, false});
     EXPECT_EQ(run.Code, 1);
-    EXPECT_EQ(run.Err, "concours-cli: standard output: No space left on device\n");
+    EXPECT_EQ(run.Err,
+              HeaderWarning() + "concours-cli: standard output: No space left on device\n");
     EXPECT_EQ(ReadFile(Path("out.csv")), "old\r\n");
 }
 
@@ -388,7 +416,7 @@ TEST_F(Cli, OutThatIsNoRegularFileIsWrittenThroughAndNeverReplaced) {
     EXPECT_EQ(run.Code, 0) << run.Err;
     run = RunCliBytes({"optimize", Path("worked.csv"), "-o", full});
     EXPECT_EQ(run.Code, 1);
-    EXPECT_EQ(run.Err, "concours-cli: " + full + ": No space left on device\n");
+    EXPECT_EQ(run.Err, HeaderWarning() + "concours-cli: " + full + ": No space left on device\n");
     for (const std::string& device : {null, full})
         EXPECT_TRUE(::lstat(device.c_str(), &st) == 0 && S_ISCHR(st.st_mode)) << device;
 }
@@ -481,7 +509,7 @@ TEST_F(Cli, StatsPrintsTheWindowsFiguresInTheLocale) {
                        "Coût moyen : 15.000\n"
                        "Plus proche voisin : 0 OK  vs  6 KO\n"
                        "1.50 dans [1...4]\n");
-    EXPECT_EQ(run.Err, "");
+    EXPECT_EQ(run.Err, HeaderWarning());
     // French separators: decimal comma, and the narrow no-break space as a plain space.
     auto deep = WorkedOrder(30);
     deep->Cost = deep->CalcAllCosts();
@@ -494,7 +522,8 @@ TEST_F(Cli, StatsPrintsTheWindowsFiguresInTheLocale) {
 }
 
 TEST_F(Cli, StatsOfAnEmptyOrderShowsTheLabelsAlone) {
-    WriteFile(Path("empty.csv"), "no passage here\r\n");
+    // Empty lines only: nothing was left unread.
+    WriteFile(Path("empty.csv"), "\r\n");
     const TRun run = RunCli({"stats", QPath("empty.csv")});
     EXPECT_EQ(run.Code, 0);
     EXPECT_EQ(run.Out, "Coût global :\nCoût moyen :\nPlus proche voisin :\n");
@@ -659,11 +688,14 @@ TEST_F(Cli, OptimizedOrderWrittenThroughOutReadsBack) {
 }
 
 TEST_F(Cli, OptimizeCanReplaceItsOwnFile) {
-    const TRun run = RunCli({"optimize", QPath("worked.csv"), "-o", QPath("worked.csv")});
+    // Every line read: nothing is lost by replacing the file.
+    WriteFile(Path("order.csv"), WorkedFile.substr(WorkedFile.find("\r\n") + 2));
+    const TRun run = RunCli({"optimize", QPath("order.csv"), "-o", QPath("order.csv")});
     ASSERT_EQ(run.Code, 0) << run.Err;
-    EXPECT_EQ(ReadFile(Path("worked.csv")),
+    EXPECT_EQ(run.Err, "");
+    EXPECT_EQ(ReadFile(Path("order.csv")),
               "1;A;3;Z\r\n2;B;1;X\r\n1;A;2;Y\r\n3;C;3;Z\r\n2;B;2;Y\r\n1;A;1;X\r\n");
-    const QJsonObject again = Json(RunCli({"optimize", QPath("worked.csv"), "--json"}));
+    const QJsonObject again = Json(RunCli({"optimize", QPath("order.csv"), "--json"}));
     EXPECT_EQ(again["cost"].toInteger(), 48);
     EXPECT_EQ(again["swaps"].toArray().size(), 0);
 }
@@ -694,7 +726,7 @@ TEST_F(Cli, GenerateWritesTheGeneratorsOrder) {
 TEST_F(Cli, StandardOutputThatCannotBeWrittenIsAFailure) {
     const std::string full = FullDeviceCopy(Dir.path().toStdString());
     if (full.empty()) GTEST_SKIP() << "only root makes a copy of the full device";
-    const TRun run = RunCliBytes({"generate", "--seed", "1"}, {"C.UTF-8", full, {}});
+    const TRun run = RunCliBytes({"generate", "--seed", "1"}, {"C.UTF-8", full, {}, {}, false});
     EXPECT_EQ(run.Code, 1);
     EXPECT_EQ(run.Err, "concours-cli: standard output: No space left on device\n");
 }
@@ -825,7 +857,7 @@ TEST_F(Cli, StartListDocumentsAreWrittenToOut) {
 
     r = run("pdf", "list.pdf");
     ASSERT_EQ(r.Code, 0) << r.Err;
-    EXPECT_EQ(r.Err, "") << "no word from Qt";
+    EXPECT_EQ(r.Err, HeaderWarning()) << "no word from Qt";
     EXPECT_EQ(ReadFile(Path("list.pdf")).rfind("%PDF-", 0), 0u);
 
     // Never over the order it is made from.
@@ -1053,4 +1085,236 @@ TEST_F(Cli, TimesPast99HoursAreWholeInThePdf) {
     EXPECT_NE(pdf.find("151:29:59"), std::string::npos) << "the last start, whole";
     EXPECT_NE(pdf.find("100:29:59"), std::string::npos);
     EXPECT_EQ(pdf.find("…"), std::string::npos);
+}
+
+TEST_F(Cli, AReadWithoutPassageIsAnErrorNamingTheSeparatorThatReads) {
+    // The worked order without its header, then read with other separators.
+    const std::string order = WorkedFile.substr(WorkedFile.find("\r\n") + 2);
+    WriteFile(Path("o.csv"), order);
+    WriteFile(Path("words.csv"), "Cavalier;Nom;Cheval;Nom\r\nfin\r\n");
+    struct Case {
+        QStringList args;
+        std::string message; // after "concours-cli: FILE: "
+    };
+    for (const auto& [args, message] : {
+             Case{{"optimize", QPath("o.csv"), "--sep", "tab", "-o", QPath("o.csv")},
+                  "no passage read with --sep \"tab\": 6 lines skipped (lines 1, 2, 3, 4, 5, ...); "
+                  "--sep \";\" reads 6 passages"},
+             Case{{"optimize", QPath("o.csv"), "--sep", ",", "-o", QPath("o.csv"), "--json"},
+                  "no passage read with --sep \",\": 6 lines skipped (lines 1, 2, 3, 4, 5, ...); "
+                  "--sep \";\" reads 6 passages"},
+             Case{{"stats", QPath("o.csv"), "--sep", ":"},
+                  "no passage read with --sep \":\": 6 lines skipped (lines 1, 2, 3, 4, 5, ...); "
+                  "--sep \";\" reads 6 passages"},
+             Case{{"startlist", QPath("o.csv"), "--sep", "tab", "-o", QPath("list.csv")},
+                  "no passage read with --sep \"tab\": 6 lines skipped (lines 1, 2, 3, 4, 5, ...); "
+                  "--sep \";\" reads 6 passages"},
+             Case{{"stats", QPath("words.csv"), "--json"},
+                  "no passage read with --sep \";\": 2 lines skipped (lines 1, 2); no separator "
+                  "reads any passage"},
+         }) {
+        const TRun run = RunCli(args);
+        const std::string shown = args.join(' ').toStdString();
+        EXPECT_EQ(run.Code, 1) << shown;
+        EXPECT_EQ(run.Out, "") << shown;
+        EXPECT_EQ(run.Err, "concours-cli: " + args[1].toStdString() + ": " + message + "\n")
+            << shown;
+    }
+    EXPECT_EQ(ReadFile(Path("o.csv")), order) << "nothing written";
+    EXPECT_FALSE(QFile::exists(QPath("list.csv")));
+}
+
+TEST_F(Cli, ARewriteNeverDropsWhatWasNotRead) {
+    const std::string header = "Cavalier;Nom;Cheval;Nom\r\n";
+    const std::string blank = "103 ;Hugo Bernard;205;Sirocco II\r\n";
+    const std::string order = WorkedFile.substr(header.size());
+    struct Case {
+        std::string file;
+        std::string left; // what the warning and the refusal say was left
+        QJsonObject json; // the fields that tell it
+    };
+    for (const auto& [file, left, json] : {
+             Case{header + order.substr(0, 18) + blank + order.substr(18),
+                  "2 lines skipped (lines 1, 4)",
+                  {{"skipped_lines", 2},
+                   {"skipped_nonempty_lines", 2},
+                   {"skipped_line_numbers", QJsonArray{1, 4}},
+                   {"text_after_ctrl_z", false}}},
+             Case{order.substr(0, 18) + "\x1A\r\n" + order.substr(18),
+                  "text after a Ctrl-Z was not read",
+                  {{"skipped_lines", 0},
+                   {"skipped_nonempty_lines", 0},
+                   {"skipped_line_numbers", QJsonArray{}},
+                   {"text_after_ctrl_z", true}}},
+         }) {
+        WriteFile(Path("f.csv"), file);
+        ::unlink(Path("hard.csv").c_str());
+        ::unlink(Path("soft.csv").c_str());
+        ASSERT_EQ(::link(Path("f.csv").c_str(), Path("hard.csv").c_str()), 0);
+        ASSERT_EQ(::symlink("f.csv", Path("soft.csv").c_str()), 0);
+        // Onto the file read, under any of its names: refused before anything is printed.
+        for (const char* out : {"f.csv", "hard.csv", "soft.csv"}) {
+            const TRun run = RunCli({"optimize", QPath("f.csv"), "-o", QPath(out)});
+            EXPECT_EQ(run.Code, 1) << out;
+            EXPECT_EQ(run.Out, "") << out;
+            EXPECT_EQ(run.Err, "concours-cli: " + Path("f.csv") + ": " + left +
+                                   "; not writing the order over the file it was read from\n")
+                << out;
+            EXPECT_EQ(ReadFile(Path("f.csv")), file) << out;
+        }
+        // Elsewhere: written, with one line of warning in text mode and the fields in JSON.
+        TRun run = RunCli({"optimize", QPath("f.csv"), "-o", QPath("out.csv")});
+        EXPECT_EQ(run.Code, 0) << run.Err;
+        EXPECT_EQ(run.Err, "concours-cli: warning: " + Path("f.csv") + ": " + left + "\n");
+        EXPECT_EQ(Parse(ReadFile(Path("out.csv")))->NbPass, left.starts_with("2") ? 6 : 2);
+        const QJsonObject got = Json(RunCli({"stats", QPath("f.csv"), "--json"}));
+        for (auto it = json.begin(); it != json.end(); ++it)
+            EXPECT_EQ(got[it.key()], it.value()) << it.key().toStdString();
+    }
+    // More than five lines skipped: the first five numbers, then "...".
+    std::string many = header;
+    for (int i = 0; i < 6; ++i)
+        many += "# note\r\n";
+    WriteFile(Path("many.csv"), many + order);
+    const TRun run = RunCli({"stats", QPath("many.csv")});
+    EXPECT_EQ(run.Err, "concours-cli: warning: " + Path("many.csv") +
+                           ": 7 lines skipped (lines 1, 2, 3, 4, 5, ...)\n");
+}
+
+TEST_F(Cli, AByteOrderMarkAtTheStartCostsNoPassage) {
+    const std::string order = WorkedFile.substr(WorkedFile.find("\r\n") + 2);
+    WriteFile(Path("b.csv"), "\xEF\xBB\xBF" + order);
+    const TRun run = RunCli({"optimize", QPath("b.csv"), "-o", QPath("b.csv"), "--json"});
+    ASSERT_EQ(run.Code, 0) << run.Err;
+    EXPECT_EQ(run.Err, "");
+    EXPECT_EQ(Json(run)["passes"].toArray().size(), 6);
+    EXPECT_EQ(Parse(ReadFile(Path("b.csv")))->NbPass, 6);
+}
+
+TEST_F(Cli, AStartListIsNoRunningOrder) {
+    TRun run =
+        RunCli({"startlist", QPath("worked.csv"), "--format", "csv", "-o", QPath("list.csv")});
+    ASSERT_EQ(run.Code, 0) << run.Err;
+    const std::string list = ReadFile(Path("list.csv"));
+    for (const QStringList& args :
+         {QStringList{"stats", QPath("list.csv")},
+          QStringList{"optimize", QPath("list.csv"), "--sep", "tab", "-o", QPath("list.csv")},
+          QStringList{"startlist", QPath("list.csv"), "-o", QPath("again.csv")}}) {
+        run = RunCli(args);
+        EXPECT_EQ(run.Code, 1) << args.join(' ').toStdString();
+        EXPECT_EQ(run.Out, "");
+        EXPECT_EQ(run.Err,
+                  "concours-cli: " + Path("list.csv") + ": a start list, not a running order\n");
+    }
+    EXPECT_EQ(ReadFile(Path("list.csv")), list);
+    EXPECT_FALSE(QFile::exists(QPath("again.csv")));
+}
+
+TEST_F(Cli, AClosedPipeEndsWithStatus1AndOneLine) {
+    // startlist ... | head -c 10: the reader is gone before the list is written.
+    TRunOptions closed;
+    closed.ClosedStdout = true;
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"startlist", Path("worked.csv")},
+          std::vector<std::string>{"generate", "256"}}) {
+        const TRun run = RunCliBytes(args, closed);
+        EXPECT_EQ(run.Code, 1) << args.front();
+        EXPECT_TRUE(run.Err.ends_with("concours-cli: standard output: Broken pipe\n")) << run.Err;
+    }
+}
+
+TEST_F(Cli, ABreakGivenAgainForTheSameLineReplacesIt) {
+    const QJsonObject json = Json(RunCli({"startlist", QPath("worked.csv"), "--break", "3:1000",
+                                          "--break", "2:5", "--break", "3:20", "--json"}));
+    EXPECT_EQ(Rows(json["breaks"]), (std::vector<std::vector<qint64>>{{2, 5}, {3, 20}}));
+    EXPECT_EQ(json["last_start"].toString(), "08:33:45") << "5 + 20 minutes of breaks";
+}
+
+TEST_F(Cli, ADeepSearchWithPinsSaysItsOptimumKeepsThem) {
+    // Every line pinned: the order cannot change, yet unpinned it would cost less.
+    const TRun run =
+        RunCli({"optimize", QPath("worked.csv"), "--deep", "--seconds", "0.2", "--json", "--pin",
+                "1", "--pin", "2", "--pin", "3", "--pin", "4", "--pin", "5", "--pin", "6"});
+    ASSERT_EQ(run.Code, 0) << run.Err;
+    const QJsonObject json = Json(run);
+    EXPECT_EQ(json["cost"].toInteger(), 90);
+    EXPECT_TRUE(json["proven_optimal"].toBool());
+    EXPECT_EQ(json["phase"].toString(),
+              QStringLiteral("Optimum, passages fixés gardés\n\rConflits inévitables"));
+    const TRun text =
+        RunCli({"optimize", QPath("worked.csv"), "--deep", "--seconds", "0.2", "--pin", "1",
+                "--pin", "2", "--pin", "3", "--pin", "4", "--pin", "5", "--pin", "6"});
+    EXPECT_EQ(text.Out.rfind("Optimum, passages fixés gardés\nConflits inévitables\n", 0), 0u)
+        << text.Out;
+}
+
+// A tmpfs of 64 KB mounted on a folder, unmounted at the end.
+class TSmallTmpfs {
+  public:
+    explicit TSmallTmpfs(const std::string& folder) : Folder(folder) {
+        ::mkdir(Folder.c_str(), 0755);
+        if (::mount("tmpfs", Folder.c_str(), "tmpfs", 0, "size=64k,mode=755") == 0)
+            Mounted = true;
+        else
+            Error = std::strerror(errno);
+    }
+    ~TSmallTmpfs() {
+        if (Mounted) ::umount2(Folder.c_str(), MNT_DETACH);
+    }
+    TSmallTmpfs(const TSmallTmpfs&) = delete;
+    TSmallTmpfs& operator=(const TSmallTmpfs&) = delete;
+    bool Mounted = false;
+    std::string Error;
+
+  private:
+    std::string Folder;
+};
+
+TEST_F(Cli, AnInPlaceSaveOnAFullDiskLeavesTheOldFileWhole) {
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
+    if (::access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "setpriv is not installed";
+    // The folders on the way to the tmpfs, and the tool, must be open to nobody.
+    ASSERT_EQ(::chmod(Dir.path().toStdString().c_str(), 0755), 0);
+    const std::string mnt = Path("mnt");
+    const TSmallTmpfs tmpfs(mnt);
+    if (!tmpfs.Mounted) GTEST_SKIP() << "no tmpfs can be mounted here: " << tmpfs.Error;
+    TRunOptions nobody;
+    nobody.Prefix = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    if (RunCliBytes({"--help"}, nobody).Code != 0) GTEST_SKIP() << "nobody cannot run the tool";
+
+    // A long order readable by all; a short file of nobody's in a folder of root's (755), where
+    // no temporary file can be made: the save writes over the file itself.
+    ASSERT_EQ(RunCliBytes({"generate", "256", "--seed", "3", "-o", mnt + "/big.csv"}).Code, 0);
+    ASSERT_EQ(::chmod((mnt + "/big.csv").c_str(), 0644), 0);
+    const std::string folder = mnt + "/folder";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    const std::string keep = folder + "/keep.csv";
+    const std::string old = FormatRunOrder(*WorkedOrder());
+    WriteFile(keep, old);
+    ASSERT_EQ(::chown(keep.c_str(), 65534, 65534), 0);
+    // The disk filled up.
+    const std::string filler = mnt + "/fill";
+    {
+        const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT, 0600);
+        const std::string block(1024, 'x');
+        while (::write(fd, block.data(), block.size()) > 0) {
+        }
+        ::close(fd);
+    }
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"optimize", mnt + "/big.csv", "-o", keep},
+          std::vector<std::string>{"startlist", mnt + "/big.csv", "--format", "csv", "-o", keep}}) {
+        const TRun run = RunCliBytes(args, nobody);
+        EXPECT_EQ(run.Code, 1) << args.front();
+        EXPECT_TRUE(run.Err.ends_with("concours-cli: " + keep + ": No space left on device\n"))
+            << run.Err;
+        EXPECT_EQ(ReadFile(keep), old) << args.front();
+    }
+    // With room again, the same save goes through in place.
+    ::unlink(filler.c_str());
+    const TRun run = RunCliBytes({"optimize", mnt + "/big.csv", "-o", keep}, nobody);
+    EXPECT_EQ(run.Code, 0) << run.Err;
+    EXPECT_EQ(Parse(ReadFile(keep))->NbPass, 256);
+    struct stat st {};
+    EXPECT_TRUE(::stat(keep.c_str(), &st) == 0 && st.st_uid == 65534) << "the same file, nobody's";
 }

@@ -215,6 +215,9 @@ TEST_F(EditsTest, APinnedLineIsMarkedAndBothOptimisersLeaveItInPlace) {
     Action("actDeepOptim")->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !Form->IsBusy(); }, 20000));
     EXPECT_EQ(Order().front(), "10/5!") << "Approfondir";
+    // Every order that keeps line 1 was weighed: the best of those, not of all orders.
+    EXPECT_EQ(Text("lblPhase"),
+              QStringLiteral("Optimum, passages fixés gardés\nConflits inévitables"));
     ExpectShown();
 
     // Ctrl+F again unpins.

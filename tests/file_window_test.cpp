@@ -5,6 +5,7 @@
 #include "csv/runorder.h"
 
 #include <QAction>
+#include <QFile>
 #include <QLabel>
 #include <QSpinBox>
 #include <QToolButton>
@@ -23,6 +24,11 @@ std::vector<std::pair<int32_t, int32_t>> Passages(const TCompetition& c) {
     for (int32_t k = 0; k < c.NbPass; ++k)
         out.emplace_back(c.Passes[k].Jk, c.Passes[k].Cv);
     return out;
+}
+
+QByteArray ReadBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
 }
 
 QByteArray ManyPassages(int n) {
@@ -80,11 +86,11 @@ TEST_F(FormTest, LoadWithoutPassagesClearsTheFiguresAndNamesTheSeparator) {
         QString phase;
     };
     for (const auto& [separator, file, phase] : {
-             // A file written with ";" read with ",", then with the tab.
+             // A file written with ";" read with ",", then with the tab: ";" reads it.
              Case{Button("btnSepV"), WorkedFile,
-                  QStringLiteral("Aucun passage lu\n\rséparateur « , »")},
+                  QStringLiteral("Aucun passage lu avec « , »\n\r« ; » en lit 6")},
              Case{Button("btnSepTab"), WorkedFile,
-                  QStringLiteral("Aucun passage lu\n\rséparateur « Tab »")},
+                  QStringLiteral("Aucun passage lu avec « Tab »\n\r« ; » en lit 6")},
              Case{Button("btnSepPV"), "Cavalier;Nom;Cheval;Nom\r\n",
                   QStringLiteral("Aucun passage lu\n\rséparateur « ; »")},
              // An empty file has nothing to say about its separator.
@@ -179,4 +185,118 @@ TEST_F(FormTest, LongLoadShowsItsProgressAndEscapeKeepsTheOrder) {
     EXPECT_EQ(Label("lblCost")->text().toStdString(), std::to_string(Form->Competition().Cost));
     EXPECT_TRUE(Label("lblPhase")->text().isEmpty());
     EXPECT_TRUE(Action("actRun")->isEnabled());
+}
+
+TEST_F(FormTest, LoadSaysWhatItDidNotTake) {
+    const QByteArray header = "Cavalier;Nom;Cheval;Nom\r\n";
+    QByteArray notes;
+    for (int i = 0; i < 7; ++i)
+        notes += "# note\r\n";
+    struct Case {
+        QByteArray file;
+        int32_t passes;
+        QString phase;
+    };
+    for (const auto& [file, passes, phase] : {
+             Case{header + WorkedFile, 6, QStringLiteral("1 ligne ignorée (n° 1)")},
+             Case{WorkedFile.left(38) + "103 ;Hugo Bernard;205;Sirocco II\r\n" + WorkedFile.mid(38),
+                  6, QStringLiteral("1 ligne ignorée (n° 3)")},
+             Case{notes + WorkedFile, 6, QStringLiteral("7 lignes ignorées (n° 1, 2, 3, 4, 5…)")},
+             Case{WorkedFile.left(38) + "\x1A\r\n" + WorkedFile.mid(38), 2,
+                  QStringLiteral("Texte après Ctrl-Z non lu")},
+             Case{header + ManyPassages(300), 256,
+                  QStringLiteral("1 ligne ignorée (n° 1)\n\r256 premiers passages lus")},
+             // A byte-order mark at the start is no part of the first line: all is read.
+             Case{"\xEF\xBB\xBF" + WorkedFile, 6, QString()},
+             Case{WorkedFile + "\x1A\r\n", 6, QString()},
+         }) {
+        Load(file);
+        EXPECT_EQ(Form->Competition().NbPass, passes) << file.left(30).toStdString();
+        EXPECT_EQ(Label("lblPhase")->text(), phase) << file.left(30).toStdString();
+    }
+}
+
+TEST_F(FormTest, SaveOverTheFileJustReadAsksBeforeLosingWhatWasNotRead) {
+    const QByteArray file = "Cavalier;Nom;Cheval;Nom\r\n" + WorkedFile;
+    Load(file);
+    const QString hard = Dir.filePath("hard.csv");
+    const QString soft = Dir.filePath("soft.csv");
+    ASSERT_TRUE(QFile::link(NextOpen, soft));
+    ASSERT_EQ(::link(QFile::encodeName(NextOpen).constData(), QFile::encodeName(hard).constData()),
+              0);
+    // "Annuler", the default: nothing written, under any name of the file.
+    for (const QString& name : {NextOpen, hard, soft}) {
+        NextSave = name;
+        Action("actSave")->trigger();
+        EXPECT_EQ(ReadBytes(NextOpen), file) << name.toStdString();
+    }
+    ASSERT_EQ(RewriteQuestions.size(), 3);
+    EXPECT_TRUE(RewriteQuestions[0].contains(QStringLiteral("« order.csv »")))
+        << RewriteQuestions[0].toStdString();
+    EXPECT_TRUE(RewriteQuestions[0].contains(QStringLiteral("1 ligne ignorée (n° 1)")))
+        << RewriteQuestions[0].toStdString();
+    EXPECT_TRUE(Errors.isEmpty());
+
+    // Another file: no question.
+    NextSave = Dir.filePath("other.csv");
+    Action("actSave")->trigger();
+    EXPECT_EQ(ReadBytes(NextSave), WorkedFile);
+    EXPECT_EQ(RewriteQuestions.size(), 3);
+
+    // "Remplacer": the file holds the order; the next save has nothing left to ask about.
+    RewriteAnswer = true;
+    NextSave = NextOpen;
+    Action("actSave")->trigger();
+    EXPECT_EQ(ReadBytes(NextOpen), WorkedFile);
+    EXPECT_EQ(RewriteQuestions.size(), 4);
+    Action("actSave")->trigger();
+    EXPECT_EQ(RewriteQuestions.size(), 4);
+
+    // A file read with the wrong separator gave no passage: its lines are all at stake.
+    Button("btnSepV")->click();
+    Load(WorkedFile);
+    ASSERT_EQ(Form->Competition().NbPass, 0);
+    RewriteAnswer = false;
+    NextSave = NextOpen;
+    Action("actSave")->trigger();
+    ASSERT_EQ(RewriteQuestions.size(), 5);
+    EXPECT_TRUE(RewriteQuestions[4].contains(QStringLiteral("6 lignes ignorées")))
+        << RewriteQuestions[4].toStdString();
+    EXPECT_EQ(ReadBytes(NextOpen), WorkedFile);
+}
+
+TEST_F(FormTest, SaveRefusesAnOrderThatWouldNotReadBack) {
+    // A tab file whose rider names hold ";", then ";" chosen on "Régler".
+    const QByteArray tabs = "1\tDupont; Marie\t10\tJappeloup\r\n2\tMartin\t11\tEclair\r\n";
+    Button("btnSepTab")->click();
+    Load(tabs);
+    ASSERT_EQ(Form->Competition().NbPass, 2);
+    Button("btnSepPV")->click();
+    NextSave = WriteFile("saved.csv", "old\r\n");
+    Action("actSave")->trigger();
+    ASSERT_EQ(Errors.size(), 1);
+    EXPECT_TRUE(Errors[0].contains(
+        QStringLiteral("Le nom du cavalier de la ligne 1 contient le séparateur « ; »")))
+        << Errors[0].toStdString();
+    EXPECT_EQ(ReadBytes(NextSave), "old\r\n");
+    // With the tab again, it is saved as read.
+    Button("btnSepTab")->click();
+    Action("actSave")->trigger();
+    EXPECT_EQ(Errors.size(), 1);
+    EXPECT_EQ(ReadBytes(NextSave), tabs);
+}
+
+TEST_F(FormTest, OpeningAStartListIsRefusedAndKeepsTheOrder) {
+    Load(WorkedFile);
+    const QByteArray list = "\xEF\xBB\xBFN\xC2\xB0;Heure;Dossard cavalier;Cavalier;Dossard cheval;"
+                            "Cheval;\xC3\x89"
+                            "cart cavalier;\xC3\x89"
+                            "cart cheval\r\n1;08:00:00;10;Alice;5;Xanthos;;\r\n";
+    NextOpen = WriteFile("depart.csv", list);
+    Action("actLoad")->trigger();
+    ASSERT_EQ(Errors.size(), 1);
+    EXPECT_EQ(Errors[0], QStringLiteral("Lecture impossible\n") + NextOpen +
+                             QStringLiteral(" : une liste de départ, pas un ordre de passage"));
+    EXPECT_EQ(Form->Competition().NbPass, 6);
+    EXPECT_EQ(List("lstPass")->count(), 6);
 }

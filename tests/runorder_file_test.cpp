@@ -507,4 +507,51 @@ TEST_F(RunOrderFile, WritableFileInAFolderWeMayNotWriteIsWrittenInPlace) {
     EXPECT_FALSE(lockedSaved);
     EXPECT_EQ(lockedError, locked + ": Permission denied");
     EXPECT_EQ(ReadFile(locked), old);
+    // A shorter order over the longer file: cut to its new length.
+    ASSERT_EQ(::chmod(dir.c_str(), 0555), 0);
+    const bool shortened =
+        AsOrdinaryUser([&] { return SaveRunOrder(path, *WorkedOrder()); }, error);
+    ::chmod(dir.c_str(), 0755);
+    EXPECT_TRUE(shortened) << error;
+    EXPECT_EQ(ReadFile(path), old);
+}
+
+TEST_F(RunOrderFile, SaveOfAnOrderThatWouldNotReadBackWritesNothing) {
+    // Read from a tab file whose rider names hold ";", then saved with ";".
+    const std::string path = Path("order.csv");
+    WriteFile(path, "old\r\n");
+    auto c = Parse("1\tDupont; Marie\t10\tJappeloup\r\n2\tMartin\t11\tEclair\r\n", '\t');
+    c->Sep = ';';
+    TReadBack back;
+    const TFileResult r = SaveRunOrder(path, *c, TSaveWait::ForReader, &back);
+    EXPECT_FALSE(r.Ok);
+    EXPECT_EQ(r.Error, path + ": not written: the rider's name on line 1 holds the separator ;");
+    EXPECT_EQ(back.Fault, TReadBackFault::SeparatorInRiderName);
+    EXPECT_EQ(ReadFile(path), "old\r\n");
+    EXPECT_FALSE(Exists(Path("new.csv")));
+    EXPECT_FALSE(SaveRunOrder(Path("new.csv"), *c).Ok);
+    EXPECT_FALSE(Exists(Path("new.csv")));
+    // With the separator it was read with, it is written.
+    c->Sep = '\t';
+    ASSERT_TRUE(SaveRunOrder(path, *c, TSaveWait::ForReader, &back).Ok);
+    EXPECT_EQ(back.Fault, TReadBackFault::None);
+    EXPECT_EQ(ReadFile(path), "1\tDupont; Marie\t10\tJappeloup\r\n2\tMartin\t11\tEclair\r\n");
+}
+
+TEST_F(RunOrderFile, LoadOfAStartListIsRefusedAndChangesNothing) {
+    const std::string path = Path("depart.csv");
+    WriteFile(path, "\xEF\xBB\xBFN\xC2\xB0;Heure;Dossard cavalier;Cavalier;Dossard cheval;Cheval;"
+                    "\xC3\x89"
+                    "cart cavalier;\xC3\x89"
+                    "cart cheval\r\n1;08:00:00;10;Alice;5;Xanthos;;\r\n");
+    auto c = WorkedOrder();
+    const TState before = State(*c);
+    TReadStats stats;
+    stats.Lines = 77;
+    const TFileResult r = LoadRunOrder(path, *c, &stats);
+    EXPECT_FALSE(r.Ok);
+    EXPECT_TRUE(r.StartList);
+    EXPECT_EQ(r.Error, path + ": a start list, not a running order");
+    EXPECT_EQ(State(*c), before);
+    EXPECT_EQ(stats.Lines, 77);
 }

@@ -195,38 +195,153 @@ TEST(ParseRunOrder, CtrlZEndsTheFile) {
         std::string bytes;
         int32_t lines;
         std::vector<TTables::TEntry> horses;
+        bool textAfter; // what follows the Ctrl-Z is more than line ends
     };
-    for (const auto& [bytes, lines, horses] : {
+    for (const auto& [bytes, lines, horses, textAfter] : {
              Case{"1;a;1;x\r\n2;b;2;y\x1A"
                   "3;c;3;z\r\n",
                   2,
-                  {{1, 1, "x"}, {2, 1, "y"}}},
+                  {{1, 1, "x"}, {2, 1, "y"}},
+                  true},
              Case{"1;a;1;x\r\n\x1A"
                   "2;b;2;y\r\n",
                   1,
-                  {{1, 1, "x"}}},
-             Case{"1;a;1;x\x1A\r\n", 1, {{1, 1, "x"}}},
-             Case{"1;a;1;x\r\x1A\n2;b;2;y", 1, {{1, 1, "x"}}},
+                  {{1, 1, "x"}},
+                  true},
+             Case{"1;a;1;x\x1A\r\n", 1, {{1, 1, "x"}}, false},
+             Case{"1;a;1;x\r\x1A\n2;b;2;y", 1, {{1, 1, "x"}}, true},
              Case{"\x1A"
                   "1;a;1;x",
                   0,
-                  {}},
+                  {},
+                  true},
+             // The end of a file written the old way: Ctrl-Z bytes and line ends are no text.
+             Case{"1;a;1;x\r\n\x1A\x1A\r\n\x1A", 1, {{1, 1, "x"}}, false},
+             Case{"1;a;1;x\r\n\x1A\r\n \r\n", 1, {{1, 1, "x"}}, true},
          }) {
         TReadStats stats;
         const auto c = Parse(bytes, ';', &stats);
         EXPECT_EQ(stats.Lines, lines) << testing::PrintToString(bytes);
         EXPECT_EQ(Tables(*c).Horses, horses) << testing::PrintToString(bytes);
+        EXPECT_EQ(stats.TextAfterCtrlZ, textAfter) << testing::PrintToString(bytes);
+        EXPECT_EQ(stats.LeftSomething(), textAfter) << testing::PrintToString(bytes);
     }
 }
 
-TEST(ParseRunOrder, ByteOrderMarkSpoilsOnlyTheFirstLine) {
+TEST(ParseRunOrder, ByteOrderMarkAtTheVeryStartIsNoPartOfTheFirstLine) {
+    const std::string mark = "\xEF\xBB\xBF";
+    struct Case {
+        std::string bytes;
+        std::vector<TTables::TEntry> riders;
+        int64_t skipped;
+    };
+    for (const auto& [bytes, riders, skipped] : {
+             Case{mark + "1;Dupont;5;Tornado\r\n2;Martin;6;Eclair\r\n",
+                  {{1, 1, "Dupont"}, {2, 1, "Martin"}},
+                  0},
+             // Nowhere else is it special: on a later line it spoils that line's number.
+             Case{"1;Dupont;5;Tornado\r\n" + mark + "2;Martin;6;Eclair\r\n", {{1, 1, "Dupont"}}, 1},
+             Case{mark + mark + "1;Dupont;5;Tornado\r\n", {}, 1},
+             // Part of a mark is the first line's own bytes.
+             Case{"\xEF\xBB"
+                  "1;Dupont;5;Tornado\r\n",
+                  {},
+                  1},
+             Case{"\xEF", {}, 1},
+             Case{mark, {}, 0},
+             Case{mark + "\r\n", {}, 1},
+         }) {
+        TReadStats stats;
+        const auto c = Parse(bytes, ';', &stats);
+        EXPECT_EQ(Tables(*c).Riders, riders) << testing::PrintToString(bytes);
+        EXPECT_EQ(stats.Skipped, skipped) << testing::PrintToString(bytes);
+    }
+}
+
+TEST(ParseRunOrder, SkippedLinesWithBytesAreCountedWithTheirLineNumbers) {
+    struct Case {
+        std::string bytes;
+        int64_t skipped, skippedText;
+        std::vector<int64_t> first; // the line numbers kept
+    };
+    for (const auto& [bytes, skipped, skippedText, first] : {
+             Case{"1;a;1;x\r\n\r\n2;b;2;y\r\n", 1, 0, {}},
+             Case{"Cavalier;Nom;Cheval;Nom\r\n103 ;Hugo Bernard;205;Sirocco II\r\n1;a;1;x\r\n",
+                  2,
+                  2,
+                  {1, 2}},
+             // A line of blanks holds bytes; a last line without its end counts too.
+             Case{"1;a;1;x\n \n\n# fin", 3, 2, {2, 4}},
+             Case{"x\ny\rz\r\n\n1;a;1;x\nu\nv\nw\nt", 8, 7, {1, 2, 3, 6, 7}},
+         }) {
+        TReadStats stats;
+        Parse(bytes, ';', &stats);
+        EXPECT_EQ(stats.Skipped, skipped) << testing::PrintToString(bytes);
+        EXPECT_EQ(stats.SkippedText, skippedText) << testing::PrintToString(bytes);
+        const auto kept = static_cast<std::ptrdiff_t>(
+            std::min<int64_t>(skippedText, static_cast<int64_t>(SkippedLinesKept)));
+        EXPECT_EQ(
+            std::vector<int64_t>(stats.FirstSkipped.begin(), stats.FirstSkipped.begin() + kept),
+            first)
+            << testing::PrintToString(bytes);
+        EXPECT_EQ(stats.LeftSomething(), skippedText > 0);
+    }
+}
+
+TEST(ParseRunOrder, AStartListIsRecognisedByItsHeaderAndNotRead) {
+    const std::string header = "N\xC2\xB0;Heure;Dossard cavalier;Cavalier;Dossard cheval;Cheval;"
+                               "\xC3\x89"
+                               "cart cavalier;\xC3\x89"
+                               "cart cheval";
+    for (const char sep : RunOrderSeparators) {
+        std::string line = header;
+        std::replace(line.begin(), line.end(), ';', sep);
+        EXPECT_TRUE(IsStartListHeader(line)) << int(sep);
+        // As the export writes it: a byte-order mark, the header, then rows that would read as
+        // passages of line numbers and bib numbers.
+        TReadStats stats;
+        const auto c = Parse("\xEF\xBB\xBF" + line + "\r\n1;08:00:00;1;A;1;X;;\r\n", ';', &stats);
+        EXPECT_TRUE(stats.StartList) << int(sep);
+        EXPECT_EQ(c->NbPass, 0);
+        EXPECT_EQ(stats.Lines, 1);
+    }
+    for (const std::string& other :
+         {header + ";", header.substr(1), "x" + header, header.substr(0, header.size() - 1),
+          std::string("N\xC2\xB0;Heure"), std::string()})
+        EXPECT_FALSE(IsStartListHeader(other)) << other;
+    // Only as the first line.
     TReadStats stats;
-    const auto c = Parse("\xEF\xBB\xBF"
-                         "1;Dupont;5;Tornado\r\n2;Martin;6;Eclair\r\n",
-                         ';', &stats);
-    EXPECT_EQ(stats.Lines, 2);
-    EXPECT_EQ(stats.Skipped, 1);
-    EXPECT_EQ(Tables(*c), (TTables{{{2, 1, "Martin"}}, {{6, 1, "Eclair"}}, {{0, 0}}}));
+    const auto c = Parse("1;a;1;x\r\n" + header + "\r\n2;b;2;y\r\n", ';', &stats);
+    EXPECT_FALSE(stats.StartList);
+    EXPECT_EQ(c->NbPass, 2);
+}
+
+TEST(ParseRunOrder, AReadingWithoutPassageCountsWhatEachSeparatorWouldRead) {
+    const std::string semicolons = "Cavalier;Nom;Cheval;Nom\r\n1;a;1;x\r\n2;b;2;y\r\n3;c,d;3;z\r\n";
+    std::string tabs = semicolons;
+    std::replace(tabs.begin(), tabs.end(), ';', '\t');
+    struct Case {
+        std::string bytes;
+        char sep;
+        char better;
+        int32_t passages;
+    };
+    for (const auto& [bytes, sep, better, passages] : {
+             Case{semicolons, '\t', ';', 3},
+             Case{semicolons, ',', ';', 3},
+             Case{tabs, ';', '\t', 3},
+             Case{"1:a:1:x\n2,b,2,y\n3,c,3,z\n", ';', ',', 2},
+             // Equal counts: the first in the order of the buttons.
+             Case{"1:a:1:x\n2,b,2,y\n", ';', ',', 1},
+             Case{"Cavalier;Nom;Cheval;Nom\r\n", ';', 0, 0},
+         }) {
+        TReadStats stats;
+        const auto c = Parse(bytes, sep, &stats);
+        ASSERT_EQ(c->NbPass, 0);
+        int32_t n = -1;
+        EXPECT_EQ(stats.BetterSeparator(sep, n), better) << testing::PrintToString(bytes);
+        EXPECT_EQ(n, passages) << testing::PrintToString(bytes);
+    }
 }
 
 TEST(ParseRunOrder, ReadsAtMost256PassagesAndNoLineAfterThem) {
@@ -257,15 +372,16 @@ TEST(AddJk, InsertionKeepsTheTableSortedAndRenumbersEarlierPassages) {
                                    {{2, 2}, {0, 0}, {1, 1}}}));
 }
 
-TEST(AddJk, CalledDirectlyOnPassagesHoldingBibNumbers) {
+TEST(AddJk, CalledDirectlyWithBibNumbersLeavesIndicesInThePassages) {
     auto c = std::make_unique<TCompetition>();
     const std::vector<std::pair<int32_t, std::string>> riders{
         {5, "E"}, {1, "A"}, {5, "Ee"}, {3, "C"}, {0, "Z"}};
     for (int32_t i = 0; i < static_cast<int32_t>(riders.size()); ++i) {
-        c->Passes[i].Jk = riders[i].first;
-        AddJk(*c, riders[i].second, i);
-        c->Passes[i].Cv = 7;
-        AddCv(*c, "H", i);
+        // Whatever a passage held before, it ends with indices.
+        c->Passes[i].Jk = 99;
+        c->Passes[i].Cv = 99;
+        AddJk(*c, riders[i].first, riders[i].second, i);
+        AddCv(*c, 7, "H", i);
     }
     c->NbPass = static_cast<int32_t>(riders.size());
     EXPECT_EQ(Tables(*c), (TTables{{{0, 1, "Z"}, {1, 1, "A"}, {3, 1, "C"}, {5, 2, "Ee"}},
@@ -420,6 +536,55 @@ TEST(FormatRunOrder, OnlyARiderNameHoldingTheSeparatorSpoilsTheReading) {
     EXPECT_EQ(Parse(FormatRunOrder(*riderComma), ',')->NbPass, 0) << "pont is no horse number";
 }
 
+TEST(CheckReadBack, FindsTheFirstLineThatWouldNotReadBackAndWhy) {
+    struct Case {
+        std::string file; // read with ';'
+        char sep;         // the separator chosen since
+        std::string name; // put as passage 2's horse name when not empty
+        TReadBackFault fault;
+        int32_t line;
+        bool horse;
+    };
+    const std::string two = "1;Dupont;2;Tornado\r\n3;Du,pont;4;Eclair\r\n";
+    for (const auto& [file, sep, name, fault, line, horse] : {
+             Case{two, ';', "", TReadBackFault::None, 0, false},
+             Case{two, ',', "", TReadBackFault::SeparatorInRiderName, 2, false},
+             Case{two, ':', "", TReadBackFault::None, 0, false},
+             // A horse's name may hold the separator: it runs to the end of the line.
+             Case{"1;Dupont;2;Tor,nado\r\n", ',', "", TReadBackFault::None, 0, false},
+             // A tab file whose names hold ";", saved after choosing ";".
+             Case{"1\tDupont; Marie\t10\tJappeloup\r\n", ';', "",
+                  TReadBackFault::SeparatorInRiderName, 1, false},
+             // The same rider earlier in the order: the first line that reads back otherwise.
+             Case{"7;A,b;1;X\r\n2;B;2;Y\r\n7;A;3;Z\r\n", ',', "",
+                  TReadBackFault::SeparatorInRiderName, 1, false},
+             Case{two, ';', "Ecl\nair", TReadBackFault::LineBreakInName, 2, true},
+             Case{two, ';', "Eclair\r", TReadBackFault::LineBreakInName, 2, true},
+             Case{two, ';',
+                  "Ecl\x1A"
+                  "air",
+                  TReadBackFault::CtrlZInName, 2, true},
+             Case{"", ';', "", TReadBackFault::None, 0, false},
+         }) {
+        auto c = Parse(file, file.find('\t') != std::string::npos ? '\t' : ';');
+        c->Sep = sep;
+        if (!name.empty()) c->Cvs[c->Passes[1].Cv].Name.Assign(name);
+        const TReadBack r = CheckReadBack(*c, FormatRunOrder(*c));
+        SCOPED_TRACE(testing::PrintToString(file) + " " + std::string(1, sep));
+        EXPECT_EQ(r.Fault, fault);
+        EXPECT_EQ(r.Line, line);
+        EXPECT_EQ(r.Horse, horse);
+    }
+    EXPECT_EQ(ReadBackText({TReadBackFault::SeparatorInRiderName, 12, false}, ';'),
+              "the rider's name on line 12 holds the separator ;");
+    EXPECT_EQ(ReadBackText({TReadBackFault::SeparatorInRiderName, 3, false}, '\t'),
+              "the rider's name on line 3 holds the separator tab");
+    EXPECT_EQ(ReadBackText({TReadBackFault::LineBreakInName, 2, true}, ';'),
+              "the horse's name on line 2 holds a line break");
+    EXPECT_EQ(ReadBackText({TReadBackFault::Other, 5, false}, ';'),
+              "line 5 does not read back as it is written");
+}
+
 TEST(RunOrderReader, PiecesOfAnySizeReadAsTheWhole) {
     std::string many;
     for (int i = 0; i < 260; ++i)
@@ -438,6 +603,13 @@ TEST(RunOrderReader, PiecesOfAnySizeReadAsTheWhole) {
             std::string(254, ' ') + "3;z",
         many,
         many + "\x1A",
+        "\xEF\xBB\xBF" + many + "\x1A\r\n\x1A\n# fin",
+        "\xEF\xBB"
+        "1;a;1;x\r\nheader\r\n \r\n2;b;2;y",
+        "\xEF\xBB\xBFN\xC2\xB0,Heure,Dossard cavalier,Cavalier,Dossard cheval,Cheval,\xC3\x89"
+        "cart cavalier,\xC3\x89"
+        "cart cheval\r\n1,08:00:00,1,A,1,X,,\r\n",
+        "a:b:1:c\n2\t;x\t3\t;y\n1,a,1,b\n",
     };
     std::mt19937 rng(7);
     for (const std::string& input : inputs) {
@@ -471,6 +643,11 @@ TEST(RunOrderReader, PiecesOfAnySizeReadAsTheWhole) {
             EXPECT_EQ(reader.Stats().Lines, wholeStats.Lines) << where;
             EXPECT_EQ(reader.Stats().Skipped, wholeStats.Skipped) << where;
             EXPECT_EQ(reader.Stats().UnreadPassages, wholeStats.UnreadPassages) << where;
+            EXPECT_EQ(reader.Stats().SkippedText, wholeStats.SkippedText) << where;
+            EXPECT_EQ(reader.Stats().FirstSkipped, wholeStats.FirstSkipped) << where;
+            EXPECT_EQ(reader.Stats().TextAfterCtrlZ, wholeStats.TextAfterCtrlZ) << where;
+            EXPECT_EQ(reader.Stats().StartList, wholeStats.StartList) << where;
+            EXPECT_EQ(reader.Stats().PassagesBySep, wholeStats.PassagesBySep) << where;
         }
     }
 }
@@ -479,19 +656,25 @@ TEST(RunOrderReader, StopsWantingBytesWhereTheOrderStops) {
     std::string bytes;
     for (int i = 0; i < 256; ++i)
         bytes += std::to_string(i) + ";R;1;H\r\n";
-    for (const auto& [after, ended, unread] :
-         std::vector<std::tuple<std::string, bool, bool>>{{"", false, false},
-                                                          {"\r\n\r", false, false},
-                                                          {"\x1A", true, false},
-                                                          {"\n257;R;1;H", true, true},
-                                                          {std::string(1, '\0'), true, true},
-                                                          {"#", true, true}}) {
+    // After a Ctrl-Z the reading goes on only until it knows whether text follows it.
+    for (const auto& [after, ended, unread, textAfter] :
+         std::vector<std::tuple<std::string, bool, bool, bool>>{
+             {"", false, false, false},
+             {"\r\n\r", false, false, false},
+             {"\x1A", false, false, false},
+             {"\r\n\x1A\r\n\x1A", false, false, false},
+             {std::string("\x1A\0", 2), true, false, true},
+             {"\x1A\n257;R;1;H", true, false, true},
+             {"\n257;R;1;H", true, true, false},
+             {std::string(1, '\0'), true, true, false},
+             {"#", true, true, false}}) {
         auto c = std::make_unique<TCompetition>();
         TRunOrderReader reader(*c);
         EXPECT_EQ(reader.Feed(bytes + after), !ended) << testing::PrintToString(after);
         EXPECT_EQ(reader.Ended(), ended);
         reader.Finish();
         EXPECT_EQ(reader.Stats().UnreadPassages, unread) << testing::PrintToString(after);
+        EXPECT_EQ(reader.Stats().TextAfterCtrlZ, textAfter) << testing::PrintToString(after);
         EXPECT_EQ(reader.Stats().Lines, 256);
         EXPECT_EQ(c->NbPass, 256);
     }

@@ -15,7 +15,8 @@
 TStartList TrickyList();
 
 // The cells TrickyList's documents must hold, in "Data" form with ',' as decimal separator: the
-// header, six passages and the break after line 3. The C's name comes back with U+FFFD.
+// header, six passages and the break after line 3. The C's name comes back with U+FFFD, its line
+// break as two spaces.
 std::vector<std::vector<std::string>> TrickyCsvCells();
 
 // RFC 4180 reading: fields separated by sep, quoted fields with doubled quotes, each record

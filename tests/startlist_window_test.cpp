@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QDateEdit>
 #include <QDir>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QLabel>
@@ -28,6 +29,8 @@
 #include <cstring>
 #include <functional>
 #include <sstream>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace {
 
@@ -857,4 +860,51 @@ TEST_F(StartListPageTest, NamesShowWholeAt800By600AndTheirHintWhenTheyCannot) {
     };
     EXPECT_EQ(hint(2, 5).toStdString(), longName);
     EXPECT_EQ(hint(0, 5), view->toolTip());
+}
+
+TEST_F(StartListPageTest, SettingsNeverReplaceWhatIsNotARegularFile) {
+    // The settings file a link to a FIFO, or (for root) to a device made here: neither is read,
+    // written or replaced, and the window says once that the settings are not saved.
+    std::vector<std::pair<QString, mode_t>> targets{{Dir.filePath("fifo"), S_IFIFO}};
+    ASSERT_EQ(::mkfifo(QFile::encodeName(targets[0].first).constData(), 0644), 0);
+    if (::geteuid() == 0) {
+        targets.emplace_back(Dir.filePath("zero"), S_IFCHR);
+        ASSERT_EQ(
+            ::mknod(QFile::encodeName(targets[1].first).constData(), S_IFCHR | 0666, makedev(1, 5)),
+            0);
+    }
+    for (const auto& [target, type] : targets) {
+        Form.reset();
+        QFile::remove(Dir.filePath("settings.ini"));
+        ASSERT_TRUE(QFile::link(target, Dir.filePath("settings.ini")));
+        Errors.clear();
+        Form = std::make_unique<TMainForm>(FormSeams);
+        ShowStartList();
+        QTest::keyClicks(Find<QLineEdit>("edtTitle"), QStringLiteral("Grand Prix"));
+        Find<QSpinBox>("seRiderGap")->setValue(12);
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(target).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & S_IFMT, type) << target.toStdString();
+        ASSERT_EQ(Errors.size(), 1) << target.toStdString();
+        EXPECT_TRUE(Errors[0].startsWith(QStringLiteral("Réglages non enregistrés\n")))
+            << Errors[0].toStdString();
+        EXPECT_TRUE(Errors[0].contains(QStringLiteral("n'est pas un fichier ordinaire")))
+            << Errors[0].toStdString();
+        EXPECT_EQ(Find<QLineEdit>("edtTitle")->text(), QStringLiteral("Grand Prix"))
+            << "the page goes on with the settings typed";
+    }
+    // Through a link to a regular file, that file is written and the link stays.
+    Form.reset();
+    QFile::remove(Dir.filePath("settings.ini"));
+    ASSERT_TRUE(QFile::link(Dir.filePath("real.ini"), Dir.filePath("settings.ini")));
+    Errors.clear();
+    Form = std::make_unique<TMainForm>(FormSeams);
+    ShowStartList();
+    Find<QSpinBox>("seRiderGap")->setValue(12);
+    EXPECT_TRUE(Errors.isEmpty());
+    EXPECT_TRUE(QFileInfo(Dir.filePath("settings.ini")).isSymLink());
+    EXPECT_EQ(QSettings(Dir.filePath("real.ini"), QSettings::IniFormat)
+                  .value("startlist/riderGap")
+                  .toString(),
+              "12");
 }

@@ -60,19 +60,24 @@ TEST(Texts, SearchProgressAndSummary) {
         bool cancelled;
         int64_t bound;
         const char* expected;
+        bool pinned = false;
     };
-    for (const auto& [optimal, cancelled, bound, expected] : {
+    for (const auto& [optimal, cancelled, bound, expected, pinned] : {
              Case{true, false, 0, "Optimum atteint"},
              Case{true, false, 20, "Optimum atteint\n\rConflits inévitables"},
              Case{false, false, 0, "1,234,567 essais"},
              Case{false, false, 20, "1,234,567 essais\n\rConflits inévitables"},
              Case{false, true, 20, "1,234,567 essais\n\rRecherche interrompue"},
+             // With pins an order is proven best only among those that keep them.
+             Case{true, false, 0, "Optimum, passages fixés gardés", true},
+             Case{true, false, 20, "Optimum, passages fixés gardés\n\rConflits inévitables", true},
+             Case{false, false, 0, "1,234,567 essais", true},
          }) {
         TSearchResult r;
         r.ProvenOptimal = optimal;
         r.Cancelled = cancelled;
         r.LowerBound = bound;
         r.Moves = 1234567;
-        EXPECT_EQ(SearchSummaryText(r, English), expected);
+        EXPECT_EQ(SearchSummaryText(r, English, pinned), expected);
     }
 }

@@ -37,12 +37,14 @@ void FormTest::SetUp() {
         CloseQuestions << text;
         return CloseAnswer;
     };
+    s.ConfirmRewrite = [this](QWidget*, const QString&, const QString& text) {
+        RewriteQuestions << text;
+        return RewriteAnswer;
+    };
 
     // The start list's settings in the test's folder, never the user's; the print dialog
     // answered with a PDF printer there, or cancelled when PrintFile is empty.
-    s.Settings = [this] {
-        return std::make_unique<QSettings>(Dir.filePath("settings.ini"), QSettings::IniFormat);
-    };
+    s.SettingsFile = [this] { return Dir.filePath("settings.ini"); };
     s.SetUpPrinter = [this](QWidget*, QPrinter& printer) {
         ++PrintDialogs;
         printer.setOutputFormat(QPrinter::PdfFormat);

@@ -66,6 +66,9 @@ class FormTest : public ::testing::Test, protected TWindowControls {
     std::vector<TNewPassageRequest> PassageRequests;
     TCloseAnswer CloseAnswer = TCloseAnswer::Quit;
     QStringList CloseQuestions;
+    // The question before a save replaces a file whose reading left lines behind.
+    bool RewriteAnswer = false;
+    QStringList RewriteQuestions;
     // The seams the window was made with, for a second window on the same settings.
     TMainFormSeams FormSeams;
     // Where the print dialog's printer writes its PDF; empty: the dialog is cancelled.

@@ -8,9 +8,7 @@
 TMainFormSeams XDeskSeams(const QTemporaryDir& dir) {
     TMainFormSeams s = TMainFormSeams::Desktop();
     s.LocaleSeparators = [] { return std::pair<QString, QString>(".", ","); };
-    s.Settings = [path = dir.filePath("settings.ini")] {
-        return std::make_unique<QSettings>(path, QSettings::IniFormat);
-    };
+    s.SettingsFile = [path = dir.filePath("settings.ini")] { return path; };
     return s;
 }
 

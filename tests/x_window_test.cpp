@@ -14,7 +14,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QPointer>
 #include <QProcess>
 #include <QSettings>
@@ -24,6 +27,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -423,4 +427,50 @@ TEST(NoDisplay, TheProgramSaysWhatToDoAndExitsWithStatus1) {
             << why << ": " << err.toStdString();
         EXPECT_TRUE(program.readAllStandardOutput().isEmpty()) << why;
     }
+}
+
+TEST_F(XWindowTest, TheSaveDialogAsksBeforeReplacingAFileInFrench) {
+    // Qt's own texts in French, as on a French desk (Debian's qt6-translations-l10n).
+    QTranslator french;
+    ASSERT_TRUE(french.load(QLocale(QLocale::French), QStringLiteral("qtbase"), QStringLiteral("_"),
+                            QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+    QCoreApplication::installTranslator(&french);
+    LoadWorked();
+    const QByteArray exported = "\xEF\xBB\xBFN\xC2\xB0;Heure\r\n";
+    const QString taken = WriteFile("depart.csv", exported);
+    for (const bool replace : {false, true}) {
+        QString question;
+        QPointer<QWidget> saveDialog;
+        OnModal.push_back([&](QWidget* dialog) {
+            saveDialog = dialog;
+            // The dialog may open in the folder an earlier one left.
+            if (auto* files = qobject_cast<QFileDialog*>(dialog)) files->setDirectory(Dir.path());
+            Input.Key('a', {XKey::Control});
+            Input.Type("depart.csv");
+            Input.Key(XKey::Return);
+        });
+        OnModal.push_back([&](QWidget* box) {
+            if (const auto* label = box->findChild<QLabel*>("qt_msgbox_label"))
+                question = label->text();
+            // "Non", the default, leaves the save dialog open: it is then cancelled.
+            if (replace) {
+                Input.Key('o', {XKey::Alt});
+                return;
+            }
+            Input.Key(XKey::Escape);
+            QTimer::singleShot(500, [&] {
+                if (saveDialog) Input.Key(XKey::Escape);
+            });
+        });
+        Input.Key('s', {XKey::Control});
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !question.isEmpty() && QApplication::activeModalWidget() == nullptr; },
+            25000))
+            << "Qt asks before a file is replaced";
+        EXPECT_TRUE(question.contains(QStringLiteral("existe déjà"))) << question.toStdString();
+        QFile file(taken);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), replace ? WorkedFile : exported) << "replaced: " << replace;
+    }
+    QCoreApplication::removeTranslator(&french);
 }

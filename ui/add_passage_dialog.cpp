@@ -1,6 +1,7 @@
 #include "ui/add_passage_dialog.h"
 
 #include "csv/runorder.h"
+#include "ui/display_text.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -56,10 +57,6 @@ bool EndsALine(QChar c) {
 
 bool Writable(const QString& name) {
     return std::none_of(name.begin(), name.end(), EndsALine);
-}
-
-QString SeparatorName(char sep) {
-    return sep == '\t' ? QStringLiteral("Tab") : QString(QChar::fromLatin1(sep));
 }
 
 } // namespace

@@ -15,6 +15,16 @@ bool ConfirmBox(QWidget* parent, const QString& title, const QString& text) {
     return box.clickedButton() == yes;
 }
 
+bool ConfirmRewriteBox(QWidget* parent, const QString& title, const QString& text) {
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, parent);
+    QPushButton* replace = box.addButton(QStringLiteral("Remplacer"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("Annuler"), QMessageBox::RejectRole);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == replace;
+}
+
 std::optional<TNewPassageInput> AskNewPassageBox(QWidget* parent,
                                                  const TNewPassageRequest& request) {
     TAddPassageDialog dialog(request, parent);

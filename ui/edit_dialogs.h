@@ -8,5 +8,7 @@
 bool ConfirmBox(QWidget* parent, const QString& title, const QString& text);
 std::optional<TNewPassageInput> AskNewPassageBox(QWidget* parent,
                                                  const TNewPassageRequest& request);
+// "Remplacer" or "Annuler", the default; true for "Remplacer".
+bool ConfirmRewriteBox(QWidget* parent, const QString& title, const QString& text);
 // "Sauvegarder", "Quitter" or "Rester"; Escape or the box's close button stay.
 TCloseAnswer AskSaveOnCloseBox(QWidget* parent, const QString& title, const QString& text);

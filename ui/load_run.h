@@ -23,6 +23,7 @@ class TLoadRun : public TBackgroundJob {
     [[nodiscard]] const TFileResult& Result() const { return Outcome; }
     [[nodiscard]] const TReadStats& Stats() const { return Seen; }
     [[nodiscard]] const TCompetition& Work() const { return *Read; }
+    [[nodiscard]] const std::string& FilePath() const { return Path; }
 
   private:
     std::string Path;

@@ -4,6 +4,7 @@
 // controls by their object names and work them as a user would.
 #pragma once
 
+#include "csv/runorder.h"
 #include "engine/competition.h"
 #include "engine/format.h"
 #include "ui/order_history.h"
@@ -132,6 +133,10 @@ class TMainForm : public QWidget, private TCompetitionHost {
     // A load under way, on a thread of its own, and the phase label's text before it.
     TLoadRun* Load = nullptr;
     QString PhaseBeforeLoad;
+    // The file last loaded (its name's bytes) and what its reading left behind, which a save
+    // over it would lose.
+    std::string LoadedPath;
+    TReadStats LoadedLeft;
 
     // Hover memories: the line of each list whose hint was last set; -1 for none.
     int32_t HoverJk = -1;

@@ -7,12 +7,14 @@
 #include "engine/segment.h"
 #include "engine/texts.h"
 #include "ui/display_text.h"
+#include "ui/file_texts.h"
 #include "ui/list_box.h"
 #include "ui/startlist_page.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QScrollBar>
 #include <QShortcut>
@@ -153,14 +155,25 @@ void TMainForm::SaveCsv() {
         QStringLiteral("csv"), Seams.Now().toString(QStringLiteral("yyyy-MM-dd-hh'h'mm'.csv'"))};
     const QString path = Seams.ChooseSaveFile(this, request);
     if (path.isEmpty()) return;
+    const std::string name = QFile::encodeName(path).toStdString();
+    // Over the file just read, what its reading did not take would be lost: the user decides.
+    const bool rewrite = !LoadedPath.empty() && SameFile(LoadedPath, name);
+    if (rewrite && LoadedLeft.LeftSomething() &&
+        !Seams.ConfirmRewrite(this, windowTitle(),
+                              RewriteQuestion(QFileInfo(path).fileName(), LoadedLeft)))
+        return;
     // A FIFO without a reader is reported rather than waited for with the window frozen.
-    const TFileResult result =
-        SaveRunOrder(QFile::encodeName(path).toStdString(), *Comp, TSaveWait::Never);
+    TReadBack readBack;
+    const TFileResult result = SaveRunOrder(name, *Comp, TSaveWait::Never, &readBack);
     if (!result.Ok) {
-        Seams.ShowError(this, windowTitle(),
-                        QStringLiteral("Écriture impossible\n") + Utf8Text(result.Error));
+        const QString why = readBack.Fault != TReadBackFault::None
+                                ? ReadBackMessage(readBack, Comp->Sep)
+                                : Utf8Text(result.Error);
+        Seams.ShowError(this, windowTitle(), QStringLiteral("Écriture impossible\n") + why);
         return;
     }
+    // The file read now holds this order and nothing else.
+    if (rewrite) LoadedLeft = {};
     // The file now holds this order: no "*" in the title until the next change.
     History->setClean();
 }

@@ -4,6 +4,7 @@
 
 #include "engine/format.h"
 #include "ui/display_text.h"
+#include "ui/file_texts.h"
 #include "ui/list_box.h"
 #include "ui/load_run.h"
 
@@ -16,16 +17,6 @@ namespace {
 
 // Most files are read in less: their load ends before the action returns, as a plain read would.
 constexpr auto QuickLoad = std::chrono::milliseconds(300);
-
-// What the phase label says after a load: why nothing was read, or that not all of it was.
-QString LoadSummary(const TCompetition& c, const TReadStats& stats) {
-    if (c.NbPass == 0 && stats.Lines > 0)
-        return QStringLiteral("Aucun passage lu\n\rséparateur « ") + SeparatorName(c.Sep) +
-               QStringLiteral(" »");
-    if (stats.UnreadPassages)
-        return QStringLiteral("Seuls les 256 premiers\n\rpassages ont été lus");
-    return {};
-}
 
 } // namespace
 
@@ -65,23 +56,24 @@ void TMainForm::ApplyLoad(const TLoadRun& run) {
             return;
         }
         lblPhase->setText(PhaseBeforeLoad);
-        Seams.ShowError(this, windowTitle(),
-                        QStringLiteral("Lecture impossible\n") + Utf8Text(run.Result().Error));
+        // A start list's CSV is refused for what it is, in the window's words.
+        const QString error = run.Result().StartList
+                                  ? Utf8Text(run.FilePath()) +
+                                        QStringLiteral(" : une liste de départ, pas un ordre de "
+                                                       "passage")
+                                  : Utf8Text(run.Result().Error);
+        Seams.ShowError(this, windowTitle(), QStringLiteral("Lecture impossible\n") + error);
         return;
     }
     const TCompetition& w = run.Work();
-    Comp->NbJk = w.NbJk;
-    Comp->NbCv = w.NbCv;
-    Comp->NbPass = w.NbPass;
-    Comp->Jks = w.Jks;
-    Comp->Cvs = w.Cvs;
-    Comp->Passes = w.Passes;
-    Comp->CostRef = w.CostRef;
+    ReplaceOrder(*Comp, w);
+    LoadedPath = run.FilePath();
+    LoadedLeft = run.Stats();
     lstPass->clear();
     FillParticipantLists(true);
     // The old progress text spoke of an order that is gone; so do the old figures when no
     // passage replaces them.
-    lblPhase->setText(LoadSummary(w, run.Stats()));
+    lblPhase->setText(LoadSummaryText(w, run.Stats()));
     if (Comp->NbPass == 0) ClearFigures();
     ShowResults();
     EndChange(QStringLiteral("Ouvrir"), true);

@@ -9,6 +9,8 @@
 #include <QShortcut>
 #include <QSpinBox>
 
+#include <algorithm>
+
 void TMainForm::actDeepOptimDo() {
     if (Busy || Comp->NbPass <= 0) return;
     Busy = true;
@@ -39,7 +41,10 @@ void TMainForm::SearchEnd() {
     Search = nullptr;
     // As after an optimisation: the reference is the total before, the display the total after.
     Comp->CostRef = result.StartTotal;
-    ShowPhase(SearchSummaryText(result, Seps));
+    // With pins, the order is the best only among those that keep them.
+    const bool pinned = std::any_of(Comp->Passes.begin(), Comp->Passes.begin() + Comp->NbPass,
+                                    [](const TPassage& p) { return p.Pinned; });
+    ShowPhase(SearchSummaryText(result, Seps, pinned));
     ShowResults();
     OptimizeEnd(HighestCostPassage(*Comp));
     EndChange(QStringLiteral("Approfondir"));

@@ -8,7 +8,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QSettings>
+#include <QStandardPaths>
 #include <QThread>
 
 #include <chrono>
@@ -30,8 +30,7 @@ QString ChooseSave(QWidget* parent, const TSaveRequest& r) {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(r.DefaultSuffix);
-    // Replacing a file of the same name asks nothing, as two saves in one minute share a name.
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    // A name that is taken gets Qt's own question before it is replaced.
     dialog.selectFile(r.ProposedName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().constFirst();
@@ -62,9 +61,12 @@ TMainFormSeams TMainFormSeams::Desktop() {
     s.Confirm = ConfirmBox;
     s.AskNewPassage = AskNewPassageBox;
     s.AskSaveOnClose = AskSaveOnCloseBox;
-    // The user's settings of this program: ~/.config/Concours/concours.conf on Linux.
-    s.Settings = [] {
-        return std::make_unique<QSettings>(QStringLiteral("Concours"), QStringLiteral("concours"));
+    s.ConfirmRewrite = ConfirmRewriteBox;
+    // The user's settings of this program: ~/.config/Concours/concours.conf on Linux (under
+    // $XDG_CONFIG_HOME when it is set), where QSettings keeps them.
+    s.SettingsFile = [] {
+        return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+               QStringLiteral("/Concours/concours.conf");
     };
     s.SetUpPrinter = [](QWidget* parent, QPrinter& printer) {
         QPrintDialog dialog(&printer, parent);

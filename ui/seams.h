@@ -9,11 +9,10 @@
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <memory>
+#include <optional>
 
 class QPrinter;
-class QSettings;
 class QWidget;
 
 struct TOpenRequest {
@@ -43,8 +42,8 @@ struct TMainFormSeams {
     std::function<uint32_t()> TickCount;
     // The locale's decimal and thousands separators, as the system gives them.
     std::function<std::pair<QString, QString>()> LocaleSeparators;
-    // Where the start list's settings are kept between runs; none when empty.
-    std::function<std::unique_ptr<QSettings>()> Settings;
+    // The file where the start list's settings are kept between runs; none when empty.
+    std::function<QString()> SettingsFile;
     // The print dialog: sets up `printer`; false when the user cancels.
     std::function<bool(QWidget* parent, QPrinter& printer)> SetUpPrinter;
 
@@ -55,6 +54,9 @@ struct TMainFormSeams {
         AskNewPassage;
     std::function<TCloseAnswer(QWidget* parent, const QString& title, const QString& text)>
         AskSaveOnClose;
+    // Before a save replaces a file whose reading left lines behind: "Remplacer" (true) or
+    // "Annuler" (false, the default answer).
+    std::function<bool(QWidget* parent, const QString& title, const QString& text)> ConfirmRewrite;
 
     // The real desk: file dialogs, message boxes, the keyboard, the clock, the system locale,
     // the user's settings and the platform's print dialog.

@@ -9,6 +9,7 @@
 #include "ui/controls.h"
 #include "ui/display_text.h"
 #include "ui/section_edit.h"
+#include "ui/settings_file.h"
 #include "ui/startlist_model.h"
 #include "ui/style.h"
 
@@ -26,7 +27,6 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPrinter>
-#include <QSettings>
 #include <QSpinBox>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -213,15 +213,6 @@ std::vector<TStartBreak>::iterator BreakAt(std::vector<TStartBreak>& breaks, int
         [](const TStartBreak& b, int32_t afterLine) { return b.AfterLine < afterLine; });
 }
 
-// A break on a line that has one replaces it.
-void PutBreak(std::vector<TStartBreak>& breaks, const TStartBreak& brk) {
-    const auto at = BreakAt(breaks, brk.AfterLine);
-    if (at != breaks.end() && at->AfterLine == brk.AfterLine)
-        at->Minutes = brk.Minutes;
-    else
-        breaks.insert(at, brk);
-}
-
 } // namespace
 
 TStartListPage::TStartListPage(const TCompetition& comp, const TMainFormSeams& seams,
@@ -230,7 +221,7 @@ TStartListPage::TStartListPage(const TCompetition& comp, const TMainFormSeams& s
     setObjectName("tabDeparts");
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(PageSheet());
-    if (Seams.Settings) Store = Seams.Settings();
+    if (Seams.SettingsFile) Store = std::make_unique<TSettingsFile>(Seams.SettingsFile());
     ShowDate = Seams.Now().date();
     ReadSettings();
 
@@ -493,7 +484,7 @@ void TStartListPage::BuildTable() {
 void TStartListPage::ReadSettings() {
     if (!Store) return;
     const auto text = [this](const char* key) {
-        return Bytes(Store->value(QString::fromLatin1(Group) + key).toString());
+        return Bytes(Store->Value(QString::fromLatin1(Group) + key).toString());
     };
     Settings.Title = text("title");
     int32_t value = 0;
@@ -518,12 +509,15 @@ void TStartListPage::ReadSettings() {
     const QStringList breaks = Utf8Text(text("breaks")).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     for (const QString& b : breaks) {
         TStartBreak brk;
-        if (ParseStartBreak(Bytes(b), brk)) PutBreak(Settings.Breaks, brk);
+        if (ParseStartBreak(Bytes(b), brk)) PutStartBreak(Settings.Breaks, brk);
     }
 }
 
 void TStartListPage::WriteSetting(const char* key, const QVariant& value) {
-    if (Store) Store->setValue(QString::fromLatin1(Group) + key, value);
+    if (!Store || Store->SetValue(QString::fromLatin1(Group) + key, value) || StoreFailed) return;
+    StoreFailed = true;
+    Seams.ShowError(window(), window()->windowTitle(),
+                    QStringLiteral("Réglages non enregistrés\n") + Store->Error());
 }
 
 void TStartListPage::WriteBreaks() {
@@ -714,7 +708,8 @@ void TStartListPage::seGapChange() {
         } else {
             minutes = spin->value();
             WriteSetting(minutesKey, QString::number(minutes));
-            if (Store) Store->remove(QString::fromLatin1(Group) + startsKey);
+            // An empty number of starts reads back as none: the minutes count.
+            WriteSetting(startsKey, QString());
         }
     };
     take(seRiderGap, Settings.RiderGapUnit, Settings.RiderGapMinutes, Settings.RiderGapStarts,
@@ -792,7 +787,7 @@ uint64_t TStartListPage::Fingerprint() const {
 
 void TStartListPage::btnBreakAddClick() {
     const TStartBreak brk{seBreakAfter->value(), seBreakMinutes->value()};
-    PutBreak(Settings.Breaks, brk);
+    PutStartBreak(Settings.Breaks, brk);
     WriteBreaks();
     FillBreakList();
     lstBreaks->setCurrentRow(
@@ -865,13 +860,12 @@ void TStartListPage::btnExportPdfClick() {
 }
 
 void TStartListPage::btnExportCsvClick() {
-    const QString sep =
-        Comp.Sep == '\t' ? QStringLiteral("Tab") : QString(QChar::fromLatin1(Comp.Sep));
-    Export(QStringLiteral("CSV - Séparateur \"") + sep + '"', QStringLiteral("csv"), [this] {
-        return ChosenDocument() == TDocument::RiderTimes
-                   ? RiderTimesCsv(Current(), Comp.Sep)
-                   : StartListCsv(Current(), Comp.Sep, Seps.Decimal);
-    });
+    Export(QStringLiteral("CSV - Séparateur \"") + SeparatorName(Comp.Sep) + '"',
+           QStringLiteral("csv"), [this] {
+               return ChosenDocument() == TDocument::RiderTimes
+                          ? RiderTimesCsv(Current(), Comp.Sep)
+                          : StartListCsv(Current(), Comp.Sep, Seps.Decimal);
+           });
 }
 
 void TStartListPage::btnExportHtmlClick() {

@@ -23,7 +23,7 @@ class QLineEdit;
 class QListWidget;
 class QPagedPaintDevice;
 class QPainter;
-class QSettings;
+class TSettingsFile;
 class QSpinBox;
 class QTableView;
 class QTimeEdit;
@@ -105,7 +105,9 @@ class TStartListPage : public QWidget {
     const TCompetition& Comp;
     const TMainFormSeams& Seams;
     const TNumberSeparators& Seps;
-    std::unique_ptr<QSettings> Store;
+    std::unique_ptr<TSettingsFile> Store;
+    // The settings could not be saved, and the window said so: it says it once.
+    bool StoreFailed = false;
     TStartListSettings Settings;
     // The show's day; today until the user sets another, then kept between runs.
     QDate ShowDate;

@@ -1,0 +1,36 @@
+// The window's settings on disk, kept as the running order is: read only from a regular file,
+// written only through SaveBytes, and never over something that is not a regular file (a link
+// to a device or a FIFO stays as it is). The file's form is QSettings' INI.
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+#include <QVariant>
+
+#include <memory>
+#include <string>
+
+class QSettings;
+
+class TSettingsFile {
+  public:
+    // Reads the file at path (its bytes taken as they are), when it is a regular file.
+    explicit TSettingsFile(const QString& path);
+    ~TSettingsFile();
+    TSettingsFile(const TSettingsFile&) = delete;
+    TSettingsFile& operator=(const TSettingsFile&) = delete;
+
+    [[nodiscard]] QVariant Value(const QString& key) const;
+    // Keeps the value and writes the whole file again. False, with the file left as it was,
+    // when it cannot be written safely: Error() then says why.
+    bool SetValue(const QString& key, const QVariant& value);
+    [[nodiscard]] const QString& Error() const { return Failure; }
+
+  private:
+    std::string Path; // the name's bytes
+    // The values live in a private copy that QSettings reads and writes; only its bytes reach
+    // the real file.
+    QTemporaryDir Work;
+    std::unique_ptr<QSettings> Values;
+    QString Failure;
+};
