@@ -181,8 +181,12 @@ TEST(StartListCsv, NamesAreSafeToOpenInASpreadsheet) {
         const auto timeRows = ReadCsv(std::string_view(times).substr(Bom.size()), ';');
         ASSERT_EQ(timeRows.size(), 7u) << testing::PrintToString(name);
         for (const auto& row : timeRows) {
-            if (row[1] == "1") EXPECT_EQ(row[0], cell) << testing::PrintToString(name);
-            if (row[4] == "3") EXPECT_EQ(row[5], cell) << testing::PrintToString(name);
+            if (row[1] == "1") {
+                EXPECT_EQ(row[0], cell) << testing::PrintToString(name);
+            }
+            if (row[4] == "3") {
+                EXPECT_EQ(row[5], cell) << testing::PrintToString(name);
+            }
         }
     }
     // Numbers stay numbers: a negative bib number is no formula.
