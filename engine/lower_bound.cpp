@@ -1,7 +1,12 @@
 #include "engine/lower_bound.h"
 
+#include "engine/optimizer.h"
+#include "engine/relaxation.h"
+
 #include <algorithm>
+#include <functional>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -100,6 +105,120 @@ class TSpread {
     std::vector<int64_t> Memo; // by (points, span); -1 while unknown
 };
 
+// The weight of the pairs of the order as it stands (half its total): no bound passes it.
+int64_t PairWeight(const TCompetition& c) {
+    int64_t sum = 0;
+    for (int32_t i = 0; i < c.NbPass; ++i)
+        for (int32_t j = i + 1; j < c.NbPass && j - i <= c.Deep; ++j) {
+            const int64_t same = (c.Passes[i].Jk == c.Passes[j].Jk ? 1 : 0) +
+                                 (c.Passes[i].Cv == c.Passes[j].Cv ? 1 : 0);
+            sum += same * c.Weight(j - i);
+        }
+    return sum;
+}
+
+// The groups of a relaxation and, for each rider (then each horse), the group it belongs to, -1
+// for one with a single passage. By count, participants with as many passages are one group.
+struct TGrouping {
+    std::vector<TRelaxGroup> Groups;
+    std::vector<int32_t> Of; // riders first, then horses
+    std::vector<TRelaxKind> Kinds;
+    std::vector<int32_t> KindOf; // by passage
+};
+
+TGrouping Group(const TCompetition& c, TSpread& spread, bool byCount) {
+    TGrouping g;
+    const int64_t scale = TRelaxation::Scale(c.Deep);
+    for (const bool horses : {false, true}) {
+        const TParticipantTable& table = horses ? c.Cvs : c.Jks;
+        const int32_t count = horses ? c.NbCv : c.NbJk;
+        std::vector<int32_t> byItsCount(static_cast<std::size_t>(c.NbPass) + 1, -1);
+        for (int32_t p = 0; p < count; ++p) {
+            const int32_t k = std::min(table[p].Count, c.NbPass);
+            int32_t group = -1;
+            if (k >= 2 && byCount && byItsCount[k] >= 0) {
+                group = byItsCount[k];
+                ++g.Groups[group].Members;
+            } else if (k >= 2) {
+                group = static_cast<int32_t>(g.Groups.size());
+                g.Groups.push_back({k, 1, spread.Least(k, c.NbPass - 1) * scale});
+                byItsCount[k] = group;
+            }
+            g.Of.push_back(group);
+        }
+    }
+    for (int32_t i = 0; i < c.NbPass; ++i) {
+        const int32_t rider = g.Of[c.Passes[i].Jk];
+        const int32_t horse = g.Of[c.NbJk + c.Passes[i].Cv];
+        const auto same = std::find_if(g.Kinds.begin(), g.Kinds.end(), [&](const TRelaxKind& k) {
+            return k.Rider == rider && k.Horse == horse;
+        });
+        g.KindOf.push_back(static_cast<int32_t>(same - g.Kinds.begin()));
+        if (same == g.Kinds.end())
+            g.Kinds.push_back({rider, horse, 1});
+        else
+            ++same->Supply;
+    }
+    return g;
+}
+
+// The counting argument across the participants of a part (riders, or horses) with repeats: the
+// first and last passages of M of them are 2M different places, so their spans, from first to
+// last, add up to at most M (N - M); and each of them weighs at least the share it would have alone
+// within its span. The least sum under that budget is found by handing out units of span one by
+// one where they take the most weight off: taking the largest gains regardless of their order
+// can only lower the result, so it stays a bound even where the shares are not convex.
+int64_t SpanBound(const TCompetition& c, TSpread& spread, bool horses) {
+    const TParticipantTable& table = horses ? c.Cvs : c.Jks;
+    const int32_t count = horses ? c.NbCv : c.NbJk;
+    const int32_t n = c.NbPass;
+    std::vector<int32_t> members(static_cast<std::size_t>(n) + 1, 0);
+    int64_t many = 0;
+    int64_t budget = 0;
+    for (int32_t p = 0; p < count; ++p)
+        if (table[p].Count >= 2) {
+            ++members[std::min(table[p].Count, n)];
+            ++many;
+            budget -= std::min(table[p].Count, n) - 1;
+        }
+    budget += many * (n - many);
+    int64_t weight = 0;
+    std::vector<std::pair<int64_t, int64_t>> gains; // gain of one more unit of span, how many times
+    for (int32_t k = 2; k <= n; ++k) {
+        if (members[k] == 0) continue;
+        int64_t before = spread.Least(k, k - 1);
+        weight += members[k] * before;
+        for (int32_t span = k; span < n; ++span) {
+            const int64_t after = spread.Least(k, span);
+            if (before > after) gains.emplace_back(before - after, members[k]);
+            before = after;
+        }
+    }
+    std::sort(gains.begin(), gains.end(), std::greater<>());
+    for (const auto& [gain, times] : gains) {
+        if (budget <= 0) break;
+        const int64_t taken = std::min(times, budget);
+        weight -= taken * gain;
+        budget -= taken;
+    }
+    return weight;
+}
+
+// Work budgets of the two relaxations (TRelaxation::StepWork): together a few hundredths of a
+// second. The finer one starts from the coarser's prices and needs some steps to gain on it.
+constexpr int64_t ByCountWork = 3'000'000;
+constexpr int64_t ByParticipantWork = 9'000'000;
+constexpr int64_t ByParticipantSteps = 100;
+
+// What the order of c, or the greedy's order from it, weighs: the least of the two, scaled. The
+// steps of the relaxation aim at it, and a bound that reaches it is the most there is.
+int64_t Known(const TCompetition& c, int64_t scale) {
+    auto greedy = std::make_unique<TCompetition>(c);
+    TQuietHost host(*greedy);
+    Optimize(*greedy, host, false);
+    return std::min(PairWeight(c), PairWeight(*greedy)) * scale;
+}
+
 } // namespace
 
 int64_t ParticipantLowerBound(int32_t count, int32_t nbPass, int32_t deep) {
@@ -107,13 +226,34 @@ int64_t ParticipantLowerBound(int32_t count, int32_t nbPass, int32_t deep) {
     return 2 * TSpread(nbPass, deep).Least(count, nbPass - 1);
 }
 
+// No two riders, and no two horses, stand at the same place, and each place holds a rider and a
+// horse of the same passage. The relaxation keeps that first for groups of participants with the
+// same count, which is cheap, then participant by participant where the order is small enough.
 int64_t LowerBound(const TCompetition& c) {
     if (c.NbPass < 2) return 0;
     TSpread spread(c.NbPass, c.Deep);
-    int64_t total = 0;
-    for (int32_t r = 0; r < c.NbJk; ++r)
-        total += 2 * spread.Least(c.Jks[r].Count, c.NbPass - 1);
-    for (int32_t h = 0; h < c.NbCv; ++h)
-        total += 2 * spread.Least(c.Cvs[h].Count, c.NbPass - 1);
-    return total;
+    const int64_t scale = TRelaxation::Scale(c.Deep);
+    const TGrouping coarse = Group(c, spread, true);
+    if (coarse.Groups.empty()) return 0;
+    TRelaxation byCount(c.NbPass, c.Deep, coarse.Groups, coarse.Kinds);
+    const int64_t known = Known(c, scale);
+    int64_t best = byCount.Best();
+    if (best <= known - scale) best = byCount.Run(known, ByCountWork);
+    if (best <= known - scale) {
+        const TGrouping fine = Group(c, spread, false);
+        TRelaxation byParticipant(c.NbPass, c.Deep, fine.Groups, fine.Kinds);
+        if (byParticipant.StepWork() * ByParticipantSteps <= ByParticipantWork) {
+            std::vector<int32_t> groupOf(fine.Groups.size());
+            for (std::size_t p = 0; p < fine.Of.size(); ++p)
+                if (fine.Of[p] >= 0) groupOf[fine.Of[p]] = coarse.Of[p];
+            std::vector<int32_t> kindOf(fine.Kinds.size());
+            for (int32_t i = 0; i < c.NbPass; ++i)
+                kindOf[fine.KindOf[i]] = coarse.KindOf[i];
+            byParticipant.StartFrom(byCount, groupOf, kindOf);
+            best = std::max(best, byParticipant.Run(known, ByParticipantWork));
+        }
+    }
+    // The weight of every order is a whole number.
+    const int64_t spans = SpanBound(c, spread, false) + SpanBound(c, spread, true);
+    return 2 * std::max(spans, (best + scale - 1) / scale);
 }
