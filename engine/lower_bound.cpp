@@ -210,35 +210,23 @@ constexpr int64_t ByCountWork = 3'000'000;
 constexpr int64_t ByParticipantWork = 9'000'000;
 constexpr int64_t ByParticipantSteps = 100;
 
-// What the order of c, or the greedy's order from it, weighs: the least of the two, scaled. The
-// steps of the relaxation aim at it, and a bound that reaches it is the most there is.
-int64_t Known(const TCompetition& c, int64_t scale) {
+// What the order of c, or the greedy's order from it, weighs: the least of the two. The steps of
+// the relaxation aim at it, and a bound that reaches it is the most there is.
+int64_t Known(const TCompetition& c) {
     auto greedy = std::make_unique<TCompetition>(c);
     TQuietHost host(*greedy);
     Optimize(*greedy, host, false);
-    return std::min(PairWeight(c), PairWeight(*greedy)) * scale;
+    return std::min(PairWeight(c), PairWeight(*greedy));
 }
 
-} // namespace
-
-int64_t ParticipantLowerBound(int32_t count, int32_t nbPass, int32_t deep) {
-    if (count < 2 || nbPass < count) return 0;
-    return 2 * TSpread(nbPass, deep).Least(count, nbPass - 1);
-}
-
-// No two riders, and no two horses, stand at the same place, and each place holds a rider and a
-// horse of the same passage. The relaxation keeps that first for groups of participants with the
-// same count, which is cheap, then participant by participant where the order is small enough.
-int64_t LowerBound(const TCompetition& c) {
-    if (c.NbPass < 2) return 0;
-    TSpread spread(c.NbPass, c.Deep);
+// The relaxation's bound of the pair weight, in whole units: first for groups of participants
+// with the same count, which is cheap, then participant by participant where the order is small
+// enough, from the prices the groups ended with.
+int64_t Relaxed(const TCompetition& c, TSpread& spread, const TGrouping& coarse, int64_t known) {
     const int64_t scale = TRelaxation::Scale(c.Deep);
-    const TGrouping coarse = Group(c, spread, true);
-    if (coarse.Groups.empty()) return 0;
+    known *= scale;
     TRelaxation byCount(c.NbPass, c.Deep, coarse.Groups, coarse.Kinds);
-    const int64_t known = Known(c, scale);
-    int64_t best = byCount.Best();
-    if (best <= known - scale) best = byCount.Run(known, ByCountWork);
+    int64_t best = byCount.Run(known, ByCountWork);
     if (best <= known - scale) {
         const TGrouping fine = Group(c, spread, false);
         TRelaxation byParticipant(c.NbPass, c.Deep, fine.Groups, fine.Kinds);
@@ -253,7 +241,24 @@ int64_t LowerBound(const TCompetition& c) {
             best = std::max(best, byParticipant.Run(known, ByParticipantWork));
         }
     }
-    // The weight of every order is a whole number.
-    const int64_t spans = SpanBound(c, spread, false) + SpanBound(c, spread, true);
-    return 2 * std::max(spans, (best + scale - 1) / scale);
+    // The weight of every order is a whole number of units.
+    return (best + scale - 1) / scale;
+}
+
+} // namespace
+
+int64_t ParticipantLowerBound(int32_t count, int32_t nbPass, int32_t deep) {
+    if (count < 2 || nbPass < count) return 0;
+    return 2 * TSpread(nbPass, deep).Least(count, nbPass - 1);
+}
+
+int64_t LowerBound(const TCompetition& c) {
+    if (c.NbPass < 2) return 0;
+    TSpread spread(c.NbPass, c.Deep);
+    const TGrouping coarse = Group(c, spread, true);
+    if (coarse.Groups.empty()) return 0;
+    const int64_t known = Known(c);
+    int64_t best = SpanBound(c, spread, false) + SpanBound(c, spread, true);
+    if (best < known) best = std::max(best, Relaxed(c, spread, coarse, known));
+    return 2 * best;
 }
