@@ -14,12 +14,14 @@ namespace {
 // or more has a row giving, for each position, the sum of the weights to its passages within the
 // depth: what a passage of that participant would pay there. A trial exchange reads four cells;
 // an exchange rewrites the cells within the depth of its two places. Row 0 stays all zero and
-// stands for every participant with a single passage, who pays nothing anywhere.
-class TPositionCosts {
+// stands for every participant with a single passage, who pays nothing anywhere. A cell holds at
+// most twice the weights of one side, below 2^(Deep + 2): 32 bits hold it up to depth 29, and
+// half the memory to clear and read makes short runs faster.
+template <typename TCell> class TPositionCosts {
   public:
     explicit TPositionCosts(TCompetition& c) : C(c), N(c.NbPass) {
         for (int32_t d = -N; d <= N; ++d)
-            Around[N + d] = c.Weight(d < 0 ? -d : d);
+            Around[N + d] = static_cast<TCell>(c.Weight(d < 0 ? -d : d));
         int32_t rows = 1;
         RowOf(c.Jks, c.NbJk, JkRow, rows);
         RowOf(c.Cvs, c.NbCv, CvRow, rows);
@@ -45,10 +47,10 @@ class TPositionCosts {
         const int64_t costA = C.Passes[a].Cost;
         const int32_t ja = RowJ[a];
         const int32_t ca = RowC[a];
-        const int64_t* rowJa = &Cells[static_cast<std::size_t>(ja)];
-        const int64_t* rowCa = &Cells[static_cast<std::size_t>(ca)];
-        const int64_t* column = &Cells[static_cast<std::size_t>(a)];
-        const int64_t* weight = &Around[static_cast<std::size_t>(N - a)];
+        const TCell* rowJa = &Cells[static_cast<std::size_t>(ja)];
+        const TCell* rowCa = &Cells[static_cast<std::size_t>(ca)];
+        const TCell* column = &Cells[static_cast<std::size_t>(a)];
+        const TCell* weight = &Around[static_cast<std::size_t>(N - a)];
         const int32_t multiJa = ja != 0 ? 1 : 0;
         const int32_t multiCa = ca != 0 ? 1 : 0;
         for (int32_t b = a + 1; b < N; ++b) {
@@ -60,8 +62,8 @@ class TPositionCosts {
             // distance of the exchange, unless both passages share that participant.
             const int32_t leaving = (ja != jb ? multiJa + (jb != 0 ? 1 : 0) : 0) +
                                     (ca != cb ? multiCa + (cb != 0 ? 1 : 0) : 0);
-            const int64_t gain =
-                bound - rowJa[b] - rowCa[b] - column[jb] - column[cb] + weight[b] * leaving;
+            const int64_t gain = bound - rowJa[b] - rowCa[b] - column[jb] - column[cb] +
+                                 int64_t{weight[b]} * leaving;
             if (gain > best) {
                 best = gain;
                 partner = b;
@@ -109,27 +111,28 @@ class TPositionCosts {
         const int32_t lo = std::max(0, pos - C.Deep);
         const int32_t hi = std::min(N - 1, pos + C.Deep);
         for (int32_t y = lo; y <= hi; ++y)
-            Cells[static_cast<std::size_t>(row + y)] +=
-                Around[static_cast<std::size_t>(N + y - pos)];
+            Cells[static_cast<std::size_t>(row + y)] =
+                static_cast<TCell>(Cells[static_cast<std::size_t>(row + y)] +
+                                   Around[static_cast<std::size_t>(N + y - pos)]);
     }
 
     // The participants of a move to b and those of b to a, over the positions from .. to.
     void Move(int32_t a, int32_t b, int32_t from, int32_t to) {
-        const int64_t* toB = &Around[static_cast<std::size_t>(N - b)];
-        const int64_t* toA = &Around[static_cast<std::size_t>(N - a)];
+        const TCell* toB = &Around[static_cast<std::size_t>(N - b)];
+        const TCell* toA = &Around[static_cast<std::size_t>(N - a)];
         for (const auto* rows : {&RowJ, &RowC}) {
             const int32_t x = (*rows)[a];
             const int32_t y = (*rows)[b];
             if (x == y) continue;
-            int64_t* rowX = &Cells[static_cast<std::size_t>(x)];
-            int64_t* rowY = &Cells[static_cast<std::size_t>(y)];
+            TCell* rowX = &Cells[static_cast<std::size_t>(x)];
+            TCell* rowY = &Cells[static_cast<std::size_t>(y)];
             // Row 0 belongs to no one and stays zero.
             if (x != 0)
                 for (int32_t k = from; k <= to; ++k)
-                    rowX[k] += toB[k] - toA[k];
+                    rowX[k] = static_cast<TCell>(rowX[k] + toB[k] - toA[k]);
             if (y != 0)
                 for (int32_t k = from; k <= to; ++k)
-                    rowY[k] -= toB[k] - toA[k];
+                    rowY[k] = static_cast<TCell>(rowY[k] - toB[k] + toA[k]);
         }
     }
 
@@ -138,7 +141,7 @@ class TPositionCosts {
         int64_t delta = 0;
         for (int32_t y = from; y <= to; ++y) {
             TPassage& p = C.Passes[y];
-            const int64_t cost = Cells[static_cast<std::size_t>(RowJ[y] + y)] +
+            const int64_t cost = int64_t{Cells[static_cast<std::size_t>(RowJ[y] + y)]} +
                                  Cells[static_cast<std::size_t>(RowC[y] + y)];
             delta += cost - p.Cost;
             p.Cost = cost;
@@ -149,13 +152,13 @@ class TPositionCosts {
 
     TCompetition& C;
     int32_t N;
-    std::array<int32_t, MaxJk> JkRow{};            // by rider: offset of its row, 0 for none
-    std::array<int32_t, MaxCv> CvRow{};            // by horse
-    std::array<int32_t, MaxPass> RowJ{};           // by position: the row of its rider
-    std::array<int32_t, MaxPass> RowC{};           // by position: the row of its horse
-    std::array<int64_t, MaxPass> Trial{};          // stored cost, Never for a pinned place
-    std::array<int64_t, 2 * MaxPass + 1> Around{}; // weight of distance d at N + d
-    std::vector<int64_t> Cells;                    // rows x positions, the run's one allocation
+    std::array<int32_t, MaxJk> JkRow{};          // by rider: offset of its row, 0 for none
+    std::array<int32_t, MaxCv> CvRow{};          // by horse
+    std::array<int32_t, MaxPass> RowJ{};         // by position: the row of its rider
+    std::array<int32_t, MaxPass> RowC{};         // by position: the row of its horse
+    std::array<int64_t, MaxPass> Trial{};        // stored cost, Never for a pinned place
+    std::array<TCell, 2 * MaxPass + 1> Around{}; // weight of distance d at N + d
+    std::vector<TCell> Cells;                    // rows x positions, the run's one allocation
 };
 
 void ShowStep(TCompetitionHost& host, int32_t passNumber, int32_t exchangeCount, int32_t a,
@@ -175,15 +178,12 @@ int32_t HighestCostPassage(const TCompetition& c) {
     return highest;
 }
 
-TOptimizeResult Optimize(TCompetition& c, TCompetitionHost& host, bool stepByStep) {
-    TOptimizeResult r;
-    if (c.NbPass <= 3) return r;
-    r.Ran = true;
-    host.OptimizeBegin(stepByStep);
-    c.Cost = c.CalcAllCosts();
-    c.CostRef = c.Cost;
+namespace {
 
-    TPositionCosts costs(c);
+// The walks of a run, from the first to the one that brings nothing or reaches 0.
+template <typename TCell>
+void Walk(TCompetition& c, TCompetitionHost& host, bool stepByStep, TOptimizeResult& r) {
+    TPositionCosts<TCell> costs(c);
     bool stop = false;
     while (!stop) {
         ++r.PassNumber;
@@ -201,6 +201,21 @@ TOptimizeResult Optimize(TCompetition& c, TCompetitionHost& host, bool stepBySte
         }
         if (!(c.Cost < previous && c.Cost > 0)) break;
     }
+}
+
+} // namespace
+
+TOptimizeResult Optimize(TCompetition& c, TCompetitionHost& host, bool stepByStep) {
+    TOptimizeResult r;
+    if (c.NbPass <= 3) return r;
+    r.Ran = true;
+    host.OptimizeBegin(stepByStep);
+    c.Cost = c.CalcAllCosts();
+    c.CostRef = c.Cost;
+    if (c.Deep <= 29)
+        Walk<int32_t>(c, host, stepByStep, r);
+    else
+        Walk<int64_t>(c, host, stepByStep, r);
 
     host.ShowPhase(r.ExchangeCount > 0 ? PhaseText(r.PassNumber, r.ExchangeCount) : std::string());
     host.ShowResults();
