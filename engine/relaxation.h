@@ -46,7 +46,6 @@ class TRelaxation {
     // (scaled): no sum can pass it, and the steps aim at it. Returns the best sum, scaled.
     int64_t Run(int64_t known, int64_t work);
 
-    [[nodiscard]] int64_t Best() const { return BestValue; }
     // The work of one step, in cells of the groups' tables and of the places' choices.
     [[nodiscard]] int64_t StepWork() const;
 

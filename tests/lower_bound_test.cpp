@@ -5,7 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <numeric>
+#include <functional>
+#include <limits>
 #include <random>
 
 namespace {
@@ -25,18 +26,39 @@ int64_t LeastShareByEnumeration(int32_t count, int32_t n, int32_t deep) {
     return least;
 }
 
-// The least total over every order of the passages of c.
+// The least total over every order of the passages of c, by branch and bound: orders are built
+// line by line, and a partial order is dropped once its pairs weigh as much as the best complete
+// one (they only grow); of identical passages left, only the first is tried at a line.
 int64_t LeastTotalByEnumeration(const TCompetition& c) {
-    auto work = std::make_unique<TCompetition>(c);
-    std::vector<int32_t> perm(static_cast<std::size_t>(c.NbPass));
-    std::iota(perm.begin(), perm.end(), 0);
-    int64_t least = -1;
-    do {
-        for (int32_t i = 0; i < c.NbPass; ++i)
-            work->Passes[i] = c.Passes[perm[i]];
-        const int64_t total = work->CalcAllCosts();
-        if (least < 0 || total < least) least = total;
-    } while (std::next_permutation(perm.begin(), perm.end()));
+    const int32_t n = c.NbPass;
+    std::vector<int32_t> order(static_cast<std::size_t>(n));
+    std::vector<bool> used(static_cast<std::size_t>(n), false);
+    int64_t least = n == 0 ? 0 : std::numeric_limits<int64_t>::max();
+    std::function<void(int32_t, int64_t)> place = [&](int32_t pos, int64_t partial) {
+        if (partial >= least) return;
+        if (pos == n) {
+            least = partial;
+            return;
+        }
+        for (int32_t i = 0; i < n; ++i) {
+            bool twin = used[i];
+            for (int32_t j = 0; j < i && !twin; ++j)
+                twin = !used[j] && c.Passes[j].Jk == c.Passes[i].Jk &&
+                       c.Passes[j].Cv == c.Passes[i].Cv;
+            if (twin) continue;
+            int64_t added = 0;
+            for (int32_t d = 1; d <= std::min(c.Deep, pos); ++d) {
+                const TPassage& before = c.Passes[order[pos - d]];
+                added += c.Weight(d) * ((before.Jk == c.Passes[i].Jk ? 1 : 0) +
+                                        (before.Cv == c.Passes[i].Cv ? 1 : 0));
+            }
+            used[i] = true;
+            order[pos] = i;
+            place(pos + 1, partial + 2 * added);
+            used[i] = false;
+        }
+    };
+    place(0, 0);
     return least;
 }
 
@@ -163,7 +185,7 @@ TEST(LowerBound, NeverExceedsTheLeastTotalOfCrowdedClasses) {
     int aboveShares = 0;
     constexpr int Rounds = 60;
     for (int round = 0; round < Rounds; ++round) {
-        const auto c = CrowdedClass(rng, 6 + round % 3);
+        const auto c = CrowdedClass(rng, 7 + round % 3);
         const int64_t least = LeastTotalByEnumeration(*c);
         const int64_t bound = LowerBound(*c);
         int64_t shares = 0;
