@@ -15,8 +15,8 @@ namespace {
 // depth: what a passage of that participant would pay there. A trial exchange reads four cells;
 // an exchange rewrites the cells within the depth of its two places. Row 0 stays all zero and
 // stands for every participant with a single passage, who pays nothing anywhere. A cell holds at
-// most twice the weights of one side, below 2^(Deep + 2): 32 bits hold it up to depth 29, and
-// half the memory to clear and read makes short runs faster.
+// most twice the weights of one side, below 2^(Deep + 2): 16 bits hold it up to depth 13, 32 bits
+// up to depth 29, and less memory to clear and read makes short runs faster.
 template <typename TCell> class TPositionCosts {
   public:
     explicit TPositionCosts(TCompetition& c) : C(c), N(c.NbPass) {
@@ -212,7 +212,9 @@ TOptimizeResult Optimize(TCompetition& c, TCompetitionHost& host, bool stepBySte
     host.OptimizeBegin(stepByStep);
     c.Cost = c.CalcAllCosts();
     c.CostRef = c.Cost;
-    if (c.Deep <= 29)
+    if (c.Deep <= 13)
+        Walk<int16_t>(c, host, stepByStep, r);
+    else if (c.Deep <= 29)
         Walk<int32_t>(c, host, stepByStep, r);
     else
         Walk<int64_t>(c, host, stepByStep, r);

@@ -154,9 +154,19 @@ TEST(Optimize, MatchesTheStraightVersionOnCrowdedClasses) {
         int32_t n, riders, horses, singles, deep;
     };
     const Case cases[] = {
-        {40, 2, 3, 0, 1},  {40, 2, 3, 0, 3},  {40, 3, 2, 4, 19},  {40, 4, 4, 8, 48},
-        {12, 2, 2, 0, 48}, {90, 5, 9, 10, 6}, {90, 9, 5, 30, 30}, {160, 12, 20, 40, 48},
-        {60, 2, 1, 0, 29}, {60, 2, 1, 0, 30}, // one horse on every passage: the largest cells
+        {40, 2, 3, 0, 1},
+        {40, 2, 3, 0, 3},
+        {40, 3, 2, 4, 19},
+        {40, 4, 4, 8, 48},
+        {12, 2, 2, 0, 48},
+        {90, 5, 9, 10, 6},
+        {90, 9, 5, 30, 30},
+        {160, 12, 20, 40, 48},
+        // One horse on every passage: the largest cells, at the depths where they widen.
+        {60, 2, 1, 0, 13},
+        {60, 2, 1, 0, 14},
+        {60, 2, 1, 0, 29},
+        {60, 2, 1, 0, 30},
     };
     std::mt19937 rng(77);
     for (const Case& k : cases) {
