@@ -121,6 +121,7 @@ int64_t PairWeight(const TCompetition& c) {
 // for one with a single passage. By count, participants with as many passages are one group.
 struct TGrouping {
     std::vector<TRelaxGroup> Groups;
+    int32_t RiderGroups = 0; // the riders' groups come first
     std::vector<int32_t> Of; // riders first, then horses
     std::vector<TRelaxKind> Kinds;
     std::vector<int32_t> KindOf; // by passage
@@ -146,6 +147,7 @@ TGrouping Group(const TCompetition& c, TSpread& spread, bool byCount) {
             }
             g.Of.push_back(group);
         }
+        if (!horses) g.RiderGroups = static_cast<int32_t>(g.Groups.size());
     }
     for (int32_t i = 0; i < c.NbPass; ++i) {
         const int32_t rider = g.Of[c.Passes[i].Jk];
@@ -168,26 +170,31 @@ TGrouping Group(const TCompetition& c, TSpread& spread, bool byCount) {
 // within its span. The least sum under that budget is found by handing out units of span one by
 // one where they take the most weight off: taking the largest gains regardless of their order
 // can only lower the result, so it stays a bound even where the shares are not convex.
-int64_t SpanBound(const TCompetition& c, TSpread& spread, bool horses) {
+struct TSpans {
+    int64_t Weight = 0; // the bound of the part's pair weight
+    int64_t Gain = 0;   // what the first unit of span left out would still take off; 0 if none
+    int64_t Many = 0;   // M
+};
+
+TSpans SpanBound(const TCompetition& c, TSpread& spread, bool horses) {
     const TParticipantTable& table = horses ? c.Cvs : c.Jks;
     const int32_t count = horses ? c.NbCv : c.NbJk;
     const int32_t n = c.NbPass;
     std::vector<int32_t> members(static_cast<std::size_t>(n) + 1, 0);
-    int64_t many = 0;
+    TSpans spans;
     int64_t budget = 0;
     for (int32_t p = 0; p < count; ++p)
         if (table[p].Count >= 2) {
             ++members[std::min(table[p].Count, n)];
-            ++many;
+            ++spans.Many;
             budget -= std::min(table[p].Count, n) - 1;
         }
-    budget += many * (n - many);
-    int64_t weight = 0;
+    budget += spans.Many * (n - spans.Many);
     std::vector<std::pair<int64_t, int64_t>> gains; // gain of one more unit of span, how many times
     for (int32_t k = 2; k <= n; ++k) {
         if (members[k] == 0) continue;
         int64_t before = spread.Least(k, k - 1);
-        weight += members[k] * before;
+        spans.Weight += members[k] * before;
         for (int32_t span = k; span < n; ++span) {
             const int64_t after = spread.Least(k, span);
             if (before > after) gains.emplace_back(before - after, members[k]);
@@ -196,12 +203,36 @@ int64_t SpanBound(const TCompetition& c, TSpread& spread, bool horses) {
     }
     std::sort(gains.begin(), gains.end(), std::greater<>());
     for (const auto& [gain, times] : gains) {
-        if (budget <= 0) break;
         const int64_t taken = std::min(times, budget);
-        weight -= taken * gain;
+        spans.Weight -= taken * gain;
         budget -= taken;
+        if (taken < times) {
+            spans.Gain = gain;
+            break;
+        }
     }
-    return weight;
+    return spans;
+}
+
+// The prices of the places that make the relaxation say what the spans say: a line costs the
+// gain of a unit of span for each line it lies beyond the M first or before the M last, the
+// places the firsts and lasts would take; so a participant pays for the span it takes from the
+// others. Riders' groups come first in the grouping.
+std::vector<double> SpanPrices(const TGrouping& grouping, int32_t nbPass, int32_t deep,
+                               const TSpans& riders, const TSpans& horses) {
+    const auto n = static_cast<std::size_t>(nbPass);
+    const double unit = static_cast<double>(TRelaxation::Scale(deep));
+    std::vector<double> prices(grouping.Groups.size() * n, 0.0);
+    for (std::size_t g = 0; g < grouping.Groups.size(); ++g) {
+        const TSpans& part = static_cast<int32_t>(g) < grouping.RiderGroups ? riders : horses;
+        for (int32_t y = 0; y < nbPass; ++y) {
+            const int64_t beyond =
+                std::max<int64_t>({0, part.Many - 1 - y, y - (nbPass - part.Many)});
+            prices[g * n + static_cast<std::size_t>(y)] =
+                static_cast<double>(part.Gain) * unit * static_cast<double>(beyond);
+        }
+    }
+    return prices;
 }
 
 // Work budgets of the two relaxations (TRelaxation::StepWork): together a few hundredths of a
@@ -222,10 +253,12 @@ int64_t Known(const TCompetition& c) {
 // The relaxation's bound of the pair weight, in whole units: first for groups of participants
 // with the same count, which is cheap, then participant by participant where the order is small
 // enough, from the prices the groups ended with.
-int64_t Relaxed(const TCompetition& c, TSpread& spread, const TGrouping& coarse, int64_t known) {
+int64_t Relaxed(const TCompetition& c, TSpread& spread, const TGrouping& coarse, int64_t known,
+                const TSpans& riders, const TSpans& horses) {
     const int64_t scale = TRelaxation::Scale(c.Deep);
     known *= scale;
     TRelaxation byCount(c.NbPass, c.Deep, coarse.Groups, coarse.Kinds);
+    byCount.StartAt(SpanPrices(coarse, c.NbPass, c.Deep, riders, horses));
     int64_t best = byCount.Run(known, ByCountWork);
     if (best <= known - scale) {
         const TGrouping fine = Group(c, spread, false);
@@ -258,7 +291,9 @@ int64_t LowerBound(const TCompetition& c) {
     const TGrouping coarse = Group(c, spread, true);
     if (coarse.Groups.empty()) return 0;
     const int64_t known = Known(c);
-    int64_t best = SpanBound(c, spread, false) + SpanBound(c, spread, true);
-    if (best < known) best = std::max(best, Relaxed(c, spread, coarse, known));
+    const TSpans riders = SpanBound(c, spread, false);
+    const TSpans horses = SpanBound(c, spread, true);
+    int64_t best = riders.Weight + horses.Weight;
+    if (best < known) best = std::max(best, Relaxed(c, spread, coarse, known, riders, horses));
     return 2 * best;
 }

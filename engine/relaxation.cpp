@@ -59,6 +59,16 @@ int64_t TRelaxation::StepWork() const {
     return work;
 }
 
+void TRelaxation::StartAt(const std::vector<double>& places) {
+    std::copy_n(places.begin(), std::min(places.size(), Groups.size() * N), Prices.begin());
+    for (std::size_t i = 0; i < Prices.size(); ++i) {
+        Prices[i] = std::clamp(Prices[i], -MaxPrice, MaxPrice);
+        Price[i] = std::llround(Prices[i]);
+    }
+    BestPrices = Prices;
+    BestValue = std::max(BestValue, Evaluate());
+}
+
 void TRelaxation::StartFrom(const TRelaxation& coarse, const std::vector<int32_t>& groupOf,
                             const std::vector<int32_t>& kindOf) {
     for (std::size_t g = 0; g < Groups.size(); ++g)
@@ -110,6 +120,7 @@ int64_t TRelaxation::Run(int64_t known, int64_t work) {
             Direction[i] = Slope[i] + deflect * Direction[i];
             norm += Direction[i] * Direction[i];
         }
+        if (norm == 0) break;
         Step(theta * (static_cast<double>(known) - static_cast<double>(value)) / norm);
     }
     return BestValue;

@@ -37,6 +37,9 @@ class TRelaxation {
     // that the sums are exact and the weights stay below 2^48 at every depth.
     [[nodiscard]] static int64_t Scale(int32_t deep);
 
+    // Starts from the given prices of the places, group by group (row g); kinds at price 0.
+    void StartAt(const std::vector<double>& places);
+
     // Starts from the best prices of a coarser relaxation of the same order: group g here is part
     // of group groupOf[g] there, kind k part of kind kindOf[k]. The sum starts where it ended.
     void StartFrom(const TRelaxation& coarse, const std::vector<int32_t>& groupOf,
