@@ -1,7 +1,12 @@
 #include "engine/lower_bound.h"
 
+#include "engine/optimizer.h"
+#include "engine/relaxation.h"
+
 #include <algorithm>
+#include <functional>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -100,6 +105,179 @@ class TSpread {
     std::vector<int64_t> Memo; // by (points, span); -1 while unknown
 };
 
+// The weight of the pairs of the order as it stands (half its total): no bound passes it.
+int64_t PairWeight(const TCompetition& c) {
+    int64_t sum = 0;
+    for (int32_t i = 0; i < c.NbPass; ++i)
+        for (int32_t j = i + 1; j < c.NbPass && j - i <= c.Deep; ++j) {
+            const int64_t same = (c.Passes[i].Jk == c.Passes[j].Jk ? 1 : 0) +
+                                 (c.Passes[i].Cv == c.Passes[j].Cv ? 1 : 0);
+            sum += same * c.Weight(j - i);
+        }
+    return sum;
+}
+
+// The groups of a relaxation and, for each rider (then each horse), the group it belongs to, -1
+// for one with a single passage. By count, participants with as many passages are one group.
+struct TGrouping {
+    std::vector<TRelaxGroup> Groups;
+    int32_t RiderGroups = 0; // the riders' groups come first
+    std::vector<int32_t> Of; // riders first, then horses
+    std::vector<TRelaxKind> Kinds;
+    std::vector<int32_t> KindOf; // by passage
+};
+
+TGrouping Group(const TCompetition& c, TSpread& spread, bool byCount) {
+    TGrouping g;
+    const int64_t scale = TRelaxation::Scale(c.Deep);
+    for (const bool horses : {false, true}) {
+        const TParticipantTable& table = horses ? c.Cvs : c.Jks;
+        const int32_t count = horses ? c.NbCv : c.NbJk;
+        std::vector<int32_t> byItsCount(static_cast<std::size_t>(c.NbPass) + 1, -1);
+        for (int32_t p = 0; p < count; ++p) {
+            const int32_t k = std::min(table[p].Count, c.NbPass);
+            int32_t group = -1;
+            if (k >= 2 && byCount && byItsCount[k] >= 0) {
+                group = byItsCount[k];
+                ++g.Groups[group].Members;
+            } else if (k >= 2) {
+                group = static_cast<int32_t>(g.Groups.size());
+                g.Groups.push_back({k, 1, spread.Least(k, c.NbPass - 1) * scale});
+                byItsCount[k] = group;
+            }
+            g.Of.push_back(group);
+        }
+        if (!horses) g.RiderGroups = static_cast<int32_t>(g.Groups.size());
+    }
+    for (int32_t i = 0; i < c.NbPass; ++i) {
+        const int32_t rider = g.Of[c.Passes[i].Jk];
+        const int32_t horse = g.Of[c.NbJk + c.Passes[i].Cv];
+        const auto same = std::find_if(g.Kinds.begin(), g.Kinds.end(), [&](const TRelaxKind& k) {
+            return k.Rider == rider && k.Horse == horse;
+        });
+        g.KindOf.push_back(static_cast<int32_t>(same - g.Kinds.begin()));
+        if (same == g.Kinds.end())
+            g.Kinds.push_back({rider, horse, 1});
+        else
+            ++same->Supply;
+    }
+    return g;
+}
+
+// The counting argument across the participants of a part (riders, or horses) with repeats: the
+// first and last passages of M of them are 2M different places, so their spans, from first to
+// last, add up to at most M (N - M); and each of them weighs at least the share it would have alone
+// within its span. The least sum under that budget is found by handing out units of span one by
+// one where they take the most weight off: taking the largest gains regardless of their order
+// can only lower the result, so it stays a bound even where the shares are not convex.
+struct TSpans {
+    int64_t Weight = 0; // the bound of the part's pair weight
+    int64_t Gain = 0;   // what the first unit of span left out would still take off; 0 if none
+    int64_t Many = 0;   // M
+};
+
+TSpans SpanBound(const TCompetition& c, TSpread& spread, bool horses) {
+    const TParticipantTable& table = horses ? c.Cvs : c.Jks;
+    const int32_t count = horses ? c.NbCv : c.NbJk;
+    const int32_t n = c.NbPass;
+    std::vector<int32_t> members(static_cast<std::size_t>(n) + 1, 0);
+    TSpans spans;
+    int64_t budget = 0;
+    for (int32_t p = 0; p < count; ++p)
+        if (table[p].Count >= 2) {
+            ++members[std::min(table[p].Count, n)];
+            ++spans.Many;
+            budget -= std::min(table[p].Count, n) - 1;
+        }
+    budget += spans.Many * (n - spans.Many);
+    std::vector<std::pair<int64_t, int64_t>> gains; // gain of one more unit of span, how many times
+    for (int32_t k = 2; k <= n; ++k) {
+        if (members[k] == 0) continue;
+        int64_t before = spread.Least(k, k - 1);
+        spans.Weight += members[k] * before;
+        for (int32_t span = k; span < n; ++span) {
+            const int64_t after = spread.Least(k, span);
+            if (before > after) gains.emplace_back(before - after, members[k]);
+            before = after;
+        }
+    }
+    std::sort(gains.begin(), gains.end(), std::greater<>());
+    for (const auto& [gain, times] : gains) {
+        const int64_t taken = std::min(times, budget);
+        spans.Weight -= taken * gain;
+        budget -= taken;
+        if (taken < times) {
+            spans.Gain = gain;
+            break;
+        }
+    }
+    return spans;
+}
+
+// The prices of the places that make the relaxation say what the spans say: a line costs the
+// gain of a unit of span for each line it lies beyond the M first or before the M last, the
+// places the firsts and lasts would take; so a participant pays for the span it takes from the
+// others. Riders' groups come first in the grouping.
+std::vector<double> SpanPrices(const TGrouping& grouping, int32_t nbPass, int32_t deep,
+                               const TSpans& riders, const TSpans& horses) {
+    const auto n = static_cast<std::size_t>(nbPass);
+    const double unit = static_cast<double>(TRelaxation::Scale(deep));
+    std::vector<double> prices(grouping.Groups.size() * n, 0.0);
+    for (std::size_t g = 0; g < grouping.Groups.size(); ++g) {
+        const TSpans& part = static_cast<int32_t>(g) < grouping.RiderGroups ? riders : horses;
+        for (int32_t y = 0; y < nbPass; ++y) {
+            const int64_t beyond =
+                std::max<int64_t>({0, part.Many - 1 - y, y - (nbPass - part.Many)});
+            prices[g * n + static_cast<std::size_t>(y)] =
+                static_cast<double>(part.Gain) * unit * static_cast<double>(beyond);
+        }
+    }
+    return prices;
+}
+
+// Work budgets of the two relaxations (TRelaxation::StepWork): together a few hundredths of a
+// second. The finer one starts from the coarser's prices and needs some steps to gain on it.
+constexpr int64_t ByCountWork = 3'000'000;
+constexpr int64_t ByParticipantWork = 9'000'000;
+constexpr int64_t ByParticipantSteps = 100;
+
+// What the order of c, or the greedy's order from it, weighs: the least of the two. The steps of
+// the relaxation aim at it, and a bound that reaches it is the most there is.
+int64_t Known(const TCompetition& c) {
+    auto greedy = std::make_unique<TCompetition>(c);
+    TQuietHost host(*greedy);
+    Optimize(*greedy, host, false);
+    return std::min(PairWeight(c), PairWeight(*greedy));
+}
+
+// The relaxation's bound of the pair weight, in whole units: first for groups of participants
+// with the same count, which is cheap, then participant by participant where the order is small
+// enough, from the prices the groups ended with.
+int64_t Relaxed(const TCompetition& c, TSpread& spread, const TGrouping& coarse, int64_t known,
+                const TSpans& riders, const TSpans& horses) {
+    const int64_t scale = TRelaxation::Scale(c.Deep);
+    known *= scale;
+    TRelaxation byCount(c.NbPass, c.Deep, coarse.Groups, coarse.Kinds);
+    byCount.StartAt(SpanPrices(coarse, c.NbPass, c.Deep, riders, horses));
+    int64_t best = byCount.Run(known, ByCountWork);
+    if (best <= known - scale) {
+        const TGrouping fine = Group(c, spread, false);
+        TRelaxation byParticipant(c.NbPass, c.Deep, fine.Groups, fine.Kinds);
+        if (byParticipant.StepWork() * ByParticipantSteps <= ByParticipantWork) {
+            std::vector<int32_t> groupOf(fine.Groups.size());
+            for (std::size_t p = 0; p < fine.Of.size(); ++p)
+                if (fine.Of[p] >= 0) groupOf[fine.Of[p]] = coarse.Of[p];
+            std::vector<int32_t> kindOf(fine.Kinds.size());
+            for (int32_t i = 0; i < c.NbPass; ++i)
+                kindOf[fine.KindOf[i]] = coarse.KindOf[i];
+            byParticipant.StartFrom(byCount, groupOf, kindOf);
+            best = std::max(best, byParticipant.Run(known, ByParticipantWork));
+        }
+    }
+    // The weight of every order is a whole number of units.
+    return (best + scale - 1) / scale;
+}
+
 } // namespace
 
 int64_t ParticipantLowerBound(int32_t count, int32_t nbPass, int32_t deep) {
@@ -110,10 +288,12 @@ int64_t ParticipantLowerBound(int32_t count, int32_t nbPass, int32_t deep) {
 int64_t LowerBound(const TCompetition& c) {
     if (c.NbPass < 2) return 0;
     TSpread spread(c.NbPass, c.Deep);
-    int64_t total = 0;
-    for (int32_t r = 0; r < c.NbJk; ++r)
-        total += 2 * spread.Least(c.Jks[r].Count, c.NbPass - 1);
-    for (int32_t h = 0; h < c.NbCv; ++h)
-        total += 2 * spread.Least(c.Cvs[h].Count, c.NbPass - 1);
-    return total;
+    const TGrouping coarse = Group(c, spread, true);
+    if (coarse.Groups.empty()) return 0;
+    const int64_t known = Known(c);
+    const TSpans riders = SpanBound(c, spread, false);
+    const TSpans horses = SpanBound(c, spread, true);
+    int64_t best = riders.Weight + horses.Weight;
+    if (best < known) best = std::max(best, Relaxed(c, spread, coarse, known, riders, horses));
+    return 2 * best;
 }

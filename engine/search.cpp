@@ -435,8 +435,9 @@ TSearchResult SearchOrder(TCompetition& c, const TSearchOptions& options,
     r.GreedyTotal = c.Cost = c.CalcAllCosts();
     r.BestTotal = r.GreedyTotal;
 
-    TSearchBudget budget(options.Seconds, options.MaxMoves, progress, cancel);
+    // Before the clock starts: the bound's few hundredths of a second are not the search's.
     r.LowerBound = LowerBound(c);
+    TSearchBudget budget(options.Seconds, options.MaxMoves, progress, cancel);
     if (c.NbPass >= 2 && r.GreedyTotal > r.LowerBound && !budget.Spent(true, 0, r.BestTotal)) {
         if (c.NbPass <= ExactUpTo) {
             TEnumeration search(c, r.GreedyTotal, r.LowerBound, budget);

@@ -5,7 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <numeric>
+#include <functional>
+#include <limits>
 #include <random>
 
 namespace {
@@ -25,18 +26,39 @@ int64_t LeastShareByEnumeration(int32_t count, int32_t n, int32_t deep) {
     return least;
 }
 
-// The least total over every order of the passages of c.
+// The least total over every order of the passages of c, by branch and bound: orders are built
+// line by line, and a partial order is dropped once its pairs weigh as much as the best complete
+// one (they only grow); of identical passages left, only the first is tried at a line.
 int64_t LeastTotalByEnumeration(const TCompetition& c) {
-    auto work = std::make_unique<TCompetition>(c);
-    std::vector<int32_t> perm(static_cast<std::size_t>(c.NbPass));
-    std::iota(perm.begin(), perm.end(), 0);
-    int64_t least = -1;
-    do {
-        for (int32_t i = 0; i < c.NbPass; ++i)
-            work->Passes[i] = c.Passes[perm[i]];
-        const int64_t total = work->CalcAllCosts();
-        if (least < 0 || total < least) least = total;
-    } while (std::next_permutation(perm.begin(), perm.end()));
+    const int32_t n = c.NbPass;
+    std::vector<int32_t> order(static_cast<std::size_t>(n));
+    std::vector<bool> used(static_cast<std::size_t>(n), false);
+    int64_t least = n == 0 ? 0 : std::numeric_limits<int64_t>::max();
+    std::function<void(int32_t, int64_t)> place = [&](int32_t pos, int64_t partial) {
+        if (partial >= least) return;
+        if (pos == n) {
+            least = partial;
+            return;
+        }
+        for (int32_t i = 0; i < n; ++i) {
+            bool twin = used[i];
+            for (int32_t j = 0; j < i && !twin; ++j)
+                twin = !used[j] && c.Passes[j].Jk == c.Passes[i].Jk &&
+                       c.Passes[j].Cv == c.Passes[i].Cv;
+            if (twin) continue;
+            int64_t added = 0;
+            for (int32_t d = 1; d <= std::min(c.Deep, pos); ++d) {
+                const TPassage& before = c.Passes[order[pos - d]];
+                added += c.Weight(d) * ((before.Jk == c.Passes[i].Jk ? 1 : 0) +
+                                        (before.Cv == c.Passes[i].Cv ? 1 : 0));
+            }
+            used[i] = true;
+            order[pos] = i;
+            place(pos + 1, partial + 2 * added);
+            used[i] = false;
+        }
+    };
+    place(0, 0);
     return least;
 }
 
@@ -109,10 +131,73 @@ TEST(LowerBound, NeverExceedsTheTotalOfAnyOrder) {
     }
 }
 
-TEST(LowerBound, ZeroWhenEveryParticipantFitsItsSpacing) {
-    // Riders with 3 passages among 9 at depth 3 need gaps of 4: exactly what 9 places allow.
-    auto c = MakeOrder({{1, 1}, {1, 2}, {1, 3}, {2, 4}, {2, 5}, {2, 6}, {3, 7}, {3, 8}, {3, 9}}, 3);
-    EXPECT_EQ(LowerBound(*c), 0);
-    c->SetDeep(4);
-    EXPECT_EQ(LowerBound(*c), 3 * 2 * 2) << "each rider keeps two pairs at distance 4, weight 1";
+// Riders with 3 passages among 9 at depth 3 each fit alone (gaps of 4 need exactly 9 places), so
+// their shares are 0; but only one of them can take places 1, 5 and 9, so every order repeats.
+TEST(LowerBound, ParticipantsThatFitAloneStillCrowdEachOther) {
+    auto c = MakeOrder({{1, 1}, {1, 2}, {1, 3}, {2, 4}, {2, 5}, {2, 6}, {3, 7}, {3, 8}, {3, 9}}, 2);
+    EXPECT_EQ(LowerBound(*c), 0) << "ABCABCABC has no repeat within 2";
+    for (const int32_t deep : {3, 4}) {
+        c->SetDeep(deep);
+        EXPECT_EQ(ParticipantLowerBound(3, 9, deep), deep == 3 ? 0 : 2 * 2);
+        EXPECT_EQ(LowerBound(*c), LeastTotalByEnumeration(*c)) << "depth " << deep;
+    }
+    EXPECT_EQ(LowerBound(*c), 3 * 2 * 2 * 3) << "ABCABCABC: each rider two pairs at distance 3";
+}
+
+// Ten riders ride twice among 30 passages at depth 20: each needs 21 lines between its rides, so
+// all first rides would fall in lines 1 to 9. The firsts and lasts of the ten take 20 different
+// lines, so their spans add up to at most 10 x 20: at best every rider keeps 20 lines, weight 1.
+TEST(LowerBound, TenRidersRidingTwiceCannotAllKeepTheirDistance) {
+    std::vector<std::pair<int, int>> passes;
+    for (int r = 1; r <= 10; ++r) {
+        passes.emplace_back(r, 2 * r);
+        passes.emplace_back(r, 2 * r + 1);
+    }
+    for (int r = 11; r <= 20; ++r)
+        passes.emplace_back(r, 100 + r);
+    auto c = MakeOrder(passes, 20);
+    EXPECT_EQ(ParticipantLowerBound(2, 30, 20), 0);
+    EXPECT_EQ(LowerBound(*c), 10 * 2);
+    c->SetDeep(19);
+    EXPECT_EQ(LowerBound(*c), 0) << "gaps of 20 are free at depth 19";
+}
+
+namespace {
+
+// Small classes where participants compete for the same places: a few riders and horses with
+// two or three passages each at a large depth.
+std::unique_ptr<TCompetition> CrowdedClass(std::mt19937& rng, int32_t n) {
+    std::vector<std::pair<int, int>> passes;
+    const int riders = 2 + Draw(rng, n / 2);
+    const int horses = 2 + Draw(rng, n / 2);
+    for (int32_t i = 0; i < n; ++i)
+        passes.emplace_back(1 + Draw(rng, riders), 1 + Draw(rng, horses));
+    return MakeOrder(passes, 1 + Draw(rng, n));
+}
+
+} // namespace
+
+// Against the least total over every order: never above it, and often equal to it where the
+// shares of the participants alone are far below.
+TEST(LowerBound, NeverExceedsTheLeastTotalOfCrowdedClasses) {
+    std::mt19937 rng(2026);
+    int tight = 0;
+    int aboveShares = 0;
+    constexpr int Rounds = 60;
+    for (int round = 0; round < Rounds; ++round) {
+        const auto c = CrowdedClass(rng, 7 + round % 3);
+        const int64_t least = LeastTotalByEnumeration(*c);
+        const int64_t bound = LowerBound(*c);
+        int64_t shares = 0;
+        for (int32_t r = 0; r < c->NbJk; ++r)
+            shares += ParticipantLowerBound(c->Jks[r].Count, c->NbPass, c->Deep);
+        for (int32_t h = 0; h < c->NbCv; ++h)
+            shares += ParticipantLowerBound(c->Cvs[h].Count, c->NbPass, c->Deep);
+        ASSERT_LE(bound, least) << "round " << round;
+        ASSERT_GE(bound, shares) << "round " << round;
+        tight += bound == least ? 1 : 0;
+        aboveShares += bound > shares ? 1 : 0;
+    }
+    EXPECT_GE(tight, Rounds / 3);
+    EXPECT_GE(aboveShares, Rounds / 2);
 }

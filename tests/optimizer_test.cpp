@@ -146,6 +146,48 @@ TEST(Optimize, MatchesTheStraightVersionOnRandomOrders) {
     }
 }
 
+// Classes of few riders and horses, where exchanged passages often share a rider, a horse or
+// both, and singletons that pay nothing anywhere; exchanges nearer than the depth, across it,
+// and orders shorter than the depth. Every run must be the plain optimiser's, step by step.
+TEST(Optimize, MatchesTheStraightVersionOnCrowdedClasses) {
+    struct Case {
+        int32_t n, riders, horses, singles, deep;
+    };
+    const Case cases[] = {
+        {40, 2, 3, 0, 1},
+        {40, 2, 3, 0, 3},
+        {40, 3, 2, 4, 19},
+        {40, 4, 4, 8, 48},
+        {12, 2, 2, 0, 48},
+        {90, 5, 9, 10, 6},
+        {90, 9, 5, 30, 30},
+        {160, 12, 20, 40, 48},
+        // One horse on every passage: the largest cells, at the depths where they widen.
+        {60, 2, 1, 0, 13},
+        {60, 2, 1, 0, 14},
+        {60, 2, 1, 0, 29},
+        {60, 2, 1, 0, 30},
+    };
+    std::mt19937 rng(77);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.n << " passages, depth " << k.deep);
+        std::vector<std::pair<int, int>> passes;
+        for (int32_t i = 0; i < k.n; ++i)
+            passes.emplace_back(i < k.singles ? 100 + i : 1 + Draw(rng, k.riders),
+                                i < k.singles / 2 ? 1 : 1 + Draw(rng, k.horses));
+        auto c = MakeOrder(passes, k.deep);
+        auto copy = std::make_unique<TCompetition>(*c);
+        TRecordingHost fast(*c);
+        TRecordingHost plain(*copy);
+        Optimize(*c, fast, true);
+        StraightOptimize(*copy, plain, true);
+        EXPECT_GT(plain.Exchanges.size(), 0u);
+        EXPECT_EQ(fast.Exchanges, plain.Exchanges);
+        EXPECT_EQ(fast.Log, plain.Log);
+        EXPECT_EQ(StoredCosts(*c), StoredCosts(*copy));
+    }
+}
+
 TEST(Optimize, PinnedFirstLineStaysFirst) {
     auto c = WorkedOrder();
     c->Passes[0].Pinned = true;

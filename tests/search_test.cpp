@@ -1,5 +1,6 @@
 #include "engine/optimizer.h"
 #include "engine/search.h"
+#include "engine/texts.h"
 #include "tests/support/engine_fixtures.h"
 #include "tests/support/search_sets.h"
 #include "tests/support/tables.h"
@@ -140,6 +141,26 @@ TEST(Search, StopsAtAPositiveBoundAndSaysItIsOptimal) {
     ExpectConsistent(*start, *c, r);
 }
 
+// Ten riders who ride twice among 30 passages at depth 20: alone each would fit, together they
+// cannot, and the search says so; the greedy's order already reaches the bound.
+TEST(Search, SaysConflictsAreUnavoidableWhenRidersCrowdEachOther) {
+    std::vector<std::pair<int, int>> passes;
+    for (int r = 1; r <= 10; ++r) {
+        passes.emplace_back(r, 2 * r);
+        passes.emplace_back(r, 2 * r + 1);
+    }
+    for (int r = 11; r <= 20; ++r)
+        passes.emplace_back(r, 100 + r);
+    const auto start = MakeOrder(passes, 20);
+    auto c = std::make_unique<TCompetition>(*start);
+    const auto r = SearchOrder(*c, MoveBudget(1'000'000));
+    EXPECT_EQ(r.LowerBound, 20);
+    EXPECT_EQ(r.BestTotal, 20);
+    EXPECT_TRUE(r.ProvenOptimal);
+    EXPECT_EQ(SearchSummaryText(r, TNumberSeparators{}), "Optimum atteint\n\rConflits inévitables");
+    ExpectConsistent(*start, *c, r);
+}
+
 TEST(Search, SameSeedAndStepsGiveTheSameOrder) {
     const auto start = RandomSet(48, 48, 11);
     auto a = std::make_unique<TCompetition>(*start);
@@ -215,13 +236,15 @@ TEST(Search, TinyOrdersAreHandled) {
     }
 }
 
-// The worked order at depth 4: its bound (20) is out of reach, and the least total, 48, is found
-// by enumerating its orders and said to be optimal at once.
+// The worked order at depth 4: its bound, above the participants' shares (20), is out of reach,
+// and the least total, 48, is found by enumerating its orders and said to be optimal at once.
 TEST(Search, SmallOrdersAreSolvedExactlyAboveTheBound) {
     const auto start = WorkedOrder(4);
     auto c = std::make_unique<TCompetition>(*start);
     const auto r = SearchOrder(*c, MoveBudget(1'000'000'000));
-    EXPECT_EQ(r.LowerBound, 20);
+    EXPECT_EQ(r.LowerBound, LowerBound(*start));
+    EXPECT_GT(r.LowerBound, 20);
+    EXPECT_LT(r.LowerBound, 48);
     EXPECT_EQ(r.BestTotal, 48);
     EXPECT_TRUE(r.ProvenOptimal);
     EXPECT_LT(r.Moves, 10'000u) << "a few thousand partial orders at most";
