@@ -63,11 +63,20 @@ QVariant TSettingsFile::Value(const QString& key) const {
 }
 
 bool TSettingsFile::SetValue(const QString& key, const QVariant& value) {
+    if (Values) Values->setValue(key, value);
+    return Write();
+}
+
+bool TSettingsFile::Remove(const QString& key) {
+    if (Values) Values->remove(key);
+    return Write();
+}
+
+bool TSettingsFile::Write() {
     if (!Values) {
         Failure = Utf8Text(Path) + QStringLiteral(" : pas de dossier temporaire pour l'écrire");
         return false;
     }
-    Values->setValue(key, value);
     Values->sync();
     if (TargetOf(Path) == TTarget::Other) {
         // A device or a FIFO is never written over nor replaced, whatever a link leads to it.

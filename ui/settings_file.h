@@ -24,9 +24,14 @@ class TSettingsFile {
     // Keeps the value and writes the whole file again. False, with the file left as it was,
     // when it cannot be written safely: Error() then says why.
     bool SetValue(const QString& key, const QVariant& value);
+    // The same for a key taken away.
+    bool Remove(const QString& key);
     [[nodiscard]] const QString& Error() const { return Failure; }
 
   private:
+    // Writes the values whole to the file; false with Error() set when it cannot.
+    bool Write();
+
     std::string Path; // the name's bytes
     // The values live in a private copy that QSettings reads and writes; only its bytes reach
     // the real file.

@@ -514,7 +514,16 @@ void TStartListPage::ReadSettings() {
 }
 
 void TStartListPage::WriteSetting(const char* key, const QVariant& value) {
-    if (!Store || Store->SetValue(QString::fromLatin1(Group) + key, value) || StoreFailed) return;
+    if (Store) StoreWritten(Store->SetValue(QString::fromLatin1(Group) + key, value));
+}
+
+void TStartListPage::RemoveSetting(const char* key) {
+    if (Store) StoreWritten(Store->Remove(QString::fromLatin1(Group) + key));
+}
+
+void TStartListPage::StoreWritten(bool ok) {
+    // Said once: the page goes on with the settings typed.
+    if (ok || StoreFailed) return;
     StoreFailed = true;
     Seams.ShowError(window(), window()->windowTitle(),
                     QStringLiteral("Réglages non enregistrés\n") + Store->Error());
@@ -708,8 +717,7 @@ void TStartListPage::seGapChange() {
         } else {
             minutes = spin->value();
             WriteSetting(minutesKey, QString::number(minutes));
-            // An empty number of starts reads back as none: the minutes count.
-            WriteSetting(startsKey, QString());
+            RemoveSetting(startsKey);
         }
     };
     take(seRiderGap, Settings.RiderGapUnit, Settings.RiderGapMinutes, Settings.RiderGapStarts,

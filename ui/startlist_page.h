@@ -65,6 +65,9 @@ class TStartListPage : public QWidget {
     void SetTabOrder();
     void ReadSettings();
     void WriteSetting(const char* key, const QVariant& value);
+    void RemoveSetting(const char* key);
+    // Says once, in an error box, that the settings cannot be saved.
+    void StoreWritten(bool ok);
     void WriteBreaks();
     void ShowSettings();
     void FillBreakList();
