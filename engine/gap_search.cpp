@@ -2,6 +2,7 @@
 
 #include "engine/cost_table.h"
 #include "engine/gap_solver.h"
+#include "engine/position_set.h"
 #include "engine/search_random.h"
 
 #include <algorithm>
@@ -39,8 +40,8 @@ void Apply(TCompetition& c, const std::array<TPassage, MaxPass>& given,
 class TGapAnnealing : public TSearchWorker {
   public:
     TGapAnnealing(const TCompetition& c, const TGapRules& rules, uint64_t seed)
-        : Table(c, rules), N(c.NbPass), Rng(seed), Pinned(static_cast<std::size_t>(N)),
-          Slot(static_cast<std::size_t>(N), -1), Best(Table.Order()), BestPacked(Table.Packed()) {
+        : Table(c, rules), N(c.NbPass), Rng(seed), Pinned(static_cast<std::size_t>(N)), InGap(N),
+          Best(Table.Order()), BestPacked(Table.Packed()) {
         for (int32_t i = 0; i < N; ++i)
             Pinned[i] = c.Passes[i].Pinned;
         for (int32_t kind = 0; kind < 2; ++kind)
@@ -106,36 +107,22 @@ class TGapAnnealing : public TSearchWorker {
         return static_cast<double>(delta) < Margin[Rng.Next() & (Margin.size() - 1)];
     }
 
-    void Add(int32_t pos) {
-        if (Pinned[pos] || Slot[pos] >= 0) return;
-        Slot[pos] = static_cast<int32_t>(Members.size());
-        Members.push_back(pos);
-    }
-    void Remove(int32_t pos) {
-        const int32_t last = Members.back();
-        Members[Slot[pos]] = last;
-        Slot[last] = Slot[pos];
-        Members.pop_back();
-        Slot[pos] = -1;
-    }
     void Rescan() {
-        for (const int32_t pos : Members)
-            Slot[pos] = -1;
-        Members.clear();
+        InGap.Clear();
         for (int32_t i = 0; i < N; ++i)
-            if (!Pinned[i] && Table.InShortGap(i)) Add(i);
-        Settled = Members.empty();
+            if (!Pinned[i] && Table.InShortGap(i)) InGap.Add(i);
+        Settled = InGap.Empty();
     }
 
     void Try() {
-        if (Members.empty()) {
+        if (InGap.Empty()) {
             Rescan();
             if (Settled) return;
         }
-        const auto [slot, b] = Rng.Draw2(static_cast<int32_t>(Members.size()), N);
-        const int32_t a = Members[slot];
+        const auto [slot, b] = Rng.Draw2(InGap.Size(), N);
+        const int32_t a = InGap[slot];
         if (!Table.InShortGap(a)) {
-            Remove(a);
+            InGap.Remove(a);
             return;
         }
         if (Rng.Unit() < BestRate) {
@@ -164,8 +151,8 @@ class TGapAnnealing : public TSearchWorker {
 
     void Exchange(int32_t a, int32_t b) {
         Table.Swap(a, b);
-        Add(b);
-        Add(a);
+        if (!Pinned[b]) InGap.Add(b);
+        if (!Pinned[a]) InGap.Add(a);
         if (Table.Packed() >= BestPacked) return;
         BestPacked = Table.Packed();
         Best = Table.Order();
@@ -178,8 +165,7 @@ class TGapAnnealing : public TSearchWorker {
     TRandom Rng;
     TSearchControl* Control = nullptr;
     std::vector<bool> Pinned;
-    std::vector<int32_t> Members; // positions that may be in a short gap
-    std::vector<int32_t> Slot;    // index in Members, -1 when not there
+    TPositionSet InGap; // positions that may be in a short gap, pinned ones never
     std::vector<int32_t> Best;
     int64_t BestPacked;
     int64_t Weight = 1;

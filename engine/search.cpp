@@ -1,5 +1,7 @@
 #include "engine/search.h"
 
+#include "engine/position_set.h"
+
 #include "engine/cost_table.h"
 #include "engine/optimizer.h"
 #include "engine/search_random.h"
@@ -33,29 +35,7 @@ class TSilentHost : public TQuietHost {
 // at least one of its places in the set, unless both are pinned: a moved passage is added, and a
 // place is only dropped when it is drawn and found free of repeats. Pinned places never enter
 // it. This keeps the upkeep per move constant.
-class TConflicts {
-  public:
-    explicit TConflicts(int32_t n) : Slot(static_cast<std::size_t>(n), -1) {}
-
-    void Add(int32_t pos) {
-        if (Slot[pos] >= 0) return;
-        Slot[pos] = static_cast<int32_t>(Members.size());
-        Members.push_back(pos);
-    }
-    void Remove(int32_t pos) {
-        const int32_t last = Members.back();
-        Members[Slot[pos]] = last;
-        Slot[last] = Slot[pos];
-        Members.pop_back();
-        Slot[pos] = -1;
-    }
-    [[nodiscard]] int32_t Size() const { return static_cast<int32_t>(Members.size()); }
-    [[nodiscard]] int32_t operator[](int32_t k) const { return Members[k]; }
-
-  private:
-    std::vector<int32_t> Members;
-    std::vector<int32_t> Slot; // index in Members, -1 when not in the set
-};
+using TConflicts = TPositionSet;
 
 // Simulated annealing over exchanges of passages, started from the greedy's order.
 // - A candidate exchanges a passage drawn among those in conflict with another one. The partner

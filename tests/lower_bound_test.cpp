@@ -148,14 +148,7 @@ TEST(LowerBound, ParticipantsThatFitAloneStillCrowdEachOther) {
 // all first rides would fall in lines 1 to 9. The firsts and lasts of the ten take 20 different
 // lines, so their spans add up to at most 10 x 20: at best every rider keeps 20 lines, weight 1.
 TEST(LowerBound, TenRidersRidingTwiceCannotAllKeepTheirDistance) {
-    std::vector<std::pair<int, int>> passes;
-    for (int r = 1; r <= 10; ++r) {
-        passes.emplace_back(r, 2 * r);
-        passes.emplace_back(r, 2 * r + 1);
-    }
-    for (int r = 11; r <= 20; ++r)
-        passes.emplace_back(r, 100 + r);
-    auto c = MakeOrder(passes, 20);
+    auto c = MakeOrder(TenRidersRidingTwice(), 20);
     EXPECT_EQ(ParticipantLowerBound(2, 30, 20), 0);
     EXPECT_EQ(LowerBound(*c), 10 * 2);
     c->SetDeep(19);

@@ -144,14 +144,7 @@ TEST(Search, StopsAtAPositiveBoundAndSaysItIsOptimal) {
 // Ten riders who ride twice among 30 passages at depth 20: alone each would fit, together they
 // cannot, and the search says so; the greedy's order already reaches the bound.
 TEST(Search, SaysConflictsAreUnavoidableWhenRidersCrowdEachOther) {
-    std::vector<std::pair<int, int>> passes;
-    for (int r = 1; r <= 10; ++r) {
-        passes.emplace_back(r, 2 * r);
-        passes.emplace_back(r, 2 * r + 1);
-    }
-    for (int r = 11; r <= 20; ++r)
-        passes.emplace_back(r, 100 + r);
-    const auto start = MakeOrder(passes, 20);
+    const auto start = MakeOrder(TenRidersRidingTwice(), 20);
     auto c = std::make_unique<TCompetition>(*start);
     const auto r = SearchOrder(*c, MoveBudget(1'000'000));
     EXPECT_EQ(r.LowerBound, 20);

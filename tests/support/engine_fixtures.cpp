@@ -48,6 +48,17 @@ std::unique_ptr<TCompetition> WorkedOrder(int32_t deep) {
     return MakeOrder({{1, 1}, {1, 2}, {2, 1}, {3, 3}, {1, 3}, {2, 2}}, deep);
 }
 
+std::vector<std::pair<int, int>> TenRidersRidingTwice() {
+    std::vector<std::pair<int, int>> passes;
+    for (int r = 1; r <= 10; ++r) {
+        passes.emplace_back(r, 2 * r);
+        passes.emplace_back(r, 2 * r + 1);
+    }
+    for (int r = 11; r <= 20; ++r)
+        passes.emplace_back(r, 100 + r);
+    return passes;
+}
+
 std::vector<std::pair<int, int>> Bibs(const TCompetition& c) {
     std::vector<std::pair<int, int>> out;
     for (int32_t k = 0; k < c.NbPass; ++k)

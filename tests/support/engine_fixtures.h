@@ -17,6 +17,10 @@ std::unique_ptr<TCompetition> MakeOrder(const std::vector<std::pair<int, int>>& 
 // A/X, A/Y, B/X, C/Z, A/Z, B/Y.
 std::unique_ptr<TCompetition> WorkedOrder(int32_t deep = 4);
 
+// Ten riders (bibs 1 to 10) ride twice, each on two horses of their own, then ten more ride
+// once: 30 passages, a rider's rides side by side.
+std::vector<std::pair<int, int>> TenRidersRidingTwice();
+
 // The order as (rider bib, horse bib) pairs.
 std::vector<std::pair<int, int>> Bibs(const TCompetition& c);
 std::vector<int64_t> StoredCosts(const TCompetition& c);
