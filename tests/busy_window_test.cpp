@@ -1,8 +1,11 @@
 // While an operation is under way the window's event loop still runs: each display of the
 // order lets input through, the step-by-step run pauses, and the search, the optimisation of
 // the gaps and a long read go on beside the window. Whatever the user works then leaves the
-// competition, the history and the window's questions as they were. The controls are found by
-// their kind, not their name, so that a new one is covered here without a change.
+// competition (tables, order, pins, depth), the history and the window's questions as they
+// were; what only shows (the lists, the Segment calculator) and the settings of what comes
+// next (the separator, the search's length, the start list's settings and documents) stay
+// live. The controls are found by their kind, not their name, so that a new one is covered
+// here without a change.
 #include "tests/endless_fifo.h"
 #include "tests/ui_fixture.h"
 #include "ui/background_job.h"
@@ -11,16 +14,19 @@
 #include "ui/pass_list_box.h"
 
 #include <QAbstractButton>
+#include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTimer>
 #include <QUndoStack>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -102,6 +108,17 @@ class BusyWindowTest : public FormTest {
             if (edit->isEnabled() && !qobject_cast<QAbstractSpinBox*>(edit->parent()) &&
                 !qobject_cast<QComboBox*>(edit->parent()))
                 work(edit, [edit] { edit->setText(edit->text() + 'x'); });
+        for (QAbstractSlider* slider : Form->findChildren<QAbstractSlider*>())
+            if (slider->isEnabled())
+                work(slider, [slider] {
+                    slider->triggerAction(slider->value() < slider->maximum()
+                                              ? QAbstractSlider::SliderSingleStepAdd
+                                              : QAbstractSlider::SliderSingleStepSub);
+                });
+        for (QTabBar* tabs : Form->findChildren<QTabBar*>())
+            for (int i = 0; i < tabs->count(); ++i)
+                work(tabs,
+                     [tabs] { tabs->setCurrentIndex((tabs->currentIndex() + 1) % tabs->count()); });
         return changed;
     }
 
@@ -175,6 +192,7 @@ TEST_F(BusyWindowTest, RequestsDuringARunBesideTheWindowChangeNothing) {
         std::function<void()> Start;
     };
     const QString fifoPath = Dir.filePath("endless");
+    std::optional<TEndlessFifo> fifo;
     const std::vector<TCase> cases{
         {"Approfondir", [&] { Action("actDeepOptim")->trigger(); }},
         {"Optimiser les écarts",
@@ -185,6 +203,7 @@ TEST_F(BusyWindowTest, RequestsDuringARunBesideTheWindowChangeNothing) {
          }},
         {"Ouvrir",
          [&] {
+             fifo.emplace(fifoPath);
              NextOpen = fifoPath;
              Action("actLoad")->trigger();
          }},
@@ -201,13 +220,38 @@ TEST_F(BusyWindowTest, RequestsDuringARunBesideTheWindowChangeNothing) {
         Action("actUndo")->trigger();
         Spin("seSearchSecs")->setValue(60);
         AnswerEverything();
-        const TEndlessFifo fifo(fifoPath);
         c.Start();
         ASSERT_TRUE(Form->IsBusy()) << "the run goes on beside the window";
         const QStringList changed = WorkEveryControl();
         EXPECT_TRUE(changed.isEmpty()) << changed.join(", ").toStdString();
         QTest::keyClick(Form.get(), Qt::Key_Escape);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !Form->IsBusy(); }, 20000));
-        QFile::remove(fifoPath);
     }
+}
+
+// One hold at a time; a hold moved keeps the window busy until the last owner lets it go.
+TEST(BusyGuard, OneHoldAtATimeUntilItsOwnerLetsGo) {
+    TBusyGuard busy;
+    TBusyHold kept;
+    {
+        TBusyHold first = busy.Enter();
+        ASSERT_TRUE(first);
+        EXPECT_TRUE(busy.Held());
+        EXPECT_FALSE(busy.Enter()) << "refused while held";
+        EXPECT_TRUE(busy.Held()) << "a refused entry frees nothing";
+        kept = std::move(first);
+    }
+    EXPECT_TRUE(busy.Held()) << "the moved hold still holds";
+    kept = TBusyHold();
+    EXPECT_FALSE(busy.Held()) << "replaced, the hold lets go";
+    {
+        const TBusyHold again = busy.Enter();
+        EXPECT_TRUE(again);
+    }
+    EXPECT_FALSE(busy.Held());
+    TBusyHold last = busy.Enter();
+    last.Release();
+    last.Release();
+    EXPECT_FALSE(busy.Held());
+    EXPECT_TRUE(busy.Enter());
 }
