@@ -42,9 +42,13 @@ QByteArray TightClass() {
     return file;
 }
 
+// The control's kind and name; an action without a name by its text.
 QString NameOf(const QObject* control) {
+    QString name = control->objectName();
+    if (const auto* action = qobject_cast<const QAction*>(control); name.isEmpty() && action)
+        name = '"' + action->text() + '"';
     return QString::fromLatin1(control->metaObject()->className()) + ' ' +
-           (control->objectName().isEmpty() ? QStringLiteral("(unnamed)") : control->objectName());
+           (name.isEmpty() ? QStringLiteral("(unnamed)") : name);
 }
 
 } // namespace
