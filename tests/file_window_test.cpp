@@ -11,7 +11,6 @@
 #include <QSpinBox>
 #include <QToolButton>
 
-#include <chrono>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,7 +35,6 @@ QByteArray ManyPassages(int n) {
         file += QByteArray::number(k) + ";R;" + QByteArray::number(k % 9) + ";H\r\n";
     return file;
 }
-
 
 } // namespace
 
