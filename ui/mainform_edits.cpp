@@ -186,6 +186,7 @@ void TMainForm::EnableEdits(bool enabled) {
 }
 
 void TMainForm::Edit(const QString& what, const std::function<bool()>& change) {
+    Q_ASSERT(Busy.Held());
     BeginChange();
     if (change()) EndChange(what);
 }
@@ -342,6 +343,7 @@ void TMainForm::EndChange(const QString& what, bool clean) {
 
 void TMainForm::ShowView(const TOrderView& view) {
     // Called by undo and redo, inside their handler's hold.
+    Q_ASSERT(Busy.Held());
     RestoreSnapshot(*Comp, view.Order);
     {
         // The depth shown again is no new change of depth.
