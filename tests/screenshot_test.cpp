@@ -1,12 +1,9 @@
-// Renders the window after generating and optimising, at the smallest and the widest size,
-// keeps the pictures in the build folder and checks how the panels follow the window.
+// Renders the window after generating and optimising, at the smallest and the widest size, and
+// checks how the panels follow the window. The pictures for the eye come from window_pictures.
 #include "tests/ui_fixture.h"
 
-#include <QDir>
 #include <QLabel>
 #include <QPixmap>
-#include <QSpinBox>
-#include <QTabWidget>
 
 namespace {
 
@@ -23,13 +20,11 @@ struct TGeometry {
 
 class ScreenshotTest : public FormTest {
   protected:
-    TGeometry Shoot(QSize size, const QString& name) {
+    TGeometry Shoot(QSize size) {
         Form->resize(size);
         QApplication::processEvents();
         const QPixmap picture = Form->grab();
         EXPECT_EQ(picture.size() / picture.devicePixelRatio(), size);
-        QDir().mkpath(SCREENSHOT_DIR);
-        EXPECT_TRUE(picture.save(QString(SCREENSHOT_DIR) + "/" + name));
         const auto in = [this](QWidget* w) {
             return QRect(w->mapTo(Form.get(), QPoint()), w->size());
         };
@@ -43,14 +38,14 @@ TEST_F(ScreenshotTest, PanelsFollowTheWindowFrom800To1024) {
     Action("actRunOpt")->trigger();
     ASSERT_EQ(Form->Competition().NbPass, 48);
 
-    const TGeometry small = Shoot({800, 600}, "concours-800x600.png");
+    const TGeometry small = Shoot({800, 600});
     EXPECT_EQ(small.Right.width(), 202);
     EXPECT_EQ(small.Right.right(), 800 - 1 - 6) << "the right panel keeps to the right edge";
     EXPECT_EQ(Find<QWidget>("pnlL")->width(), 578);
     EXPECT_EQ(small.Riders.width(), 132);
     EXPECT_EQ(small.Pass.width(), 284);
 
-    const TGeometry wide = Shoot({1024, 768}, "concours-1024x768.png");
+    const TGeometry wide = Shoot({1024, 768});
     EXPECT_EQ(Form->width(), 1024);
     EXPECT_EQ(wide.Right.width(), 202);
     EXPECT_EQ(wide.Pass.width(), small.Pass.width() + 224);
@@ -61,17 +56,6 @@ TEST_F(ScreenshotTest, PanelsFollowTheWindowFrom800To1024) {
     EXPECT_EQ(wide.Pass.height(), small.Pass.height() + 168);
     EXPECT_EQ(wide.RiderNo.top(), small.RiderNo.top() + 168) << "the boxes move down";
     EXPECT_EQ(wide.RiderNo.left(), small.RiderNo.left());
-
-    // The two other pages, for the eye.
-    Form->resize(800, 600);
-    Spin("seLx")->setValue(254);
-    Spin("seLy")->setValue(252);
-    for (QWidget* page : {Find<QWidget>("tabCalc"), Find<QWidget>("tabSetup")}) {
-        Find<QTabWidget>("Pages")->setCurrentWidget(page);
-        QApplication::processEvents();
-        EXPECT_TRUE(Form->grab().save(QString(SCREENSHOT_DIR) + "/concours-" + page->objectName() +
-                                      ".png"));
-    }
 
     Form->resize(1300, 700);
     QApplication::processEvents();

@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -61,11 +62,11 @@ class StartListPdfFile : public ::testing::Test {
                        {QStringLiteral("-layout"), QStringLiteral("-f"), n, QStringLiteral("-l"), n,
                         pdf, QStringLiteral("-")});
     }
-    // The first page as an image, at 60 dots per inch.
-    QImage FirstPage(const QString& pdf) {
+    // The first page as an image, at 60 dots per inch unless told.
+    QImage FirstPage(const QString& pdf, int dpi = 60) {
         const QString base = pdf + QStringLiteral("-page");
         RunTool(QStringLiteral("pdftoppm"),
-                {QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-f"),
+                {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"),
                  QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
                  QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, base});
         const QImage image(base + QStringLiteral(".png"));
@@ -83,6 +84,40 @@ class StartListPdfFile : public ::testing::Test {
                              40
                          ? 1
                          : 0;
+            }
+        return n;
+    }
+    // A word of the first page and its box, in points from the page's top left corner.
+    struct TWord {
+        QString Text;
+        QRectF Box;
+    };
+    static std::vector<TWord> Words(const QString& pdf) {
+        const QString page = QString::fromStdString(
+            RunTool(QStringLiteral("pdftotext"),
+                    {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"),
+                     QStringLiteral("-l"), QStringLiteral("1"), pdf, QStringLiteral("-")}));
+        static const QRegularExpression word(QStringLiteral(
+            R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">)re"
+            R"re(([^<]*)</word>)re"));
+        std::vector<TWord> words;
+        for (const auto& m : word.globalMatch(page))
+            words.push_back({m.captured(5),
+                             QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                    QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
+        return words;
+    }
+    // Pixels of a box (in points) whose red stands well above their green and blue.
+    static int RedPixels(const QImage& image, const QRectF& box, double pixelsPerPoint) {
+        const QRect area =
+            QRectF(box.topLeft() * pixelsPerPoint, box.bottomRight() * pixelsPerPoint)
+                .toAlignedRect()
+                .intersected(image.rect());
+        int n = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QColor p = image.pixelColor(x, y);
+                n += p.red() - std::max(p.green(), p.blue()) > 60 ? 1 : 0;
             }
         return n;
     }
@@ -241,6 +276,72 @@ TEST_F(StartListPdfFile, TwoVersionsForTheStewardsAndForTheBoard) {
     }
     EXPECT_GT(Pixels(FirstPage(stewards), ShortGapInk), 20) << "the short gaps in dark red";
     EXPECT_EQ(Pixels(FirstPage(posted), ShortGapInk), 0);
+}
+
+// The dark red lies on the short gaps, the rider's or the horse's as each is short, and nowhere
+// else on the page.
+TEST_F(StartListPdfFile, TheInkOfAShortGapIsOnTheGapThatIsShort) {
+    // Every 5 minutes from 08:00 against minimums of 12 minutes ("!": below):
+    //   line   1   2   3     4     5     6     7     8
+    //   rider  1   2   1 10! 3     2 15  1 15  1 5!  1 5!
+    //   horse  1   2   3     2 10! 1 20  2 10! 1 10! 3 25
+    auto c = MakeOrder({{1, 1}, {2, 2}, {1, 3}, {3, 2}, {2, 1}, {1, 2}, {1, 1}, {1, 3}});
+    TStartListSettings s;
+    s.FirstStart = 8 * 3600;
+    s.Interval = 5 * 60;
+    s.RiderGapMinutes = 12;
+    s.HorseGapMinutes = 12;
+    const TStartList list = BuildStartList(*c, s);
+    std::vector<std::pair<bool, bool>> below;
+    for (const TStartRow& row : list.Rows)
+        below.emplace_back(row.JkBelow, row.CvBelow);
+    ASSERT_EQ(below, (std::vector<std::pair<bool, bool>>{{false, false},
+                                                         {false, false},
+                                                         {true, false},
+                                                         {false, true},
+                                                         {false, false},
+                                                         {false, true},
+                                                         {true, true},
+                                                         {true, false}}));
+
+    const QString pdf = Write(list, "ink.pdf");
+    constexpr int Dpi = 144;
+    const QImage page = FirstPage(pdf, Dpi);
+    const std::vector<TWord> words = Words(pdf);
+    int rows = 0;
+    for (const TWord& first : words) {
+        // Each line of the page once, from its leftmost word.
+        std::vector<const TWord*> line;
+        for (const TWord& w : words)
+            if (std::abs(w.Box.top() - first.Box.top()) < 1) line.push_back(&w);
+        std::sort(line.begin(), line.end(),
+                  [](const TWord* a, const TWord* b) { return a->Box.left() < b->Box.left(); });
+        if (line.front() != &first) continue;
+        // A row of the list: its number, its time, the rider's bib and name, the horse's, then
+        // the rider's gap and the horse's, each of a few words.
+        std::vector<bool> red(line.size(), false);
+        bool number = false;
+        const int n = first.Text.toInt(&number);
+        if (number && n >= 1 && n <= 8 && line.size() > 1 && line[1]->Text.contains(':')) {
+            ++rows;
+            const TStartRow& row = list.Rows[static_cast<std::size_t>(n - 1)];
+            const TStartCells cells = StartRowCells(list, row, TCellForm::Display, '.');
+            const auto riderGap =
+                QString::fromStdString(cells[RiderGapColumn]).split(' ', Qt::SkipEmptyParts);
+            const auto horseGap =
+                QString::fromStdString(cells[HorseGapColumn]).split(' ', Qt::SkipEmptyParts);
+            ASSERT_EQ(line.size(), 6 + riderGap.size() + horseGap.size()) << "line " << n;
+            for (qsizetype i = 0; i < riderGap.size() + horseGap.size(); ++i) {
+                EXPECT_EQ(line[6 + i]->Text, (riderGap + horseGap)[i]) << "line " << n;
+                red[6 + i] = i < riderGap.size() ? row.JkBelow : row.CvBelow;
+            }
+        }
+        for (std::size_t i = 0; i < line.size(); ++i)
+            EXPECT_EQ(RedPixels(page, line[i]->Box, Dpi / 72.0) >= 3, red[i])
+                << "\"" << line[i]->Text.toStdString() << "\" on the line of \""
+                << first.Text.toStdString() << "\"";
+    }
+    EXPECT_EQ(rows, 8);
 }
 
 // A long title wraps onto a second line rather than being cut; the details and the show's date

@@ -130,6 +130,46 @@ TEST(StartList, GapsCountBreaksAndAGapEqualToItsThresholdIsNotFlagged) {
                                       " · 2 chevaux sous l'écart minimal");
 }
 
+// A gap equal to its minimum is not flagged, one short of it is, for a rider as for a horse, in
+// minutes as in starts; the other kind, at a minimum of zero, is never flagged.
+TEST(StartList, OnlyAGapBelowItsMinimumIsFlaggedForRidersAndHorses) {
+    // Rider 1 on horse 1 on lines 1 and 3: 10 minutes apart, one start between.
+    auto c = MakeOrder({{1, 1}, {2, 2}, {1, 1}});
+    struct TCase {
+        bool Rider;
+        TGapUnit Unit;
+        int32_t Minimum;
+        bool Flagged;
+    };
+    const TCase cases[] = {
+        {true, TGapUnit::Minutes, 9, false},  {true, TGapUnit::Minutes, 10, false},
+        {true, TGapUnit::Minutes, 11, true},  {true, TGapUnit::Starts, 0, false},
+        {true, TGapUnit::Starts, 1, false},   {true, TGapUnit::Starts, 2, true},
+        {false, TGapUnit::Minutes, 9, false}, {false, TGapUnit::Minutes, 10, false},
+        {false, TGapUnit::Minutes, 11, true}, {false, TGapUnit::Starts, 0, false},
+        {false, TGapUnit::Starts, 1, false},  {false, TGapUnit::Starts, 2, true},
+    };
+    for (const TCase& k : cases) {
+        TStartListSettings s = Every(5 * 60);
+        s.RiderGapMinutes = s.HorseGapMinutes = 0;
+        s.RiderGapStarts = s.HorseGapStarts = 0;
+        (k.Rider ? s.RiderGapUnit : s.HorseGapUnit) = k.Unit;
+        if (k.Unit == TGapUnit::Minutes)
+            (k.Rider ? s.RiderGapMinutes : s.HorseGapMinutes) = k.Minimum;
+        else
+            (k.Rider ? s.RiderGapStarts : s.HorseGapStarts) = k.Minimum;
+        const TStartList list = BuildStartList(*c, s);
+        const TStartRow& back = list.Rows[2];
+        const std::string what = std::string(k.Rider ? "rider" : "horse") +
+                                 (k.Unit == TGapUnit::Minutes ? " minutes " : " starts ") +
+                                 std::to_string(k.Minimum);
+        EXPECT_EQ(k.Rider ? back.JkBelow : back.CvBelow, k.Flagged) << what;
+        EXPECT_FALSE(k.Rider ? back.CvBelow : back.JkBelow) << what;
+        EXPECT_EQ(k.Rider ? list.RidersBelow : list.HorsesBelow, k.Flagged ? 1 : 0) << what;
+        EXPECT_EQ(k.Rider ? list.HorsesBelow : list.RidersBelow, 0) << what;
+    }
+}
+
 TEST(StartList, ZeroThresholdsFlagNothing) {
     auto c = HandOrder();
     TStartListSettings s = HandSettings();

@@ -677,8 +677,15 @@ TEST_F(StartListPageTest, LongListPrintsAndExportsOnSeveralPages) {
         for (int page = 1; page <= pages; ++page)
             EXPECT_EQ(Count(text, "page " + std::to_string(page) + " / " + n), 1) << page;
         EXPECT_EQ(Count(text, "Heure"), pages) << "the header on every page";
-        // Every line's time: 08:00 and then 1 min 45 s apart, to 15:26:15 for the 256th.
-        EXPECT_NE(text.find("15:26:15"), std::string::npos);
+        // Every line's time, in order and once: 08:00 and then 1 min 45 s apart, to 15:26:15
+        // for the 256th, which the summary at the top of every page repeats.
+        std::size_t at = 0;
+        for (int line = 1; line <= 256; ++line) {
+            const std::string time = ClockText(8 * 3600 + (line - 1) * 105);
+            at = text.find(time, at);
+            ASSERT_NE(at, std::string::npos) << "line " << line << " " << time;
+            EXPECT_EQ(Count(text, time), line == 256 ? 1 + pages : 1) << time;
+        }
     }
     EXPECT_EQ(PdfPages(NextSave), PdfPages(PrintFile));
     EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
@@ -697,19 +704,6 @@ TEST_F(StartListPageTest, AFailedExportOrPrintIsShownInTheErrorBox) {
     Click("btnPrint");
     ASSERT_EQ(Errors.size(), 2);
     EXPECT_EQ(Errors[1], QStringLiteral("Impression impossible\n") + PrintFile);
-}
-
-TEST_F(StartListPageTest, Screenshots) {
-    Open(WorkedFile);
-    ShowStartList();
-    Find<QLineEdit>("edtTitle")->setText(QStringLiteral("Grand Prix"));
-    AddBreak(3, 15);
-    QDir().mkpath(SCREENSHOT_DIR);
-    EXPECT_TRUE(Form->grab().save(QString(SCREENSHOT_DIR) + "/concours-tabDeparts.png"));
-    Open(Field(256));
-    Form->resize(1024, 768);
-    QApplication::processEvents();
-    EXPECT_TRUE(Form->grab().save(QString(SCREENSHOT_DIR) + "/concours-tabDeparts-256.png"));
 }
 
 TEST_F(StartListPageTest, TheShowsDateDetailsAndVersionAreSettingsKeptBetweenRuns) {

@@ -5,11 +5,11 @@
 #include "ui/controls.h"
 #include "ui/display_text.h"
 #include "ui/fit_label.h"
+#include "ui/gap_run.h"
 #include "ui/keypad_plus.h"
 #include "ui/list_box.h"
 #include "ui/load_run.h"
 #include "ui/pass_list_box.h"
-#include "ui/gap_run.h"
 #include "ui/search_run.h"
 #include "ui/startlist_page.h"
 #include "ui/style.h"
@@ -412,7 +412,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     // A step-by-step run still under way ends after its current exchange; a search stops at once
     // and its best order is applied before the window goes, as Escape would; the program then
     // ends.
-    if (Busy) StopRequest = true;
+    if (Busy.Held()) StopRequest = true;
     if (Search != nullptr) {
         Search->Cancel();
         Search->Settle();

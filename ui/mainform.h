@@ -7,6 +7,7 @@
 #include "csv/runorder.h"
 #include "engine/competition.h"
 #include "engine/format.h"
+#include "ui/busy_guard.h"
 #include "ui/order_history.h"
 #include "ui/seams.h"
 
@@ -28,6 +29,7 @@ class QShortcut;
 class QTabWidget;
 class QToolButton;
 class QUndoStack;
+class TBackgroundJob;
 class TListBox;
 class TLoadRun;
 class TGapRun;
@@ -43,7 +45,7 @@ class TMainForm : public QWidget, private TCompetitionHost {
     [[nodiscard]] const TCompetition& Competition() const { return *Comp; }
     [[nodiscard]] const TNumberSeparators& Separators() const { return Seps; }
     // True from the start to the end of an operation on the competition.
-    [[nodiscard]] bool IsBusy() const { return Busy; }
+    [[nodiscard]] bool IsBusy() const { return Busy.Held(); }
 
   protected:
     void changeEvent(QEvent* event) override;
@@ -82,7 +84,7 @@ class TMainForm : public QWidget, private TCompetitionHost {
 
     // Operations started by the actions.
     void Generate(int32_t n);
-    void LoadCsv();
+    void LoadCsv(TBusyHold busy);
     void SaveCsv();
 
     void FormCreate();
@@ -108,8 +110,12 @@ class TMainForm : public QWidget, private TCompetitionHost {
     // its order applied as one step of the history.
     void GapProgress();
     void GapEnd();
+    // Starts a run beside the window: it keeps the window busy, through `busy`, until `end`
+    // has handled its end.
+    void RunBeside(TBackgroundJob* job, TBusyHold busy, void (TMainForm::*progress)(),
+                   void (TMainForm::*end)());
     // Reads the file on a thread of its own; waits for it a moment, then shows its progress.
-    void StartLoad(const std::string& path);
+    void StartLoad(const std::string& path, TBusyHold busy);
     void LoadProgress();
     void LoadEnd();
     // Applies the order read, or reports why there is none.
@@ -122,7 +128,10 @@ class TMainForm : public QWidget, private TCompetitionHost {
     std::unique_ptr<TCompetition> Comp;
     std::mt19937 Rng;
     TNumberSeparators Seps;
-    bool Busy = false;
+    // Held by the operation under way; requests that come meanwhile are ignored.
+    TBusyGuard Busy;
+    // The hold of the run beside the window under way (search, gaps, long read), if any.
+    TBusyHold RunBusy;
     bool StopRequest = false;
     // A step-by-step optimisation is under way: the passage list keeps its place between steps.
     bool Stepping = false;
@@ -222,8 +231,8 @@ class TMainForm : public QWidget, private TCompetitionHost {
     // A passage dragged with the mouse from line `from` onto line `to`.
     void lstPassDrop(int from, int to);
     void MovePass(int32_t from, int32_t to, const QString& what);
-    // Runs one edit of the order, outside any other operation, as one step of the history;
-    // `change` returns false when it changed nothing.
+    // Runs one edit of the order as one step of the history, inside the hold of the handler
+    // that asked for it; `change` returns false when it changed nothing.
     void Edit(const QString& what, const std::function<bool()>& change);
     // Shows the order after an edit, the lists refilled when the tables changed, and chooses
     // line `current` (-1: none), the list kept where it was.

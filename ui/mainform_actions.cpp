@@ -6,6 +6,7 @@
 #include "engine/optimizer.h"
 #include "engine/segment.h"
 #include "engine/texts.h"
+#include "ui/background_job.h"
 #include "ui/display_text.h"
 #include "ui/file_texts.h"
 #include "ui/list_box.h"
@@ -24,23 +25,6 @@
 
 #include <algorithm>
 
-namespace {
-
-// Marks the window busy for the length of one operation, so that requests arriving while its
-// display lets input through are ignored rather than run inside it.
-class TBusyScope {
-  public:
-    explicit TBusyScope(bool& flag) : Flag(flag) { Flag = true; }
-    ~TBusyScope() { Flag = false; }
-    TBusyScope(const TBusyScope&) = delete;
-    TBusyScope& operator=(const TBusyScope&) = delete;
-
-  private:
-    bool& Flag;
-};
-
-} // namespace
-
 void TMainForm::ReadLocaleSeparators() {
     const auto [decimal, thousands] = Seams.LocaleSeparators();
     Seps.Decimal = MapSeparator(decimal.toStdU32String(), '.');
@@ -48,12 +32,12 @@ void TMainForm::ReadLocaleSeparators() {
 }
 
 void TMainForm::sedDeepChange(int value) {
-    if (Busy) {
+    const TBusyHold busy = Busy.Enter();
+    if (!busy) {
         // Applied once the operation under way has ended.
         QTimer::singleShot(0, this, [this] { sedDeepChange(sedDeep->value()); });
         return;
     }
-    TBusyScope busy(Busy);
     BeginChange();
     if (!Comp->SetDeep(value)) return;
     ShowPhase({});
@@ -67,16 +51,16 @@ void TMainForm::btnSepClick(int tag) {
 }
 
 void TMainForm::actRunDo() {
-    if (Busy) return;
-    TBusyScope busy(Busy);
+    const TBusyHold busy = Busy.Enter();
+    if (!busy) return;
     BeginChange();
     Generate(48);
     EndChange(QStringLiteral("Générer"));
 }
 
 void TMainForm::actRunOptDo() {
-    if (Busy) return;
-    TBusyScope busy(Busy);
+    const TBusyHold busy = Busy.Enter();
+    if (!busy) return;
     BeginChange();
     Generate(48);
     Optimize(false);
@@ -84,27 +68,35 @@ void TMainForm::actRunOptDo() {
 }
 
 void TMainForm::actLoadDo() {
-    if (Busy) return;
-    Busy = true;
-    // The step is recorded when the order read replaces this one (EndLoad).
+    TBusyHold busy = Busy.Enter();
+    if (!busy) return;
+    // The step is recorded when the order read replaces this one (LoadEnd).
     BeginChange();
-    LoadCsv();
-    // A long read goes on beside the window; its end frees the window.
-    if (Load == nullptr) Busy = false;
+    // A long read goes on beside the window, holding it busy until its end.
+    LoadCsv(std::move(busy));
 }
 
 void TMainForm::actSaveDo() {
-    if (Busy) return;
-    TBusyScope busy(Busy);
+    const TBusyHold busy = Busy.Enter();
+    if (!busy) return;
     SaveCsv();
 }
 
 void TMainForm::actOptimDo() {
-    if (Busy) return;
-    TBusyScope busy(Busy);
+    const TBusyHold busy = Busy.Enter();
+    if (!busy) return;
     BeginChange();
     Optimize(Seams.CtrlDown());
     EndChange(QStringLiteral("Optimiser"));
+}
+
+void TMainForm::RunBeside(TBackgroundJob* job, TBusyHold busy, void (TMainForm::*progress)(),
+                          void (TMainForm::*end)()) {
+    RunBusy = std::move(busy);
+    connect(job, &TBackgroundJob::Progress, this, progress);
+    connect(job, &TBackgroundJob::Finished, this, end);
+    // Connected after `end`, so called after it: the window is busy until its end is shown.
+    connect(job, &TBackgroundJob::Finished, this, [this] { RunBusy.Release(); });
 }
 
 void TMainForm::Optimize(bool stepByStep) {
@@ -139,14 +131,14 @@ void TMainForm::FillParticipantLists(bool loaded) {
         box->setText(QStringLiteral("---"));
 }
 
-void TMainForm::LoadCsv() {
+void TMainForm::LoadCsv(TBusyHold busy) {
     const TOpenRequest request{QStringLiteral("Charger un CSV - Séparateur \"") +
                                    SeparatorName(Comp->Sep) + '"',
                                QStringLiteral("Fichier CSV (*.csv)")};
     const QString path = Seams.ChooseOpenFile(this, request);
     if (path.isEmpty()) return;
     // The order is read apart before anything is replaced: a failed read loses nothing.
-    StartLoad(QFile::encodeName(path).toStdString());
+    StartLoad(QFile::encodeName(path).toStdString(), std::move(busy));
 }
 
 void TMainForm::SaveCsv() {

@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -187,8 +186,7 @@ void TMainForm::EnableEdits(bool enabled) {
 }
 
 void TMainForm::Edit(const QString& what, const std::function<bool()>& change) {
-    if (Busy) return;
-    const QScopedValueRollback<bool> busy(Busy, true);
+    Q_ASSERT(Busy.Held());
     BeginChange();
     if (change()) EndChange(what);
 }
@@ -220,33 +218,42 @@ void TMainForm::MovePass(int32_t from, int32_t to, const QString& what) {
 }
 
 void TMainForm::actMoveUpDo() {
+    const TBusyHold busy = Busy.Enter();
+    if (!busy) return;
     const int32_t p = lstPass->currentRow();
     MovePass(p, p - 1, QStringLiteral("Monter"));
 }
 
 void TMainForm::actMoveDownDo() {
+    const TBusyHold busy = Busy.Enter();
+    if (!busy) return;
     const int32_t p = lstPass->currentRow();
     MovePass(p, p + 1, QStringLiteral("Descendre"));
 }
 
 void TMainForm::lstPassDrop(int from, int to) {
+    const TBusyHold busy = Busy.Enter();
+    if (!busy) return;
     MovePass(from, to, QStringLiteral("Déplacer"));
 }
 
 void TMainForm::actPinDo() {
-    const int32_t p = lstPass->currentRow();
-    const bool pinned = p >= 0 && p < Comp->NbPass && Comp->Passes[p].Pinned;
-    Edit(pinned ? QStringLiteral("Libérer") : QStringLiteral("Fixer"), [&] {
-        if (!SetPinned(*Comp, p, !pinned)) return false;
-        ShowEditedOrder(p, false);
-        return true;
-    });
+    if (const TBusyHold busy = Busy.Enter()) {
+        const int32_t p = lstPass->currentRow();
+        const bool pinned = p >= 0 && p < Comp->NbPass && Comp->Passes[p].Pinned;
+        Edit(pinned ? QStringLiteral("Libérer") : QStringLiteral("Fixer"), [&] {
+            if (!SetPinned(*Comp, p, !pinned)) return false;
+            ShowEditedOrder(p, false);
+            return true;
+        });
+    }
     // The action checked or unchecked itself; it shows the passage's pin, even when ignored.
     UpdateEditActions();
 }
 
 void TMainForm::actAddDo() {
-    if (Busy) return;
+    const TBusyHold busy = Busy.Enter();
+    if (!busy) return;
     if (Comp->NbPass >= MaxPass) {
         Seams.ShowError(this, windowTitle(),
                         QStringLiteral("Ajout impossible\nL'ordre compte déjà %1 passages, "
@@ -282,8 +289,9 @@ void TMainForm::actAddDo() {
 }
 
 void TMainForm::actWithdrawDo() {
+    const TBusyHold busy = Busy.Enter();
     const int32_t p = lstPass->currentRow();
-    if (Busy || p < 0 || p >= Comp->NbPass) return;
+    if (!busy || p < 0 || p >= Comp->NbPass) return;
     const TParticipant& jk = Comp->Jks[Comp->Passes[p].Jk];
     const TParticipant& cv = Comp->Cvs[Comp->Passes[p].Cv];
     const QString question =
@@ -301,11 +309,15 @@ void TMainForm::actWithdrawDo() {
 }
 
 void TMainForm::actUndoDo() {
-    if (!Busy) History->undo();
+    const TBusyHold busy = Busy.Enter();
+    if (!busy) return;
+    History->undo();
 }
 
 void TMainForm::actRedoDo() {
-    if (!Busy) History->redo();
+    const TBusyHold busy = Busy.Enter();
+    if (!busy) return;
+    History->redo();
 }
 
 TOrderView TMainForm::CurrentView() const {
@@ -330,7 +342,8 @@ void TMainForm::EndChange(const QString& what, bool clean) {
 }
 
 void TMainForm::ShowView(const TOrderView& view) {
-    const QScopedValueRollback<bool> busy(Busy, true);
+    // Called by undo and redo, inside their handler's hold.
+    Q_ASSERT(Busy.Held());
     RestoreSnapshot(*Comp, view.Order);
     {
         // The depth shown again is no new change of depth.
@@ -360,7 +373,7 @@ bool TMainForm::CloseConfirmed() {
                        "sauvegarde.\nLe sauvegarder avant de quitter ?"));
     if (answer == TCloseAnswer::Quit) return true;
     if (answer == TCloseAnswer::Stay) return false;
-    if (!Busy) {
+    if (!Busy.Held()) {
         actSaveDo();
         return History->isClean();
     }
@@ -372,7 +385,7 @@ bool TMainForm::CloseConfirmed() {
 }
 
 void TMainForm::SaveAndClose() {
-    if (Busy) {
+    if (Busy.Held()) {
         QTimer::singleShot(SaveWaitMs, this, &TMainForm::SaveAndClose);
         return;
     }

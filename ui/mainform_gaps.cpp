@@ -12,8 +12,8 @@
 #include <QSpinBox>
 
 void TMainForm::actGapOptimDo() {
-    if (Busy || Comp->NbPass <= 0) return;
-    Busy = true;
+    TBusyHold busy = Busy.Enter();
+    if (!busy || Comp->NbPass <= 0) return;
     BeginChange();
     StopRequest = false;
     OptimizeBegin(false);
@@ -21,8 +21,7 @@ void TMainForm::actGapOptimDo() {
     options.Seconds = seSearchSecs->value();
     options.Seed = static_cast<uint32_t>(Rng());
     GapSearch = new TGapRun(*Comp, StartList->CurrentSettings(), options, this);
-    connect(GapSearch, &TBackgroundJob::Progress, this, &TMainForm::GapProgress);
-    connect(GapSearch, &TBackgroundJob::Finished, this, &TMainForm::GapEnd);
+    RunBeside(GapSearch, std::move(busy), &TMainForm::GapProgress, &TMainForm::GapEnd);
     GapProgress();
     StopKey->setEnabled(true);
     ShowStopHint(true);
@@ -47,5 +46,4 @@ void TMainForm::GapEnd() {
     StartList->ShowOutcome(Utf8Text(GapOutcomeText(result)));
     OptimizeEnd(HighestCostPassage(*Comp));
     EndChange(QStringLiteral("Optimiser les écarts"));
-    Busy = false;
 }

@@ -20,11 +20,10 @@ constexpr auto QuickLoad = std::chrono::milliseconds(300);
 
 } // namespace
 
-void TMainForm::StartLoad(const std::string& path) {
+void TMainForm::StartLoad(const std::string& path, TBusyHold busy) {
     PhaseBeforeLoad = lblPhase->text();
     Load = new TLoadRun(path, *Comp, this);
-    connect(Load, &TBackgroundJob::Progress, this, &TMainForm::LoadProgress);
-    connect(Load, &TBackgroundJob::Finished, this, &TMainForm::LoadEnd);
+    RunBeside(Load, std::move(busy), &TMainForm::LoadProgress, &TMainForm::LoadEnd);
     if (Load->SettleWithin(QuickLoad)) return;
     // A long read: the window stays responsive, its actions off, until the read ends.
     SetActionButtonsEnabled(false);
@@ -45,7 +44,6 @@ void TMainForm::LoadEnd() {
     run->deleteLater();
     ApplyLoad(*run);
     if (waited) SetActionButtonsEnabled(true);
-    Busy = false;
 }
 
 void TMainForm::ApplyLoad(const TLoadRun& run) {

@@ -12,8 +12,8 @@
 #include <algorithm>
 
 void TMainForm::actDeepOptimDo() {
-    if (Busy || Comp->NbPass <= 0) return;
-    Busy = true;
+    TBusyHold busy = Busy.Enter();
+    if (!busy || Comp->NbPass <= 0) return;
     BeginChange();
     StopRequest = false;
     OptimizeBegin(false);
@@ -21,8 +21,7 @@ void TMainForm::actDeepOptimDo() {
     options.Seconds = seSearchSecs->value();
     options.Seed = static_cast<uint32_t>(Rng());
     Search = new TSearchRun(*Comp, options, this);
-    connect(Search, &TBackgroundJob::Progress, this, &TMainForm::SearchProgress);
-    connect(Search, &TBackgroundJob::Finished, this, &TMainForm::SearchEnd);
+    RunBeside(Search, std::move(busy), &TMainForm::SearchProgress, &TMainForm::SearchEnd);
     ShowPhase(SearchProgressText(0, Search->BestTotal(), Seps));
     StopKey->setEnabled(true);
     ShowStopHint(true);
@@ -48,5 +47,4 @@ void TMainForm::SearchEnd() {
     ShowResults();
     OptimizeEnd(HighestCostPassage(*Comp));
     EndChange(QStringLiteral("Approfondir"));
-    Busy = false;
 }

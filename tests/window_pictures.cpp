@@ -1,0 +1,116 @@
+// Pictures of the window for the eye, not a test: they check nothing. Writes PNG files into the
+// folder given (default: ./screenshots): the order page after "Générer optimiser" at 800x600
+// and 1024x768, the Segment calculator, the settings, and the page "Départs" with a break,
+// then with 256 passages.
+//     build/release/tests/window_pictures [FOLDER]
+#include "tests/worked_order.h"
+#include "ui/mainform.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+// n passages of 20 riders and 20 horses.
+QByteArray Field(int n) {
+    QByteArray file;
+    for (int k = 0; k < n; ++k) {
+        const QByteArray jk = QByteArray::number(1 + k * 7 % 20);
+        const QByteArray cv = QByteArray::number(1 + k * 11 % 20);
+        file += jk + ";Cavalier " + jk + ";" + cv + ";Cheval " + cv + "\r\n";
+    }
+    return file;
+}
+
+class TPictures {
+  public:
+    explicit TPictures(QString folder) : Folder(std::move(folder)) {
+        TMainFormSeams seams = TMainFormSeams::Desktop();
+        // Files come from here, settings stay here, and the pictures are the same every time.
+        seams.ChooseOpenFile = [this](QWidget*, const TOpenRequest&) { return NextOpen; };
+        seams.SettingsFile = [this] { return Dir.filePath("settings.ini"); };
+        seams.Now = [] { return QDateTime(QDate(2025, 6, 14), QTime(9, 5)); };
+        seams.TickCount = [] { return 1234u; };
+        seams.LocaleSeparators = [] { return std::pair{QStringLiteral("."), QStringLiteral(",")}; };
+        seams.Pause = [](int) {};
+        Form = std::make_unique<TMainForm>(seams);
+        Form->show();
+        // Active, as a window in use is: its buttons in their active colours.
+        QApplication::setActiveWindow(Form.get());
+    }
+
+    bool TakeAll() {
+        Act("actRunOpt");
+        bool ok = Shoot({800, 600}, "concours-800x600.png");
+        ok = Shoot({1024, 768}, "concours-1024x768.png") && ok;
+        Child<QSpinBox>("seLx")->setValue(254);
+        Child<QSpinBox>("seLy")->setValue(252);
+        for (const char* page : {"tabCalc", "tabSetup"}) {
+            Child<QTabWidget>("Pages")->setCurrentWidget(Child<QWidget>(page));
+            ok = Shoot({800, 600}, QStringLiteral("concours-%1.png").arg(page)) && ok;
+        }
+        Open(WorkedFile);
+        Child<QTabWidget>("Pages")->setCurrentIndex(3);
+        Child<QLineEdit>("edtTitle")->setText(QStringLiteral("Grand Prix"));
+        Child<QSpinBox>("seBreakAfter")->setValue(3);
+        Child<QSpinBox>("seBreakMinutes")->setValue(15);
+        Child<QAbstractButton>("btnBreakAdd")->click();
+        ok = Shoot({800, 600}, "concours-tabDeparts.png") && ok;
+        Open(Field(256));
+        return Shoot({1024, 768}, "concours-tabDeparts-256.png") && ok;
+    }
+
+  private:
+    template <typename T> T* Child(const char* name) const {
+        T* child = Form->findChild<T*>(QString::fromLatin1(name));
+        if (child == nullptr) {
+            std::fprintf(stderr, "window_pictures: the window has no %s\n", name);
+            std::exit(1);
+        }
+        return child;
+    }
+    void Act(const char* action) { Child<QAction>(action)->trigger(); }
+    void Open(const QByteArray& bytes) {
+        NextOpen = Dir.filePath("order.csv");
+        QFile file(NextOpen);
+        if (file.open(QIODevice::WriteOnly)) file.write(bytes);
+        file.close();
+        Act("actLoad");
+    }
+    bool Shoot(QSize size, const QString& name) {
+        Form->resize(size);
+        QApplication::processEvents();
+        const QString path = Folder + '/' + name;
+        const bool saved = Form->grab().save(path);
+        std::printf("%s %s\n", saved ? "wrote" : "could not write", qPrintable(path));
+        return saved;
+    }
+
+    QString Folder;
+    QTemporaryDir Dir;
+    QString NextOpen;
+    std::unique_ptr<TMainForm> Form;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QString folder =
+        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
+    if (!QDir().mkpath(folder)) {
+        std::fprintf(stderr, "window_pictures: cannot make %s\n", qPrintable(folder));
+        return 1;
+    }
+    return TPictures(folder).TakeAll() ? 0 : 1;
+}
