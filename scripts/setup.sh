@@ -9,7 +9,7 @@ packages=(cmake make g++ qt6-base-dev qt6-translations-l10n libgtest-dev libbenc
           # the start list's PDF, read back by its tests
           poppler-utils
           # the Debian package (dpkg-shlibdeps) and its test
-          dpkg-dev desktop-file-utils groff-base)
+          dpkg-dev desktop-file-utils groff-base lintian)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -91,6 +91,15 @@ void TMainForm::actLoadDo() {
     if (Load == nullptr) Busy = false;
 }
 
+void TMainForm::Open(const QString& path) {
+    if (Busy) return;
+    Busy = true;
+    BeginChange();
+    // The order is read apart before anything is replaced: a failed read loses nothing.
+    StartLoad(QFile::encodeName(path).toStdString());
+    if (Load == nullptr) Busy = false;
+}
+
 void TMainForm::actSaveDo() {
     if (Busy) return;
     TBusyScope busy(Busy);
