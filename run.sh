@@ -4,6 +4,12 @@ set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh
 build=${CONCOURS_BUILD_DIR:-build/release}
-[ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release
+# ccache, when installed, keeps what was compiled for the next build (precompiled headers too).
+cache=()
+if command -v ccache >/dev/null; then
+    cache=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros}
+fi
+[ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release "${cache[@]}"
 cmake --build "$build" --target concours -j"$(nproc)"
 exec "$build/app/concours" "$@"
