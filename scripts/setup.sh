@@ -4,7 +4,8 @@ set -euo pipefail
 
 # qt6-translations-l10n: Qt's own dialogs in the user's language; openbox and libxtst-dev: the
 # window tests on a real X server (a window manager for focus, XTest for real input).
-packages=(cmake make g++ qt6-base-dev qt6-translations-l10n libgtest-dev libbenchmark-dev
+# clang: the sanitizers' build of test.sh.
+packages=(cmake make g++ clang qt6-base-dev qt6-translations-l10n libgtest-dev libbenchmark-dev
           fonts-dejavu-core fonts-dejavu-extra xvfb xauth libx11-dev libxtst-dev openbox
           # the start list's PDF, read back by its tests
           poppler-utils
