@@ -4,7 +4,7 @@ set -euo pipefail
 
 # qt6-translations-l10n: Qt's own dialogs in the user's language; openbox and libxtst-dev: the
 # window tests on a real X server (a window manager for focus, XTest for real input).
-# clang: the sanitizers' build of test.sh.
+# clang: the compiler of the build folders test.sh and run.sh make.
 packages=(cmake make g++ clang qt6-base-dev qt6-translations-l10n libgtest-dev libbenchmark-dev
           fonts-dejavu-core fonts-dejavu-extra xvfb xauth libx11-dev libxtst-dev openbox
           # the start list's PDF, read back by its tests
