@@ -4,6 +4,17 @@ set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh
 build=${CONCOURS_BUILD_DIR:-build/release}
-[ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release
+# ccache, when installed, keeps what was compiled for the next build (precompiled headers too).
+cache=()
+if command -v ccache >/dev/null; then
+    cache=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros}
+fi
+# A new build folder is compiled by clang, as test.sh makes it.
+if [ ! -f "$build/CMakeCache.txt" ]; then
+    compiler=()
+    command -v clang++ >/dev/null && compiler=(-DCMAKE_CXX_COMPILER=clang++)
+    cmake -S . -B "$build" "${compiler[@]}" -DCMAKE_BUILD_TYPE=Release "${cache[@]}"
+fi
 cmake --build "$build" --target concours -j"$(nproc)"
 exec "$build/app/concours" "$@"

@@ -1,17 +1,26 @@
-// Starts the window and runs the event loop until it is closed.
+// Starts the window, with the file given on the command line opened, and runs the event loop
+// until it is closed:
+//   concours [FILE]
 #include "ui/mainform.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QTimer>
 #include <QTranslator>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
+
+constexpr const char* Usage =
+    "Usage: concours [FILE]\n"
+    "Opens the window of Concours; with FILE, reads that running order at start as \"Ouvrir\"\n"
+    "does. Qt's own options (-platform, -display ...) are taken too.\n";
 
 constexpr const char* Advice =
     "run it on a desktop, under xvfb-run, or use concours-cli for batch work.\n";
@@ -65,9 +74,34 @@ void Started() {
     Held.clear();
 }
 
+bool IsHelp(const char* arg) {
+    return std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0;
+}
+
+// The file to open from what Qt left of the arguments: none, one, or "--" then one. False for
+// anything else, said on the error output.
+bool FileArgument(const QStringList& args, QString& file) {
+    QStringList rest = args.mid(1);
+    const bool separated = !rest.isEmpty() && rest.front() == QStringLiteral("--");
+    if (separated) rest.removeFirst();
+    if (rest.size() > 1 || (!separated && !rest.isEmpty() && rest.front().startsWith(u'-'))) {
+        std::fprintf(stderr, "concours: unexpected argument \"%s\"\n%s",
+                     qUtf8Printable(rest.size() > 1 ? rest[1] : rest.front()), Usage);
+        return false;
+    }
+    file = rest.isEmpty() ? QString() : rest.front();
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // Asked for in a terminal, the usage needs no display.
+    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i)
+        if (IsHelp(argv[i])) {
+            std::fputs(Usage, stdout);
+            return 0;
+        }
     if (!DisplayAvailable()) {
         std::fprintf(stderr,
                      "concours: no display found (DISPLAY and WAYLAND_DISPLAY are empty); %s",
@@ -84,7 +118,11 @@ int main(int argc, char* argv[]) {
     if (qtTexts.load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTexts);
+    QString file;
+    if (!FileArgument(QCoreApplication::arguments(), file)) return 2;
     TMainForm MainForm;
     MainForm.show();
+    // Once the window shows, so that an error box has it behind.
+    if (!file.isEmpty()) QTimer::singleShot(0, &MainForm, [&] { MainForm.Open(file); });
     return QApplication::exec();
 }

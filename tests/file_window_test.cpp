@@ -259,3 +259,48 @@ TEST_F(FormTest, OpeningAStartListIsRefusedAndKeepsTheOrder) {
     EXPECT_EQ(Form->Competition().NbPass, 6);
     EXPECT_EQ(List("lstPass")->count(), 6);
 }
+
+// A file named on the command line is read as "Ouvrir" reads the file its dialog gives: the same
+// order, texts, title and error boxes, and no dialog asked.
+TEST_F(FormTest, OpenReadsAFileAsOuvrirDoes) {
+    struct TShown {
+        std::vector<QString> Jks, Cvs, Pass;
+        QString Cost, Phase, Title;
+        QStringList Errors;
+        bool operator==(const TShown&) const = default;
+    };
+    const auto shown = [&] {
+        return TShown{Lines(List("lstJks")),
+                      Lines(List("lstCvs")),
+                      Lines(List("lstPass")),
+                      Text("lblCost"),
+                      Text("lblPhase"),
+                      Form->windowTitle(),
+                      Errors};
+    };
+    const QString worked = WriteFile("ordre.csv", WorkedFile);
+    const QString absent = Dir.filePath("absent.csv");
+    for (const QString& path :
+         {worked, WriteFile("entete.csv", "Cavalier;Cheval\r\n"), absent, Dir.path()}) {
+        Errors.clear();
+        Form = std::make_unique<TMainForm>(FormSeams);
+        Form->Open(path);
+        const TShown opened = shown();
+        EXPECT_FALSE(Form->IsBusy());
+        Errors.clear();
+        Form = std::make_unique<TMainForm>(FormSeams);
+        NextOpen = path;
+        Action("actLoad")->trigger();
+        EXPECT_TRUE(opened == shown()) << path.toStdString();
+        if (path == worked) {
+            EXPECT_EQ(opened.Pass.size(), 6U);
+        }
+        if (path == absent) {
+            EXPECT_TRUE(opened.Errors.size() == 1 &&
+                        opened.Errors[0].startsWith("Lecture impossible\n") &&
+                        opened.Errors[0].contains("absent.csv"))
+                << opened.Errors.join('|').toStdString();
+        }
+    }
+    EXPECT_EQ(OpenRequests.size(), 4U) << "only the action asks for a file";
+}

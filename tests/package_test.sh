@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Debian package of a build folder, unpacks it into a temporary root as dpkg would
-# install it, and checks what an organiser gets: the programs run, the desktop entry is valid and
-# finds its program and icon, the icons have their sizes, the manual page reads without warnings
-# and names every command and option of --help.
+# install it, and checks what an organiser and Debian get: lintian finds nothing to say, the
+# programs run, the desktop entry is valid and finds its program and icon, the icons have their
+# sizes and a transparent background, the manual pages read without warnings and that of
+# concours-cli names every command and option of --help.
 #   package_test.sh BUILD-DIR CPACK VERSION
 set -euo pipefail
 build=$1
@@ -35,15 +36,31 @@ done
 for field in Maintainer Description Section; do
     [ -n "$(dpkg-deb --field "$deb" "$field")" ] || fail "no $field"
 done
+[[ "$(dpkg-deb --field "$deb" Maintainer)" != *example.* ]] || fail "the maintainer is a placeholder"
+[ "$(dpkg-deb --field "$deb" Recommends)" = qt6-translations-l10n ] ||
+    fail "Recommends is \"$(dpkg-deb --field "$deb" Recommends)\""
+dpkg-deb --field "$deb" Description | grep -q "start list" || fail "the description says nothing of the start list"
+
+# Debian's own checks: no error and no warning (the information tags pass).
+if command -v lintian >/dev/null; then
+    lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 ||
+        fail "lintian: $(cat "$work/lintian.log")"
+else
+    fail "lintian is not installed (scripts/setup.sh installs it)"
+fi
 
 # Exactly these files, nothing from the build tree besides.
+sizes="16x16 32x32 48x48 64x64 128x128 256x256"
 expected="./usr/bin/concours
 ./usr/bin/concours-cli
 ./usr/share/applications/concours.desktop
+$(for size in $sizes; do echo "./usr/share/icons/hicolor/$size/apps/concours.png"; done)
+./usr/share/icons/hicolor/scalable/apps/concours.svg
+./usr/share/doc/concours/changelog.gz
 ./usr/share/doc/concours/copyright
-./usr/share/icons/hicolor/256x256/apps/concours.png
-./usr/share/icons/hicolor/32x32/apps/concours.png
-./usr/share/man/man1/concours-cli.1.gz"
+./usr/share/man/man1/concours-cli.1.gz
+./usr/share/man/man1/concours.1.gz"
+expected=$(LC_ALL=C sort <<<"$expected")
 files=$(dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ {print $6}' | LC_ALL=C sort)
 [ "$files" = "$expected" ] || fail "package files differ:
 $(diff <(echo "$expected") <(echo "$files") || true)"
@@ -58,31 +75,68 @@ done
 help=$("$usr/bin/concours-cli" --help) || fail "concours-cli --help exits with $?"
 [[ "$help" == "Usage: concours-cli "* ]] || fail "concours-cli --help prints no usage: $help"
 [ "$("$usr/bin/concours-cli" segment 6 4)" = "8 5" ] || fail "concours-cli segment 6 4"
+# The window's usage needs no display; two files are refused before any window opens.
+usage=$(env -u DISPLAY -u WAYLAND_DISPLAY "$usr/bin/concours" --help) || fail "concours --help exits with $?"
+[[ "$usage" == "Usage: concours [FILE]"* ]] || fail "concours --help prints no usage: $usage"
+status=0
+QT_QPA_PLATFORM=offscreen "$usr/bin/concours" a.csv b.csv 2>"$work/two-files" || status=$?
+[ "$status" = 2 ] && grep -q 'unexpected argument "b.csv"' "$work/two-files" ||
+    fail "concours with two files: status $status, $(cat "$work/two-files")"
 
 entry=$usr/share/applications/concours.desktop
 desktop-file-validate "$entry" || fail "desktop-file-validate $entry"
 key() { sed -n "s/^$1=//p" "$entry"; }
 [ "$(key Name)" = "Concours équestre" ] || fail "desktop entry Name is \"$(key Name)\""
-[ -x "$usr/bin/$(key Exec)" ] || fail "desktop entry Exec \"$(key Exec)\" is not in the package"
+# The program's name, then one file from the file manager or the command line.
+[ "$(key Exec)" = "concours %f" ] || fail "desktop entry Exec is \"$(key Exec)\""
+[ -x "$usr/bin/$(key Exec | cut -d' ' -f1)" ] || fail "desktop entry Exec \"$(key Exec)\" is not in the package"
+for type in text/csv text/plain; do
+    [[ ";$(key MimeType)" == *";$type;"* ]] || fail "desktop entry MimeType lacks $type: $(key MimeType)"
+done
 icon=$(key Icon)
 
-# A PNG's width and height are the big-endian words at bytes 16 and 20.
+# A PNG's width and height are the big-endian words at bytes 16 and 20, its colour type the byte
+# at 25 (6: red, green, blue and alpha).
 png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{print $1*2^24+$2*2^16+$3*2^8+$4 "x" $5*2^24+$6*2^16+$7*2^8+$8}'; }
-for size in 32x32 256x256; do
+png_colour_type() { od -An -tu1 -j25 -N1 "$1" | tr -d ' '; }
+for size in $sizes; do
     png=$usr/share/icons/hicolor/$size/apps/$icon.png
     if [ ! -f "$png" ]; then
         fail "no icon $icon at $size"
     elif [ "$(png_size "$png")" != "$size" ]; then
         fail "icon at $size is $(png_size "$png")"
+    elif [ "$(png_colour_type "$png")" != 6 ]; then
+        fail "icon at $size has no alpha channel (colour type $(png_colour_type "$png"))"
     fi
 done
+svg=$usr/share/icons/hicolor/scalable/apps/$icon.svg
+grep -q '<svg xmlns="http://www.w3.org/2000/svg"' "$svg" && grep -q '</svg>' "$svg" ||
+    fail "the scalable icon is no SVG document"
+
+# The history's latest version is the package's.
+doc=$usr/share/doc/concours
+changelog_version=$(zcat "$doc/changelog.gz" | dpkg-parsechangelog -l - -S Version)
+[ "$changelog_version" = "$version" ] || fail "the changelog's latest version is $changelog_version"
+grep -q "^License: GPL-3+" "$doc/copyright" || fail "the copyright file names no GPL-3+"
+
+# Plain text, with minus signs and hyphens as ASCII hyphens wherever groff renders them apart.
+read_man_page() {
+    zcat "$1" | groff -k -man -Tutf8 -P-cbou -ww 2>"$work/man.warnings" |
+        sed 's/\xe2\x88\x92/-/g; s/\xe2\x80\x90/-/g' >"$2"
+    [ ! -s "$work/man.warnings" ] || fail "manual page warnings in $1: $(cat "$work/man.warnings")"
+}
+
+man_page=$usr/share/man/man1/concours.1.gz
+if gzip -t "$man_page"; then
+    read_man_page "$man_page" "$work/concours.txt"
+    grep -q "concours \[FILE\]" "$work/concours.txt" || fail "the manual page of concours shows no synopsis"
+else
+    fail "no gzipped manual page of concours"
+fi
 
 man_page=$usr/share/man/man1/concours-cli.1.gz
 if gzip -t "$man_page"; then
-    # Plain text, with minus signs and hyphens as ASCII hyphens wherever groff renders them apart.
-    zcat "$man_page" | groff -k -man -Tutf8 -P-cbou -ww 2>"$work/man.warnings" |
-        sed 's/\xe2\x88\x92/-/g; s/\xe2\x80\x90/-/g' >"$work/man.txt"
-    [ ! -s "$work/man.warnings" ] || fail "manual page warnings: $(cat "$work/man.warnings")"
+    read_man_page "$man_page" "$work/man.txt"
     commands=$(awk '/^Commands:/ {f = 1; next} /^$/ {f = 0} f && /^  [a-z]/ {print $1}' <<<"$help")
     options=$(grep -oE '^  (-[a-z], )?--[a-z-]+' <<<"$help" | grep -oE -- '--[a-z-]+' | grep -vx -- --help-all)
     [ -n "$commands" ] && [ -n "$options" ] || fail "no commands or options found in --help"

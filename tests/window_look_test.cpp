@@ -1,7 +1,8 @@
 // How the window shows its texts, and how far its look reaches: line breaks, values too wide
-// for their label, dark scroll bars, and dialogs that keep Qt's readable look.
+// for their label, dark scroll bars, dialogs that keep Qt's readable look, and the icon.
 #include "tests/contrast.h"
 #include "tests/ui_fixture.h"
+#include "ui/app_icon.h"
 #include "ui/display_text.h"
 #include "ui/fit_label.h"
 #include "ui/style.h"
@@ -13,6 +14,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QToolTip>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -27,6 +29,45 @@ std::pair<int, int> Ink(QLabel* label) {
 }
 
 } // namespace
+
+// The icon sits on any panel: transparent around its tile, the white shoe and the tile opaque,
+// at every size the theme installs. Points on the icon's 32-unit grid.
+TEST(AppIcon, TransparentAroundItsTileAtEverySize) {
+    for (const int size : {16, 32, 48, 64, 128, 256}) {
+        const QImage icon = Style::AppIconImage(size);
+        ASSERT_EQ(icon.size(), QSize(size, size));
+        ASSERT_TRUE(icon.hasAlphaChannel()) << size;
+        const auto at = [&](double x, double y) {
+            return icon.pixelColor(static_cast<int>(x * size / 32),
+                                   static_cast<int>(y * size / 32));
+        };
+        for (const QPointF corner :
+             {QPointF(0, 0), QPointF(31.9, 0), QPointF(0, 31.9), QPointF(31.9, 31.9)})
+            EXPECT_EQ(at(corner.x(), corner.y()).alpha(), 0)
+                << size << " px, corner " << corner.x();
+        EXPECT_EQ(at(16, 5.2), QColor(Qt::white)) << size << " px: the top of the shoe";
+        EXPECT_EQ(at(16, 28), QColor(Style::Background)) << size << " px: the tile below it";
+    }
+}
+
+TEST(AppIcon, ScalableDrawingIsAnSvgDocumentOfTheSameTile) {
+    QXmlStreamReader svg(Style::AppIconSvg());
+    QStringList elements;
+    QStringList fills;
+    while (!svg.atEnd()) {
+        if (svg.readNext() != QXmlStreamReader::StartElement) continue;
+        elements << svg.name().toString();
+        if (svg.name() == QStringLiteral("svg")) {
+            EXPECT_EQ(svg.attributes().value("viewBox"), QStringLiteral("0 0 32 32"));
+        }
+        if (svg.attributes().hasAttribute("fill"))
+            fills << svg.attributes().value("fill").toString();
+    }
+    EXPECT_FALSE(svg.hasError()) << svg.errorString().toStdString();
+    EXPECT_EQ(elements, QStringList({"svg", "rect", "path", "rect", "rect", "rect", "rect"}));
+    EXPECT_EQ(fills.value(0), QString::fromLatin1(Style::Background)) << "the tile";
+    EXPECT_EQ(fills.count(QString::fromLatin1(Style::ButtonText)), 4) << "the nails";
+}
 
 TEST(DisplayText, EachBreakPairIsOneLineBreak) {
     struct Case {

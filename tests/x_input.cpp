@@ -5,6 +5,7 @@
 #include <X11/keysym.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
 
 namespace XKey {
@@ -37,6 +38,52 @@ bool WaitForWindowManager(int ms) {
     }
     XCloseDisplay(d);
     return found;
+}
+
+namespace {
+
+std::string Title(Display* d, Window w) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::string title;
+    if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_NAME", False), 0, 1024, False,
+                           XInternAtom(d, "UTF8_STRING", False), &type, &format, &count, &after,
+                           &data) == Success &&
+        data != nullptr) {
+        title.assign(reinterpret_cast<const char*>(data), count);
+        XFree(data);
+    }
+    return title;
+}
+
+int CountShown(Display* d, Window w, std::string_view prefix) {
+    XWindowAttributes a{};
+    int found = XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable &&
+                        Title(d, w).starts_with(prefix)
+                    ? 1
+                    : 0;
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int n = 0;
+    if (!XQueryTree(d, w, &root, &parent, &children, &n)) return found;
+    for (unsigned int i = 0; i < n; ++i)
+        found += CountShown(d, children[i], prefix);
+    if (children != nullptr) XFree(children);
+    return found;
+}
+
+} // namespace
+
+int ShownWindows(std::string_view prefix) {
+    Display* d = XOpenDisplay(nullptr);
+    if (d == nullptr) return 0;
+    const int n = CountShown(d, DefaultRootWindow(d), prefix);
+    XCloseDisplay(d);
+    return n;
 }
 
 TXInput::TXInput() : Display(XOpenDisplay(nullptr)) {

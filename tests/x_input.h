@@ -27,6 +27,9 @@ extern const unsigned long Right;
 // activation need one); false when none did.
 bool WaitForWindowManager(int ms);
 
+// How many windows on the display are shown with a title that starts with `prefix` (UTF-8).
+int ShownWindows(std::string_view prefix);
+
 class TXInput {
   public:
     TXInput();

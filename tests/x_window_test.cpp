@@ -394,6 +394,25 @@ TEST_F(XWindowTest, ARealDragAndAltDownMoveAPassageAndCtrlZPutsItBack) {
     ASSERT_TRUE(waitFor([&] { return Order(c) == worked; }));
 }
 
+// The real program started with a file, as the desktop starts it: a file that cannot be read
+// brings the error box of "Ouvrir" over the window; once it is answered, the window stays.
+TEST(ProgramWithAFile, AFileThatCannotBeReadShowsTheOpenError) {
+    QTemporaryDir dir;
+    QProcess program;
+    program.start(CONCOURS_APP_PATH, {dir.filePath("absent.csv")});
+    ASSERT_TRUE(program.waitForStarted());
+    const auto shown = [](int n) {
+        return QTest::qWaitFor([n] { return ShownWindows("Concours équestre") == n; }, 20000);
+    };
+    EXPECT_TRUE(shown(2)) << "the window and its error box";
+    TXInput input;
+    input.Key(XKey::Return);
+    EXPECT_TRUE(shown(1)) << "the box answered, the window stays";
+    EXPECT_EQ(program.state(), QProcess::Running);
+    program.kill();
+    program.waitForFinished();
+}
+
 // The real program, with a display that cannot be used: one line that says what to do, status 1.
 TEST(NoDisplay, TheProgramSaysWhatToDoAndExitsWithStatus1) {
     int unused = 200;

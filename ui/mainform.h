@@ -46,6 +46,10 @@ class TMainForm : public QWidget, private TCompetitionHost {
     [[nodiscard]] const TNumberSeparators& Separators() const { return Seps; }
     // True from the start to the end of an operation on the competition.
     [[nodiscard]] bool IsBusy() const { return Busy.Held(); }
+    // Reads the running-order file at `path` as "Ouvrir" does once its dialog has given the
+    // name: beside the window, the order kept and an error box shown when it cannot be read.
+    // Nothing while the window is busy.
+    void Open(const QString& path);
 
   protected:
     void changeEvent(QEvent* event) override;

@@ -76,6 +76,14 @@ void TMainForm::actLoadDo() {
     LoadCsv(std::move(busy));
 }
 
+void TMainForm::Open(const QString& path) {
+    TBusyHold busy = Busy.Enter();
+    if (!busy) return;
+    BeginChange();
+    // The order is read apart before anything is replaced: a failed read loses nothing.
+    StartLoad(QFile::encodeName(path).toStdString(), std::move(busy));
+}
+
 void TMainForm::actSaveDo() {
     const TBusyHold busy = Busy.Enter();
     if (!busy) return;
