@@ -10,11 +10,8 @@ if command -v ccache >/dev/null; then
     cache=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
     export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros}
 fi
-# A new build folder is compiled by clang, as test.sh makes it.
 if [ ! -f "$build/CMakeCache.txt" ]; then
-    compiler=()
-    command -v clang++ >/dev/null && compiler=(-DCMAKE_CXX_COMPILER=clang++)
-    cmake -S . -B "$build" "${compiler[@]}" -DCMAKE_BUILD_TYPE=Release "${cache[@]}"
+    cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release "${cache[@]}"
 fi
 cmake --build "$build" --target concours -j"$(nproc)"
 exec "$build/app/concours" "$@"

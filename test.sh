@@ -17,23 +17,24 @@ if command -v ccache >/dev/null; then
     export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros}
 fi
 
-# A new build folder is compiled by clang (installed by the set-up), which builds this code in
-# half the time gcc takes, its precompiled headers read only as far as a file needs them; a
-# folder made before keeps the compiler it was made with.
+# The optimised build, whose programs and package are the ones shipped, is compiled by g++; the
+# sanitizers' build by clang (installed by the set-up), whose instrumented build takes half the
+# time and whose warnings are checked too. A folder made before keeps the compiler it was made
+# with.
 compiler() {
-    [ ! -f "$1/CMakeCache.txt" ] && command -v clang++ >/dev/null && echo -DCMAKE_CXX_COMPILER=clang++
+    [ ! -f "$1/CMakeCache.txt" ] && command -v "$2" >/dev/null && echo "-DCMAKE_CXX_COMPILER=$2"
     return 0
 }
 
 builds_and_tests() {
-    cmake -S . -B build/release $(compiler build/release) -DCMAKE_BUILD_TYPE=Release \
+    cmake -S . -B build/release $(compiler build/release g++) -DCMAKE_BUILD_TYPE=Release \
         -DCONCOURS_WERROR="$werror" "${cache[@]}"
     cmake --build build/release -j"$jobs"
     ctest --test-dir build/release --output-on-failure -j"$jobs"
 
     # The sanitizers' build holds the tests and what they run: no benchmark, no package. Line
     # tables are all the sanitizers' reports need of the debugging information.
-    cmake -S . -B build/asan $(compiler build/asan) -DCMAKE_BUILD_TYPE=Debug -DCONCOURS_SANITIZE=ON \
+    cmake -S . -B build/asan $(compiler build/asan clang++) -DCMAKE_BUILD_TYPE=Debug -DCONCOURS_SANITIZE=ON \
         -DCONCOURS_BENCH=OFF -DCONCOURS_PACKAGE=OFF -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
         -DCONCOURS_WERROR="$werror" "${cache[@]}"
     cmake --build build/asan -j"$jobs"

@@ -114,7 +114,9 @@ bool SameTraces() {
     std::size_t exchanges = 0;
     for (int round = 0; round < 200; ++round) {
         const auto n = static_cast<int32_t>(4 + rng() % 253);
-        auto a = RandomSet(n, static_cast<int32_t>(1 + rng() % 48), static_cast<uint32_t>(rng()));
+        // The seed is drawn first: the order of a call's arguments is the compiler's.
+        const auto seed = static_cast<uint32_t>(rng());
+        auto a = RandomSet(n, static_cast<int32_t>(1 + rng() % 48), seed);
         if (round % 4 == 3)
             for (int32_t k = 0; k < n; ++k)
                 a->Passes[k].Pinned = rng() % 6 == 0;

@@ -34,6 +34,8 @@ struct TGapDecision::TModel {
     std::vector<std::vector<int32_t>> Types;      // free passages of each type; the last fillers
     std::vector<std::vector<int32_t>> Place;      // Place[type][pos]: the type stands there
     std::vector<int32_t> AtMost;                  // AtMost[j]: at least j + 1 short gaps
+    int32_t MaxShort = 0;                         // the largest k the counter can ask for
+    int32_t Gaps = 0;                             // the gaps that can be short, at most
     std::vector<std::pair<int32_t, int32_t>> Key; // (rider, horse) of each type, -1 for none
 
     int32_t NewVar() { return ++Vars; }
@@ -226,7 +228,9 @@ TGapDecision::TGapDecision(const TCompetition& c, const TGapRules& rules, int32_
             }
         }
     }
-    if (!shorts.empty()) m.AtMost = m.Counter(shorts, std::max(0, maxShort) + 1, false);
+    m.MaxShort = std::max(0, maxShort);
+    m.Gaps = static_cast<int32_t>(shorts.size());
+    if (!shorts.empty()) m.AtMost = m.Counter(shorts, m.MaxShort + 1, false);
     ClauseCount = m.Clauses;
 }
 
@@ -240,6 +244,8 @@ TGapDecision::TAnswer TGapDecision::Decide(int32_t k, int32_t effort,
                                            const std::function<bool()>& stop) {
     TModel& m = *Model;
     if (k < 0) return TAnswer::No;
+    // Beyond its counter the question cannot be put: an unbounded answer would be no answer.
+    if (k > m.MaxShort && k < m.Gaps) return TAnswer::Unknown;
     if (k < static_cast<int32_t>(m.AtMost.size())) m.Solver.assume(-m.AtMost[k]);
     m.Solver.limit("conflicts", std::max(1, effort));
     TStopper stopper(stop);

@@ -25,7 +25,7 @@ class TGapDecision {
 
     // Works on "at most k short gaps?" (0 <= k <= maxShort) for at most `effort` conflicts of the
     // solver, or until `stop` returns true (it is polled often). Unknown when neither answer was
-    // found; asking again goes on with what the solver has learnt.
+    // found, or when k is above maxShort; asking again goes on with what the solver has learnt.
     TAnswer Decide(int32_t k, int32_t effort, const std::function<bool()>& stop);
     // After Yes: an order with at most k short gaps, as indices into c's passages by position.
     [[nodiscard]] const std::vector<int32_t>& Order() const { return Found; }

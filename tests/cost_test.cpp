@@ -157,8 +157,11 @@ TEST(Cost, ExchangeChangesTheTotalByTwiceTheGain) {
     for (int round = 0; round < 300; ++round) {
         const int n = 2 + static_cast<int>(rng() % 40);
         std::vector<std::pair<int, int>> order;
-        for (int k = 0; k < n; ++k)
-            order.emplace_back(1 + rng() % 6, 1 + rng() % 6);
+        for (int k = 0; k < n; ++k) {
+            // The horse is drawn first: the order of a call's arguments is the compiler's.
+            const int horse = static_cast<int>(1 + rng() % 6);
+            order.emplace_back(1 + rng() % 6, horse);
+        }
         auto c = MakeOrder(order, 1 + static_cast<int32_t>(rng() % 48));
         const int64_t before = c->CalcAllCosts();
         const auto a = static_cast<int32_t>(rng() % n);

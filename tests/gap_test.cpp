@@ -237,7 +237,7 @@ TEST(GapBound, TheExactDecisionKeepsThePins) {
         c->Passes[6].Pinned = true;
         const TGapRules rules(c->NbPass, Settings(300, 16, 20));
         const int32_t fewest = FewestByEnumeration(*c, rules);
-        TGapDecision decision(*c, rules, 8);
+        TGapDecision decision(*c, rules, fewest);
         if (fewest > 0) {
             EXPECT_EQ(decision.Decide(fewest - 1, 1 << 20, {}), TGapDecision::TAnswer::No);
         }
@@ -245,6 +245,12 @@ TEST(GapBound, TheExactDecisionKeepsThePins) {
         EXPECT_EQ(decision.Order()[1], 1);
         EXPECT_EQ(decision.Order()[6], 6);
     }
+    // A question above the counter's range has no answer rather than an unbounded one.
+    auto c = RandomClass(rng, 8, 3, 4);
+    const TGapRules rules(c->NbPass, Settings(300, 16, 20));
+    ASSERT_GT(FewestByEnumeration(*c, rules), 1);
+    TGapDecision decision(*c, rules, 0);
+    EXPECT_EQ(decision.Decide(1, 1 << 20, {}), TGapDecision::TAnswer::Unknown);
 }
 
 // --- The optimisers.

@@ -163,8 +163,11 @@ std::unique_ptr<TCompetition> CrowdedClass(std::mt19937& rng, int32_t n) {
     std::vector<std::pair<int, int>> passes;
     const int riders = 2 + Draw(rng, n / 2);
     const int horses = 2 + Draw(rng, n / 2);
-    for (int32_t i = 0; i < n; ++i)
-        passes.emplace_back(1 + Draw(rng, riders), 1 + Draw(rng, horses));
+    for (int32_t i = 0; i < n; ++i) {
+        // The horse is drawn first: the order of a call's arguments is the compiler's.
+        const int horse = 1 + Draw(rng, horses);
+        passes.emplace_back(1 + Draw(rng, riders), horse);
+    }
     return MakeOrder(passes, 1 + Draw(rng, n));
 }
 

@@ -58,6 +58,8 @@ $(for size in $sizes; do echo "./usr/share/icons/hicolor/$size/apps/concours.png
 ./usr/share/icons/hicolor/scalable/apps/concours.svg
 ./usr/share/doc/concours/changelog.gz
 ./usr/share/doc/concours/copyright
+./usr/share/doc/concours/examples/engages-tableur.csv
+./usr/share/doc/concours/examples/engages.csv
 ./usr/share/man/man1/concours-cli.1.gz
 ./usr/share/man/man1/concours.1.gz"
 expected=$(LC_ALL=C sort <<<"$expected")
@@ -118,6 +120,9 @@ doc=$usr/share/doc/concours
 changelog_version=$(zcat "$doc/changelog.gz" | dpkg-parsechangelog -l - -S Version)
 [ "$changelog_version" = "$version" ] || fail "the changelog's latest version is $changelog_version"
 grep -q "^License: GPL-3+" "$doc/copyright" || fail "the copyright file names no GPL-3+"
+# The sample class of the manual's first hour, read by the tool as the manual shows.
+[[ "$("$usr/bin/concours-cli" stats "$doc/examples/engages.csv")" == *"Coût global : 388"* ]] ||
+    fail "the sample class does not read as the manual shows"
 
 # Plain text, with minus signs and hyphens as ASCII hyphens wherever groff renders them apart.
 read_man_page() {

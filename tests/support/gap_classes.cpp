@@ -17,8 +17,11 @@ int32_t Draw(std::mt19937& rng, int32_t lo, int32_t hi) {
 std::unique_ptr<TCompetition> RandomClass(std::mt19937& rng, int32_t n, int32_t riders,
                                           int32_t horses) {
     std::vector<std::pair<int, int>> passes;
-    for (int32_t i = 0; i < n; ++i)
-        passes.emplace_back(Draw(rng, 1, riders), Draw(rng, 1, horses));
+    for (int32_t i = 0; i < n; ++i) {
+        // The horse is drawn first: the order of a call's arguments is the compiler's.
+        const int horse = Draw(rng, 1, horses);
+        passes.emplace_back(Draw(rng, 1, riders), horse);
+    }
     return MakeOrder(passes);
 }
 
