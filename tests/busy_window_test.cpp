@@ -6,6 +6,7 @@
 // next (the separator, the search's length, the start list's settings and documents) stay
 // live. The controls are found by their kind, not their name, so that a new one is covered
 // here without a change.
+#include "tests/support/csv_fixtures.h"
 #include "tests/endless_fifo.h"
 #include "tests/ui_fixture.h"
 #include "ui/background_job.h"
@@ -33,13 +34,7 @@ namespace {
 // 256 passages of 20 riders and 20 horses: at depth 48 no search proves its best order in a
 // moment, and minimums of an hour cannot all be met.
 QByteArray TightClass() {
-    QByteArray file;
-    for (int k = 0; k < 256; ++k) {
-        const QByteArray jk = QByteArray::number(1 + k * 7 % 20);
-        const QByteArray cv = QByteArray::number(1 + k * 11 % 20);
-        file += jk + ";R" + jk + ";" + cv + ";H" + cv + "\r\n";
-    }
-    return file;
+    return QByteArray::fromStdString(CrossedClassFile(256, "R", "H"));
 }
 
 // The control's kind and name; an action without a name by its text.

@@ -1,3 +1,4 @@
+#include "tests/support/csv_fixtures.h"
 #include "tests/ui_fixture.h"
 
 #include <QAction>
@@ -20,13 +21,7 @@ std::vector<std::pair<int32_t, int32_t>> Passages(const TCompetition& c) {
 // 256 passages of 20 riders and 20 horses: at depth 48 close repeats cannot be avoided, and no
 // search proves its best order optimal in a moment.
 QByteArray TightClass() {
-    QByteArray file;
-    for (int k = 0; k < 256; ++k) {
-        const QByteArray jk = QByteArray::number(1 + k * 7 % 20);
-        const QByteArray cv = QByteArray::number(1 + k * 11 % 20);
-        file += jk + ";R" + jk + ";" + cv + ";H" + cv + "\r\n";
-    }
-    return file;
+    return QByteArray::fromStdString(CrossedClassFile(256, "R", "H"));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The page "Départs": its settings, the table that follows the order, the settings kept between
 // two windows, and the print and the exports through the window's seams.
+#include "tests/support/csv_fixtures.h"
 #include "tests/contrast.h"
 #include "tests/ui_fixture.h"
 #include "ui/startlist_model.h"
@@ -66,13 +67,7 @@ constexpr int HorseGapCell = 7;
 
 // n passages of 20 riders and 20 horses.
 QByteArray Field(int n) {
-    QByteArray file;
-    for (int k = 0; k < n; ++k) {
-        const QByteArray jk = QByteArray::number(1 + k * 7 % 20);
-        const QByteArray cv = QByteArray::number(1 + k * 11 % 20);
-        file += jk + ";Cavalier " + jk + ";" + cv + ";Cheval " + cv + "\r\n";
-    }
-    return file;
+    return QByteArray::fromStdString(CrossedClassFile(n, "Cavalier ", "Cheval "));
 }
 
 std::string RunTool(const QString& tool, const QStringList& args) {

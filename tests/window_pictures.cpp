@@ -3,6 +3,7 @@
 // and 1024x768, the Segment calculator, the settings, and the page "Départs" with a break,
 // then with 256 passages.
 //     build/release/tests/window_pictures [FOLDER]
+#include "tests/support/csv_fixtures.h"
 #include "tests/worked_order.h"
 #include "ui/mainform.h"
 
@@ -22,13 +23,7 @@ namespace {
 
 // n passages of 20 riders and 20 horses.
 QByteArray Field(int n) {
-    QByteArray file;
-    for (int k = 0; k < n; ++k) {
-        const QByteArray jk = QByteArray::number(1 + k * 7 % 20);
-        const QByteArray cv = QByteArray::number(1 + k * 11 % 20);
-        file += jk + ";Cavalier " + jk + ";" + cv + ";Cheval " + cv + "\r\n";
-    }
-    return file;
+    return QByteArray::fromStdString(CrossedClassFile(n, "Cavalier ", "Cheval "));
 }
 
 class TPictures {

@@ -21,3 +21,14 @@ std::string ReadFile(const std::string& path) {
     s << in.rdbuf();
     return s.str();
 }
+
+std::string CrossedClassFile(int n, std::string_view rider, std::string_view horse) {
+    std::string file;
+    for (int k = 0; k < n; ++k) {
+        const std::string jk = std::to_string(1 + k * 7 % 20);
+        const std::string cv = std::to_string(1 + k * 11 % 20);
+        file.append(jk).append(";").append(rider).append(jk).append(";");
+        file.append(cv).append(";").append(horse).append(cv).append("\r\n");
+    }
+    return file;
+}
