@@ -39,7 +39,10 @@ done
 [[ "$(dpkg-deb --field "$deb" Maintainer)" != *example.* ]] || fail "the maintainer is a placeholder"
 [ "$(dpkg-deb --field "$deb" Recommends)" = qt6-translations-l10n ] ||
     fail "Recommends is \"$(dpkg-deb --field "$deb" Recommends)\""
-dpkg-deb --field "$deb" Description | grep -q "start list" || fail "the description says nothing of the start list"
+# Read whole first: grep -q would stop reading at the match, and under pipefail the writer's
+# broken pipe would fail the check.
+description=$(dpkg-deb --field "$deb" Description)
+[[ "$description" == *"start list"* ]] || fail "the description says nothing of the start list"
 
 # Debian's own checks: no error and no warning (the information tags pass).
 if command -v lintian >/dev/null; then
