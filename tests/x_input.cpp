@@ -1,11 +1,11 @@
 #include "tests/x_input.h"
+#include "tests/x_windows.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 #include <chrono>
-#include <string>
 #include <thread>
 
 namespace XKey {
@@ -40,48 +40,14 @@ bool WaitForWindowManager(int ms) {
     return found;
 }
 
-namespace {
-
-std::string Title(Display* d, Window w) {
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    std::string title;
-    if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_NAME", False), 0, 1024, False,
-                           XInternAtom(d, "UTF8_STRING", False), &type, &format, &count, &after,
-                           &data) == Success &&
-        data != nullptr) {
-        title.assign(reinterpret_cast<const char*>(data), count);
-        XFree(data);
-    }
-    return title;
-}
-
-int CountShown(Display* d, Window w, std::string_view prefix) {
-    XWindowAttributes a{};
-    int found = XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable &&
-                        Title(d, w).starts_with(prefix)
-                    ? 1
-                    : 0;
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned int n = 0;
-    if (!XQueryTree(d, w, &root, &parent, &children, &n)) return found;
-    for (unsigned int i = 0; i < n; ++i)
-        found += CountShown(d, children[i], prefix);
-    if (children != nullptr) XFree(children);
-    return found;
-}
-
-} // namespace
-
 int ShownWindows(std::string_view prefix) {
     Display* d = XOpenDisplay(nullptr);
     if (d == nullptr) return 0;
-    const int n = CountShown(d, DefaultRootWindow(d), prefix);
+    int n = 0;
+    for (const Window w : WindowsTitled(d, prefix)) {
+        XWindowAttributes a{};
+        if (XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable) ++n;
+    }
     XCloseDisplay(d);
     return n;
 }
