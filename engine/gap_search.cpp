@@ -14,7 +14,8 @@
 
 namespace {
 
-constexpr uint64_t CheckEvery = 256;
+// Moves between two looks at the clock and the other searches.
+constexpr uint64_t MovesBetweenChecks = 256;
 
 // A change of the goal's value: short gaps, time missing, neighbourhood total.
 using TChange = std::tuple<int32_t, int64_t, int64_t>;
@@ -57,7 +58,7 @@ class TGapAnnealing : public TSearchWorker {
             if (Tried % TableMoves == 0) SetTemperature();
             if (Tried % RescanMoves == 0) Rescan();
             ++Tried;
-            if (Tried % CheckEvery == 0 && control.Stop(Tried)) return;
+            if (Tried % MovesBetweenChecks == 0 && control.Stop(Tried)) return;
             Try();
         }
         if (BestPacked < control.Threshold() || Settled) control.Reached(Tried);
@@ -229,7 +230,7 @@ class TGapProver : public TSearchWorker {
 
 // Classes up to this size are handed to the exact decision as well; beyond it the question
 // grows past what it settles in the time of a search.
-constexpr int32_t ExactUpTo = 160;
+constexpr int32_t SolverUpTo = 160;
 
 } // namespace
 
@@ -289,7 +290,7 @@ TGapSearchResult SearchGaps(TCompetition& c, const TStartListSettings& settings,
     const int64_t greedyPacked = r.Best.Short * TGapTable::ShortWeight + r.Best.MissingSeconds;
     if (r.Best.Short > r.LowerBound && !budget.Spent(true, 0, greedyPacked)) {
         const int32_t threads = SearchThreads(options.Threads);
-        const bool exact = options.Exact && c.NbPass <= ExactUpTo;
+        const bool exact = options.Exact && c.NbPass <= SolverUpTo;
         std::vector<std::unique_ptr<TGapAnnealing>> searches;
         std::vector<TSearchWorker*> workers;
         const int32_t annealers = std::max(1, threads - (exact ? 1 : 0));

@@ -285,7 +285,7 @@ class TAnnealing : public TSearchWorker {
 
 // Orders of at most this many passages are enumerated outright: at most 9! orders, far fewer
 // once the branches that cannot beat the best are cut, and the optimum is then proven.
-constexpr int32_t ExactUpTo = 9;
+constexpr int32_t EnumeratedUpTo = 9;
 
 // Every order, position by position, by branch and bound: a partial order is dropped as soon as
 // its pairs already weigh as much as the best complete order. Of identical passages only the
@@ -419,7 +419,7 @@ TSearchResult SearchOrder(TCompetition& c, const TSearchOptions& options,
     r.LowerBound = LowerBound(c);
     TSearchBudget budget(options.Seconds, options.MaxMoves, progress, cancel);
     if (c.NbPass >= 2 && r.GreedyTotal > r.LowerBound && !budget.Spent(true, 0, r.BestTotal)) {
-        if (c.NbPass <= ExactUpTo) {
+        if (c.NbPass <= EnumeratedUpTo) {
             TEnumeration search(c, r.GreedyTotal, r.LowerBound, budget);
             search.Run();
             r.Moves = search.Moves();

@@ -53,14 +53,14 @@ struct TDocumentOptions {
                                                             const TDocumentOptions& doc);
 
 enum class TCellForm {
-    Display, // the list's display time, gaps as durations with " !" when below their threshold
-    Brief,   // Display with the gaps in their short form ("8:45 !"), for the window's table
-    Data,    // "HH:MM:SS" and the bare minutes (CSV, for spreadsheets)
+    Full,  // the list's display time, gaps as durations with " !" when below their threshold
+    Brief, // Full with the gaps in their short form ("8:45 !"), for the window's table
+    Data,  // "HH:MM:SS" and the bare minutes (CSV, for spreadsheets)
 };
 
 // A passage's eight cells: line, time, rider bib, rider name, horse bib, horse name, rider gap,
 // horse gap (empty for a first start). Names are made valid UTF-8 (see ValidUtf8), and in the
-// Display form kept on one line (see OneLine).
+// Full form kept on one line (see OneLine).
 [[nodiscard]] TStartCells StartRowCells(const TStartList& list, const TStartRow& row,
                                         TCellForm form, char decimal);
 // The row of the break that follows `row` (row.BreakAfter > 0): the time it begins and

@@ -148,7 +148,7 @@ std::string Bibs(std::initializer_list<int32_t> bibs) {
 
 void AppendRow(std::string& out, const TStartList& list, const TStartRow& row,
                std::size_t columns) {
-    const TStartCells cells = StartRowCells(list, row, TCellForm::Display, '.');
+    const TStartCells cells = StartRowCells(list, row, TCellForm::Full, '.');
     out.append("<tr data-bibs=\"").append(Bibs({row.JkNum, row.CvNum})).append("\">");
     for (std::size_t col = 0; col < columns; ++col)
         AppendCell(out, col, cells[col],
@@ -159,7 +159,7 @@ void AppendRow(std::string& out, const TStartList& list, const TStartRow& row,
 
 void AppendBreak(std::string& out, const TStartList& list, const TStartRow& row,
                  std::size_t columns) {
-    const TStartCells cells = StartBreakCells(list, row, TCellForm::Display);
+    const TStartCells cells = StartBreakCells(list, row, TCellForm::Full);
     out.append("<tr class=\"break\"><td></td><td class=\"time\">")
         .append(Escape(cells[TimeColumn]));
     out.append("</td><td colspan=\"").append(std::to_string(columns - 2));
@@ -248,7 +248,7 @@ std::string RiderTimesHtml(const TStartList& list, const TDocumentOptions& doc) 
         out.append(")</span></th></tr>\n");
         for (const int32_t r : rider.Rows) {
             const TRiderTimesCells cells =
-                RiderStartCells(list, list.Rows[static_cast<std::size_t>(r)], TCellForm::Display);
+                RiderStartCells(list, list.Rows[static_cast<std::size_t>(r)], TCellForm::Full);
             out += "<tr>";
             for (std::size_t col = RiderFirstStartColumn; col < cells.size(); ++col) {
                 out.append("<td class=\"");

@@ -354,7 +354,7 @@ TPaper StartListPaper(const TStartList& list, const TDocumentOptions& doc) {
     paper.Lines.reserve(list.Rows.size() + list.Breaks.size());
     for (const TStartRow& row : list.Rows) {
         TLine line;
-        const TStartCells cells = StartRowCells(list, row, TCellForm::Display, '.');
+        const TStartCells cells = StartRowCells(list, row, TCellForm::Full, '.');
         for (std::size_t col = 0; col < n; ++col) {
             line.Cells.push_back(Text(cells[col]));
             line.Flagged.push_back((col == RiderGapColumn && row.JkBelow) ||
@@ -366,7 +366,7 @@ TPaper StartListPaper(const TStartList& list, const TDocumentOptions& doc) {
         if (row.BreakAfter > 0) {
             TLine brk;
             brk.Kind = TLine::TKind::Break;
-            const TStartCells breakCells = StartBreakCells(list, row, TCellForm::Display);
+            const TStartCells breakCells = StartBreakCells(list, row, TCellForm::Full);
             for (std::size_t col = 0; col < n; ++col)
                 brk.Cells.push_back(Text(breakCells[col]));
             brk.Flagged.assign(n, false);
@@ -401,7 +401,7 @@ TPaper RiderTimesPaper(const TStartList& list, const TDocumentOptions& doc) {
         paper.Lines.push_back(std::move(heading));
         for (const int32_t r : rider.Rows) {
             const TRiderTimesCells cells =
-                RiderStartCells(list, list.Rows[static_cast<std::size_t>(r)], TCellForm::Display);
+                RiderStartCells(list, list.Rows[static_cast<std::size_t>(r)], TCellForm::Full);
             TLine line;
             for (std::size_t col = RiderFirstStartColumn; col < cells.size(); ++col)
                 line.Cells.push_back(Text(cells[col]));

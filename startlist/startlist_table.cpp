@@ -51,9 +51,9 @@ std::string StartListTable(const TStartList& list, const TDocumentOptions& doc) 
     lines.reserve(list.Rows.size() + list.Breaks.size() + 1);
     lines.push_back(Take(StartListColumns, 0, columns));
     for (const TStartRow& row : list.Rows) {
-        lines.push_back(Take(StartRowCells(list, row, TCellForm::Display, '.'), 0, columns));
+        lines.push_back(Take(StartRowCells(list, row, TCellForm::Full, '.'), 0, columns));
         if (row.BreakAfter > 0)
-            lines.push_back(Take(StartBreakCells(list, row, TCellForm::Display), 0, columns));
+            lines.push_back(Take(StartBreakCells(list, row, TCellForm::Full), 0, columns));
     }
 
     std::string out;
@@ -85,7 +85,7 @@ std::string RiderTimesTable(const TStartList& list, const TDocumentOptions& doc)
                               RiderHeadingText(list.Rows[static_cast<std::size_t>(rider.Rows[0])]));
         for (const int32_t r : rider.Rows)
             lines.push_back(Take(
-                RiderStartCells(list, list.Rows[static_cast<std::size_t>(r)], TCellForm::Display),
+                RiderStartCells(list, list.Rows[static_cast<std::size_t>(r)], TCellForm::Full),
                 from, to));
     }
     std::string table;

@@ -6,7 +6,6 @@
 // next (the separator, the search's length, the start list's settings and documents) stay
 // live. The controls are found by their kind, not their name, so that a new one is covered
 // here without a change.
-#include "tests/support/csv_fixtures.h"
 #include "tests/endless_fifo.h"
 #include "tests/ui_fixture.h"
 #include "ui/background_job.h"
@@ -30,12 +29,6 @@
 #include <optional>
 
 namespace {
-
-// 256 passages of 20 riders and 20 horses: at depth 48 no search proves its best order in a
-// moment, and minimums of an hour cannot all be met.
-QByteArray TightClass() {
-    return QByteArray::fromStdString(CrossedClassFile(256, "R", "H"));
-}
 
 // The control's kind and name; an action without a name by its text.
 QString NameOf(const QObject* control) {

@@ -15,6 +15,8 @@ double Luminance(const QColor& c) {
     return 0.2126 * Linear(c.redF()) + 0.7152 * Linear(c.greenF()) + 0.0722 * Linear(c.blueF());
 }
 
+} // namespace
+
 QRgb Background(const QImage& image) {
     QHash<QRgb, int> counts;
     for (int y = 0; y < image.height(); ++y)
@@ -29,8 +31,6 @@ QRgb Background(const QImage& image) {
         }
     return most;
 }
-
-} // namespace
 
 double ContrastRatio(const QColor& a, const QColor& b) {
     const double la = Luminance(a);

@@ -9,6 +9,9 @@
 // From 1 (the same luminance) to 21 (black on white).
 double ContrastRatio(const QColor& a, const QColor& b);
 
+// The most frequent colour of a picture: its background.
+QRgb Background(const QImage& picture);
+
 // The contrast of the text drawn in a picture: its most frequent colour is the background, the
 // pixel that stands out most from it is the text.
 double TextContrast(const QImage& picture);

@@ -21,13 +21,6 @@ namespace {
 // Zorro, Bruno on Yéti.
 const Texts Worked{"10/5", "10/7", "20/5", "30/9", "10/9", "20/7"};
 
-QByteArray ManyPassages(int n) {
-    QByteArray file;
-    for (int k = 0; k < n; ++k)
-        file += QByteArray::number(k) + ";R;" + QByteArray::number(k % 9) + ";H\r\n";
-    return file;
-}
-
 } // namespace
 
 TEST_F(EditsTest, TheListsMenuOffersTheEditsWithTheirShortcuts) {

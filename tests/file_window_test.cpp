@@ -29,13 +29,6 @@ QByteArray ReadBytes(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
 }
 
-QByteArray ManyPassages(int n) {
-    QByteArray file;
-    for (int k = 0; k < n; ++k)
-        file += QByteArray::number(k) + ";R;" + QByteArray::number(k % 9) + ";H\r\n";
-    return file;
-}
-
 } // namespace
 
 TEST_F(FormTest, LoadWithoutPassagesClearsTheFiguresAndNamesTheSeparator) {

@@ -1,13 +1,7 @@
 #include "engine/format.h"
+#include "tests/support/engine_fixtures.h"
 
 #include <gtest/gtest.h>
-
-namespace {
-
-const TNumberSeparators English{'.', ','};
-const TNumberSeparators French{',', ' '};
-
-} // namespace
 
 TEST(FormatText, IntegersWithWidthAndAlignment) {
     struct Case {

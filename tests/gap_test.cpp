@@ -67,11 +67,6 @@ TGapSearchOptions Moves(uint64_t moves, uint32_t seed = 1, int32_t threads = 1) 
     return options;
 }
 
-std::vector<std::pair<int, int>> Sorted(std::vector<std::pair<int, int>> passes) {
-    std::sort(passes.begin(), passes.end());
-    return passes;
-}
-
 } // namespace
 
 // --- The goal is what the start list flags.
@@ -223,7 +218,7 @@ TEST(GapBound, NeverAboveTheFewestShortGapsOfSmallClasses) {
                     for (int32_t i = 0; i < c->NbPass; ++i)
                         copy->Passes[i] = c->Passes[decision.Order()[i]];
                     EXPECT_LE(GapValueOf(*copy, rules).Short, k);
-                    EXPECT_EQ(Sorted(Bibs(*copy)), Sorted(Bibs(*c)));
+                    EXPECT_EQ(SortedBibs(*copy), SortedBibs(*c));
                 }
             }
         }
@@ -265,10 +260,10 @@ TEST(GapSearch, TheGreedyNeverWorsensAndKeepsPins) {
         const auto pinned17 = c->Passes[17];
         const TGapRules rules(c->NbPass, Settings(90, 15, 20));
         const TGapValue before = GapValueOf(*c, rules);
-        const auto bibs = Sorted(Bibs(*c));
+        const auto bibs = SortedBibs(*c);
         OptimizeGaps(*c, rules);
         EXPECT_LE(GapValueOf(*c, rules), before);
-        EXPECT_EQ(Sorted(Bibs(*c)), bibs);
+        EXPECT_EQ(SortedBibs(*c), bibs);
         EXPECT_EQ(c->Passes[4].Jk, pinned4.Jk);
         EXPECT_EQ(c->Passes[17].Cv, pinned17.Cv);
         EXPECT_EQ(c->Cost, c->CalcAllCosts());
@@ -338,7 +333,7 @@ TEST(GapSearch, NeverWorseThanTheOrderGivenAndPinsStay) {
             EXPECT_EQ(c->Passes[pin].Cv, before.Passes[pin].Cv);
             EXPECT_TRUE(c->Passes[pin].Pinned);
         }
-        EXPECT_EQ(Sorted(Bibs(*c)), Sorted(Bibs(before)));
+        EXPECT_EQ(SortedBibs(*c), SortedBibs(before));
         EXPECT_EQ(c->CostRef, before.CostRef);
         EXPECT_EQ(c->Cost, c->CalcAllCosts());
     }
@@ -361,7 +356,7 @@ TEST(GapSearch, SameSeedAndThreadsGiveTheSameOrder) {
 TEST(GapSearch, ACancelKeepsAValidOrder) {
     std::mt19937 rng(2);
     auto c = RandomClass(rng, 80, 25, 45);
-    const auto bibs = Sorted(Bibs(*c));
+    const auto bibs = SortedBibs(*c);
     const TStartListSettings s = Settings(90, 30, 45);
     const TGapValue start = GapValueOf(*c, TGapRules(c->NbPass, s));
     std::atomic<bool> cancel{true};
@@ -370,7 +365,7 @@ TEST(GapSearch, ACancelKeepsAValidOrder) {
     const TGapSearchResult r = SearchGaps(*c, s, options, {}, &cancel);
     EXPECT_TRUE(r.Cancelled || r.Proven);
     EXPECT_LE(r.Best, start);
-    EXPECT_EQ(Sorted(Bibs(*c)), bibs);
+    EXPECT_EQ(SortedBibs(*c), bibs);
 }
 
 TEST(Search, SameSeedAndThreadsGiveTheSameOrderOnEveryCore) {

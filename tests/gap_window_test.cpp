@@ -9,8 +9,6 @@
 #include <QTabWidget>
 #include <QToolButton>
 
-#include <algorithm>
-
 namespace {
 
 // Riders 1 to `twice` on two horses each, then `once` on one, every horse ridden once; each
@@ -25,14 +23,6 @@ QByteArray TwiceRiders(int twice, int once) {
                     QByteArray::number(horse) + ";H" + QByteArray::number(horse) + "\r\n";
         }
     return file;
-}
-
-std::vector<std::pair<int32_t, int32_t>> Sorted(const TCompetition& c) {
-    std::vector<std::pair<int32_t, int32_t>> out;
-    for (int32_t k = 0; k < c.NbPass; ++k)
-        out.emplace_back(c.Passes[k].Jk, c.Passes[k].Cv);
-    std::sort(out.begin(), out.end());
-    return out;
 }
 
 class GapWindowTest : public FormTest {
@@ -80,7 +70,7 @@ TEST_F(GapWindowTest, ThirtyPassagesWithABreakEndWithEveryGapMetInOneStep) {
     // lying on either side of the break.
     ASSERT_TRUE(Summary().contains(QStringLiteral("9 cavaliers sous l'écart minimal")))
         << Summary().toStdString();
-    const auto before = Sorted(Form->Competition());
+    const auto before = SortedPassages(Form->Competition());
     const auto loaded = Form->Competition().Passes;
 
     TEnabledLog log{Find<QWidget>("btnGapOptim"), Button("btnDeepOptim")};
@@ -93,7 +83,7 @@ TEST_F(GapWindowTest, ThirtyPassagesWithABreakEndWithEveryGapMetInOneStep) {
     EXPECT_TRUE(Summary().endsWith(QStringLiteral(" · Aucun écart sous le minimum")))
         << Summary().toStdString();
     const TCompetition& c = Form->Competition();
-    EXPECT_EQ(Sorted(c), before);
+    EXPECT_EQ(SortedPassages(c), before);
     // The page "Ordre" shows the order with its neighbourhood cost, the loaded total the
     // reference.
     EXPECT_EQ(c.CostRef, 300);
@@ -143,14 +133,14 @@ TEST_F(GapWindowTest, EscapeStopsTheSearchAndKeepsTheBestOrder) {
     Spin("seSearchSecs")->setValue(60);
     ShowStartList();
     Settle(88, 88);
-    const auto before = Sorted(Form->Competition());
+    const auto before = SortedPassages(Form->Competition());
     Action("actGapOptim")->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return Summary().startsWith("Recherche : "); }, 5000))
         << Summary().toStdString();
     EXPECT_TRUE(Action("actGapOptim")->toolTip().endsWith(QStringLiteral("Échap : arrêter")));
     QTest::keyClick(Form.get(), Qt::Key_Escape);
     RunToItsEnd();
-    EXPECT_EQ(Sorted(Form->Competition()), before);
+    EXPECT_EQ(SortedPassages(Form->Competition()), before);
     EXPECT_TRUE(Summary().contains(QStringLiteral("Recherche interrompue")) ||
                 Summary().contains(QStringLiteral("inévitables")))
         << Summary().toStdString();

@@ -7,16 +7,10 @@
 #include <QFile>
 #include <QToolButton>
 
-using Texts = std::vector<std::string>;
+// What the window shows of the order, its lists and figures, as plain texts.
+using Snapshot = std::vector<std::string>;
 
 namespace {
-
-QByteArray ManyPassages(int n) {
-    QByteArray file;
-    for (int k = 0; k < n; ++k)
-        file += QByteArray::number(k) + ";R;" + QByteArray::number(k % 9) + ";H\r\n";
-    return file;
-}
 
 // Five passages without a common rider or horse: nothing to optimise.
 const QByteArray Spread = "1;A;1;V\r\n2;B;2;W\r\n3;C;3;X\r\n4;D;4;Y\r\n5;E;5;Z\r\n";
@@ -29,7 +23,7 @@ const QString Changed = QStringLiteral("Concours équestre *");
 class HistoryTest : public EditsTest {
   protected:
     // Everything the window shows of the order and what it holds of it, one text a field.
-    [[nodiscard]] Texts Shown() const {
+    [[nodiscard]] Snapshot Shown() const {
         const auto join = [](const std::vector<QString>& lines) {
             return QStringList(lines.begin(), lines.end()).join(" | ").toStdString();
         };
@@ -116,9 +110,9 @@ TEST_F(HistoryTest, EveryKindOfChangeIsUndoneAndRedone) {
         KeyInList(Qt::Key_F, Qt::ControlModifier);
         Choose(c.Chosen);
         lblPhase->setText("Passe : 1\nPermutation : 1");
-        const Texts before = Shown();
+        const Snapshot before = Shown();
         c.Change();
-        const Texts after = Shown();
+        const Snapshot after = Shown();
         ASSERT_NE(after, before);
         ExpectShown(c.LoadedLines);
         for (const bool y : {false, true}) {
@@ -155,7 +149,7 @@ TEST_F(HistoryTest, AChangeUndoneCanBeUndoneFurtherBackToTheStart) {
 
 TEST_F(HistoryTest, ARunOrARequestThatChangesNothingRecordsNoStep) {
     Load(Spread);
-    const Texts loaded = Shown();
+    const Snapshot loaded = Shown();
     Choose(0);
     Child<QSpinBox>("seSearchSecs")->setValue(1);
     struct Case {
@@ -318,13 +312,13 @@ TEST_F(HistoryTest, ClosingWithChangesDuringAStepByStepRun) {
 TEST_F(HistoryTest, CtrlZInTheDepthBoxUndoesATypedDepth) {
     Show();
     Load(WorkedFile);
-    const Texts loaded = Shown();
+    const Snapshot loaded = Shown();
     sedDeep->setFocus();
     ASSERT_TRUE(sedDeep->hasFocus());
     sedDeep->selectAll();
     QTest::keyClicks(sedDeep, "6");
     ASSERT_EQ(Form->Competition().Deep, 6);
-    const Texts deeper = Shown();
+    const Snapshot deeper = Shown();
     ASSERT_NE(deeper, loaded);
 
     QTest::keyClick(sedDeep, Qt::Key_Z, Qt::ControlModifier);

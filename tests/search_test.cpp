@@ -21,15 +21,10 @@ TSearchOptions MoveBudget(uint64_t moves, uint32_t seed = 1) {
     return options;
 }
 
-std::vector<std::pair<int, int>> Sorted(std::vector<std::pair<int, int>> passes) {
-    std::sort(passes.begin(), passes.end());
-    return passes;
-}
-
 // What must hold after any run: same passages and tables, stored costs current, Cost the total.
 void ExpectConsistent(const TCompetition& before, TCompetition& after, const TSearchResult& r) {
     const TCompetition& c = before;
-    EXPECT_EQ(Sorted(Bibs(after)), Sorted(Bibs(before)));
+    EXPECT_EQ(SortedBibs(after), SortedBibs(before));
     EXPECT_EQ(Tables(after).Riders, Tables(before).Riders);
     EXPECT_EQ(Tables(after).Horses, Tables(before).Horses);
     EXPECT_EQ(TablesFault(after), "");
@@ -323,7 +318,7 @@ TEST(Search, PinnedPassagesKeepTheirPlaces) {
         EXPECT_LE(r.BestTotal, r.GreedyTotal);
         EXPECT_GE(r.BestTotal, r.LowerBound) << "the bound holds with pins too";
         EXPECT_EQ(c->CalcAllCosts(), r.BestTotal);
-        EXPECT_EQ(Sorted(Bibs(*c)), Sorted(Bibs(*start)));
+        EXPECT_EQ(SortedBibs(*c), SortedBibs(*start));
         improved += r.BestTotal < r.GreedyTotal ? 1 : 0;
     }
     EXPECT_GE(improved, 1) << "the pins leave the search room to work";

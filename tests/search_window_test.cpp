@@ -1,30 +1,9 @@
-#include "tests/support/csv_fixtures.h"
 #include "tests/ui_fixture.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QSpinBox>
 #include <QToolButton>
-
-#include <algorithm>
-
-namespace {
-
-std::vector<std::pair<int32_t, int32_t>> Passages(const TCompetition& c) {
-    std::vector<std::pair<int32_t, int32_t>> out;
-    for (int32_t k = 0; k < c.NbPass; ++k)
-        out.emplace_back(c.Passes[k].Jk, c.Passes[k].Cv);
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
-// 256 passages of 20 riders and 20 horses: at depth 48 close repeats cannot be avoided, and no
-// search proves its best order optimal in a moment.
-QByteArray TightClass() {
-    return QByteArray::fromStdString(CrossedClassFile(256, "R", "H"));
-}
-
-} // namespace
 
 TEST_F(FormTest, SearchRunsBesideTheWindowAndEndsLikeAnOptimisation) {
     EXPECT_EQ(Action("actDeepOptim")->text(), "&Approfondir");
@@ -34,7 +13,7 @@ TEST_F(FormTest, SearchRunsBesideTheWindowAndEndsLikeAnOptimisation) {
     EXPECT_EQ(Spin("seSearchSecs")->minimum(), 1);
     EXPECT_EQ(Spin("seSearchSecs")->maximum(), 60);
     Load(WorkedFile);
-    const auto before = Passages(Form->Competition());
+    const auto before = SortedPassages(Form->Competition());
     Show();
     Spin("seSearchSecs")->setValue(1);
     TEnabledLog log{Button("btnOptim"), Button("btnRun"), Button("btnLoad"), Button("btnSave"),
@@ -48,7 +27,7 @@ TEST_F(FormTest, SearchRunsBesideTheWindowAndEndsLikeAnOptimisation) {
     // Six passages: every order is weighed, and none beats the optimiser's 48, which is proven
     // the least although the lower bound (20) is below it.
     const TCompetition& c = Form->Competition();
-    EXPECT_EQ(Passages(c), before);
+    EXPECT_EQ(SortedPassages(c), before);
     EXPECT_EQ(c.NbJk, 3) << "nothing was generated during the search";
     EXPECT_EQ(c.CostRef, 90);
     EXPECT_EQ(c.Cost, 48);
@@ -86,7 +65,7 @@ class StoppedSearchTest : public FormTest {
         FormTest::SetUp();
         Spin("sedDeep")->setValue(48);
         Load(TightClass());
-        Before = Passages(Form->Competition());
+        Before = SortedPassages(Form->Competition());
         Start = Form->Competition().CostRef;
         Show();
         Spin("seSearchSecs")->setValue(60);
@@ -99,7 +78,7 @@ class StoppedSearchTest : public FormTest {
         EXPECT_TRUE(Text("lblPhase").endsWith("Recherche interrompue"))
             << Text("lblPhase").toStdString();
         const TCompetition& c = Form->Competition();
-        EXPECT_EQ(Passages(c), Before);
+        EXPECT_EQ(SortedPassages(c), Before);
         EXPECT_EQ(c.CostRef, Start);
         EXPECT_LE(c.Cost, Start);
         EXPECT_EQ(std::make_unique<TCompetition>(c)->CalcAllCosts(), c.Cost);

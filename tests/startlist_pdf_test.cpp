@@ -325,7 +325,7 @@ TEST_F(StartListPdfFile, TheInkOfAShortGapIsOnTheGapThatIsShort) {
         if (number && n >= 1 && n <= 8 && line.size() > 1 && line[1]->Text.contains(':')) {
             ++rows;
             const TStartRow& row = list.Rows[static_cast<std::size_t>(n - 1)];
-            const TStartCells cells = StartRowCells(list, row, TCellForm::Display, '.');
+            const TStartCells cells = StartRowCells(list, row, TCellForm::Full, '.');
             const auto riderGap =
                 QString::fromStdString(cells[RiderGapColumn]).split(' ', Qt::SkipEmptyParts);
             const auto horseGap =

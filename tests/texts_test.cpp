@@ -3,13 +3,6 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-const TNumberSeparators English{'.', ','};
-const TNumberSeparators French{',', ' '};
-
-} // namespace
-
 TEST(Texts, TotalCostWithItsImprovementFactor) {
     EXPECT_EQ(CostText(48, 90, English), "48") << "90 < 2 x 48";
     EXPECT_EQ(CostText(48, 96, English), "48 (/2)");

@@ -1,9 +1,32 @@
 #include "tests/ui_fixture.h"
 
+#include "tests/support/csv_fixtures.h"
+
 #include <QFile>
 #include <QListWidget>
 #include <QPrinter>
 #include <QSettings>
+
+#include <algorithm>
+
+QByteArray ManyPassages(int n) {
+    QByteArray file;
+    for (int k = 0; k < n; ++k)
+        file += QByteArray::number(k) + ";R;" + QByteArray::number(k % 9) + ";H\r\n";
+    return file;
+}
+
+QByteArray TightClass() {
+    return QByteArray::fromStdString(CrossedClassFile(256, "R", "H"));
+}
+
+std::vector<std::pair<int32_t, int32_t>> SortedPassages(const TCompetition& c) {
+    std::vector<std::pair<int32_t, int32_t>> out;
+    for (int32_t k = 0; k < c.NbPass; ++k)
+        out.emplace_back(c.Passes[k].Jk, c.Passes[k].Cv);
+    std::sort(out.begin(), out.end());
+    return out;
+}
 
 void FormTest::SetUp() {
     TMainFormSeams s;

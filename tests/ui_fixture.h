@@ -33,6 +33,16 @@ class TEnabledLog : public QObject {
     QStringList Log;
 };
 
+// Files of test classes, as the window reads them.
+// `n` passages of as many riders on nine horses.
+QByteArray ManyPassages(int n);
+// 256 passages of 20 riders and 20 horses: at depth 48 close repeats cannot be avoided and no
+// search proves its best order in a moment; minimums of an hour cannot all be met.
+QByteArray TightClass();
+
+// The order's (rider, horse) indices, sorted: equal when two orders hold the same passages.
+std::vector<std::pair<int32_t, int32_t>> SortedPassages(const TCompetition& c);
+
 class FormTest : public ::testing::Test, protected TWindowControls {
   protected:
     void SetUp() override;

@@ -33,7 +33,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <map>
 #include <memory>
 
 class XStartListTest : public ::testing::Test {
@@ -153,17 +152,6 @@ TEST_F(XStartListTest, ControlEOptimisesTheGapsFromThePageDeparts) {
 }
 
 namespace {
-
-// The most frequent colour of a picture: its background.
-QRgb Background(const QImage& picture) {
-    std::map<QRgb, int> counts;
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x)
-            ++counts[picture.pixel(x, y)];
-    return std::max_element(counts.begin(), counts.end(),
-                            [](const auto& a, const auto& b) { return a.second < b.second; })
-        ->first;
-}
 
 // The first and the last row where something stands out from the background; {-1, -1} when
 // nothing does.

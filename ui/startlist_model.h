@@ -1,6 +1,5 @@
 // The start list as the page "Départs" shows it: one table row per passage and one per break,
-// with the cells of the documents (startlist/startlist_cells.h, which only the source includes:
-// its TCellForm::Display would shadow X11's Display, which Qt Gui's headers declare).
+// with the cells of the documents (startlist/startlist_cells.h).
 #pragma once
 
 #include "engine/startlist.h"

@@ -66,6 +66,12 @@ std::vector<std::pair<int, int>> Bibs(const TCompetition& c) {
     return out;
 }
 
+std::vector<std::pair<int, int>> SortedBibs(const TCompetition& c) {
+    auto out = Bibs(c);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 std::vector<int64_t> StoredCosts(const TCompetition& c) {
     std::vector<int64_t> out;
     for (int32_t k = 0; k < c.NbPass; ++k)

@@ -2,11 +2,16 @@
 #pragma once
 
 #include "engine/competition.h"
+#include "engine/format.h"
 
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+// The number separators of an English and of a French system.
+inline constexpr TNumberSeparators English{'.', ','};
+inline constexpr TNumberSeparators French{',', ' '};
 
 // A competition whose passages are (rider bib, horse bib) pairs; bibs are kept sorted in the
 // tables and counts are exact, as a load would leave them.
@@ -23,6 +28,8 @@ std::vector<std::pair<int, int>> TenRidersRidingTwice();
 
 // The order as (rider bib, horse bib) pairs.
 std::vector<std::pair<int, int>> Bibs(const TCompetition& c);
+// The same pairs sorted: equal when two orders hold the same passages.
+std::vector<std::pair<int, int>> SortedBibs(const TCompetition& c);
 std::vector<int64_t> StoredCosts(const TCompetition& c);
 
 // Writes every notification as a line of text, as a window would see them.
