@@ -4,11 +4,10 @@ set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh
 build=${CONCOURS_BUILD_DIR:-build/release}
-# ccache, when installed, keeps what was compiled for the next build (precompiled headers too).
+# ccache, when installed, keeps what was compiled for the next build.
 cache=()
 if command -v ccache >/dev/null; then
     cache=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-    export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros}
 fi
 if [ ! -f "$build/CMakeCache.txt" ]; then
     cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release "${cache[@]}"

@@ -13,8 +13,6 @@ werror=${CONCOURS_WERROR:-OFF}
 cache=()
 if command -v ccache >/dev/null; then
     cache=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-    # Files compiled with a precompiled header are cached too.
-    export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros}
 fi
 
 # The optimised build, whose programs and package are the ones shipped, is compiled by g++; the
