@@ -473,10 +473,14 @@ TEST(ParseRunOrder, VeryLongLinesAndManyLines) {
     c = Parse(std::string(Huge, ' ') + next, ';', &stats);
     EXPECT_EQ(stats.Lines, 2);
     EXPECT_EQ(c->NbPass, 1);
-    // Ten million lines of garbage, then one passage.
+    // Ten million lines of garbage, then one passage (built a thousand lines at a time).
+    std::string thousand;
+    for (int i = 0; i < 1000; ++i)
+        thousand += "x;\n";
     std::string garbage;
-    for (int i = 0; i < 10'000'000; ++i)
-        garbage += "x;\n";
+    garbage.reserve(thousand.size() * 10'000 + 8);
+    for (int i = 0; i < 10'000; ++i)
+        garbage += thousand;
     garbage += "1;a;2;b";
     c = Parse(garbage, ';', &stats);
     EXPECT_EQ(stats.Lines, 10'000'001);
