@@ -154,3 +154,6 @@ std::optional<TNewPassageInput> TAddPassageDialog::Entry() const {
         return std::nullopt;
     return TNewPassageInput{*jk, Rider.Name->text(), *cv, Horse.Name->text()};
 }
+
+// The meta-object code of the header, compiled with this file rather than apart.
+#include "moc_add_passage_dialog.cpp"

@@ -47,3 +47,6 @@ void TBackgroundJob::End() {
     Timer->stop();
     emit Finished();
 }
+
+// The meta-object code of the header, compiled with this file rather than apart.
+#include "moc_background_job.cpp"

@@ -72,3 +72,6 @@ bool TFitLabel::event(QEvent* event) {
 QSize TFitLabel::minimumSizeHint() const {
     return {0, QLabel::minimumSizeHint().height()};
 }
+
+// The meta-object code of the header, compiled with this file rather than apart.
+#include "moc_fit_label.cpp"

@@ -27,3 +27,6 @@ bool TKeypadPlus::eventFilter(QObject* watched, QEvent* event) {
     (mods.testFlag(Qt::ShiftModifier) ? Shifted : Plain)->trigger();
     return true;
 }
+
+// The meta-object code of the header, compiled with this file rather than apart.
+#include "moc_keypad_plus.cpp"

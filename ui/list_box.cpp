@@ -53,3 +53,6 @@ std::vector<int> TListBox::SelectedRows() const {
     std::sort(rows.begin(), rows.end());
     return rows;
 }
+
+// The meta-object code of the header, compiled with this file rather than apart.
+#include "moc_list_box.cpp"

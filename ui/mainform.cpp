@@ -423,3 +423,6 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     }
     event->accept();
 }
+
+// The meta-object code of the header, compiled with this file rather than apart.
+#include "moc_mainform.cpp"

@@ -105,3 +105,6 @@ void TPassListBox::EndDrag() {
     ScrollTimer->stop();
     viewport()->update();
 }
+
+// The meta-object code of the header, compiled with this file rather than apart.
+#include "moc_pass_list_box.cpp"

@@ -117,3 +117,6 @@ QVariant TStartListModel::headerData(int section, Qt::Orientation orientation, i
                                 (StartListNumberColumns[col] ? Qt::AlignRight : Qt::AlignLeft));
     return {};
 }
+
+// The meta-object code of the header, compiled with this file rather than apart.
+#include "moc_startlist_model.cpp"

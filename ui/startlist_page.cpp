@@ -903,3 +903,6 @@ void TStartListPage::Export(const QString& kind, const QString& suffix,
         Seams.ShowError(window(), window()->windowTitle(),
                         QStringLiteral("Écriture impossible\n") + Utf8Text(result.Error));
 }
+
+// The meta-object code of the header, compiled with this file rather than apart.
+#include "moc_startlist_page.cpp"
