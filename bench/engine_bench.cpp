@@ -2,9 +2,9 @@
 // optimiser, and the same walk priced with the search's cost table (every trial in constant time).
 //   build/release/bench/engine_bench [--benchmark_repetitions=10
 //   --benchmark_report_aggregates_only=true] [--benchmark_filter=Optimize]
-#include "engine/cost_table.h"
-#include "engine/optimizer.h"
-#include "engine/texts.h"
+#include "engine/neighbour/cost_table.h"
+#include "engine/neighbour/optimizer.h"
+#include "engine/neighbour/texts.h"
 #include "tests/support/search_sets.h"
 #include "tests/support/straight_optimizer.h"
 

@@ -9,7 +9,7 @@
 // one minute past it (short gaps cannot be avoided). The table gives, for budgets of 0.3, 1 and
 // 3 s on every core, the share of the first where the optimiser meets every gap, and of the
 // second where it proves its short gaps unavoidable.
-#include "engine/gap_search.h"
+#include "engine/gaps/gap_search.h"
 #include "tests/support/gap_classes.h"
 
 #include <chrono>

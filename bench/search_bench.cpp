@@ -8,8 +8,8 @@
 // spread alone, the bound of earlier versions): how many sets each proves without close repeats
 // impossible (bound > 0) or proves optimal (bound = best known), the median of best known /
 // bound, and the time of LowerBound on the greedy's order.
-#include "engine/lower_bound.h"
-#include "engine/search.h"
+#include "engine/neighbour/lower_bound.h"
+#include "engine/neighbour/search_order.h"
 #include "tests/support/search_sets.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 // For every test set and seed: a run of at most --moves moves (about one second of search); prints
 // per set how many seeds reached the bound, the median and largest moves and wall time that
 // took (1e9 s for a run that did not), and how many runs took at most a second.
-#include "engine/search.h"
+#include "engine/neighbour/search_order.h"
 #include "tests/support/search_sets.h"
 
 #include <algorithm>

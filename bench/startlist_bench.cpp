@@ -2,9 +2,9 @@
 // each rider's timetable from it (names in French order), which a document asks for.
 //   build/release/bench/startlist_bench --benchmark_repetitions=10
 //   --benchmark_report_aggregates_only=true
-#include "engine/generator.h"
-#include "engine/rider_times.h"
-#include "engine/startlist.h"
+#include "engine/model/generator.h"
+#include "engine/schedule/rider_times.h"
+#include "engine/schedule/startlist.h"
 
 #include <benchmark/benchmark.h>
 

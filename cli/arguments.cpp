@@ -1,6 +1,6 @@
 #include "cli/arguments.h"
 
-#include "engine/competition.h"
+#include "engine/model/competition.h"
 
 #include <charconv>
 

@@ -1,9 +1,9 @@
 #include "cli/report.h"
 
-#include "engine/lower_bound.h"
-#include "engine/rider_times.h"
-#include "engine/startlist_texts.h"
-#include "engine/texts.h"
+#include "engine/neighbour/lower_bound.h"
+#include "engine/schedule/rider_times.h"
+#include "engine/schedule/startlist_texts.h"
+#include "engine/neighbour/texts.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -2,10 +2,10 @@
 #pragma once
 
 #include "csv/runorder.h"
-#include "engine/competition.h"
-#include "engine/format.h"
-#include "engine/optimizer.h"
-#include "engine/startlist.h"
+#include "engine/model/competition.h"
+#include "engine/text/format.h"
+#include "engine/neighbour/optimizer.h"
+#include "engine/schedule/startlist.h"
 
 #include <optional>
 #include <string>

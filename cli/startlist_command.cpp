@@ -1,6 +1,6 @@
 #include "cli/startlist_command.h"
 
-#include "engine/startlist_texts.h"
+#include "engine/schedule/startlist_texts.h"
 
 #include <algorithm>
 #include <array>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "cli/command_line.h"
-#include "engine/startlist.h"
+#include "engine/schedule/startlist.h"
 
 #include <optional>
 #include <string>

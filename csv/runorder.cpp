@@ -1,8 +1,8 @@
 #include "csv/runorder.h"
 
 #include "csv/runorder_reader.h"
-#include "engine/participants.h"
-#include "engine/startlist_texts.h"
+#include "engine/model/participants.h"
+#include "engine/schedule/startlist_texts.h"
 
 #include <array>
 #include <cassert>

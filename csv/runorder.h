@@ -2,7 +2,7 @@
 // name" separated by one byte, read from and written to bytes. No Qt here.
 #pragma once
 
-#include "engine/competition.h"
+#include "engine/model/competition.h"
 
 #include <array>
 #include <cstdint>

@@ -8,8 +8,16 @@
 # the table is not checked. An include is judged by the folder of the file it names: a quoted
 # name is first looked up beside the including file, as the compiler does, then from the root.
 
-# Folder, then the folders its files may include.
+# Folder, then the folders its files may include. The engine is itself cut into rooms, each of
+# which includes only the rooms below it: a file follows the rule of the longest folder that
+# holds it, and a folder allowed holds every room under it.
 set(concours_layer_rules
+    "engine/text:engine/text"
+    "engine/model:engine/model,engine/text"
+    "engine/search:engine/search,engine/model,engine/text"
+    "engine/schedule:engine/schedule,engine/model,engine/text"
+    "engine/neighbour:engine/neighbour,engine/search,engine/model,engine/text"
+    "engine/gaps:engine/gaps,engine/neighbour,engine/schedule,engine/search,engine/model,engine/text"
     "engine:engine"
     "csv:engine,csv"
     "startlist:engine,csv,startlist"
@@ -34,6 +42,8 @@ function(concours_layer_files root out)
         set(again CONFIGURE_DEPENDS)
     endif()
     file(GLOB_RECURSE files LIST_DIRECTORIES false ${again} ${patterns})
+    # A room's files are also under its folder's pattern.
+    list(REMOVE_DUPLICATES files)
     set(${out} ${files} PARENT_SCOPE)
 endfunction()
 
@@ -47,23 +57,38 @@ if(NOT ROOT)
 endif()
 get_filename_component(root "${ROOT}" ABSOLUTE)
 
+# Top folders of the product and the free ones: an include that reaches one is judged.
 set(folders ${concours_free_folders})
 foreach(rule IN LISTS concours_layer_rules)
     string(REGEX REPLACE ":.*" "" folder "${rule}")
-    list(APPEND folders ${folder})
+    string(REGEX REPLACE "/.*" "" top "${folder}")
+    list(APPEND folders ${top})
 endforeach()
+
+# The rule of a file: that of the longest folder of the table that holds it.
+function(concours_rule_of name out_room out_allowed)
+    set(room "")
+    set(allowed "")
+    foreach(rule IN LISTS concours_layer_rules)
+        string(REGEX REPLACE ":.*" "" folder "${rule}")
+        string(LENGTH "${folder}" length)
+        string(LENGTH "${room}" best)
+        string(FIND "${name}" "${folder}/" at)
+        if(at EQUAL 0 AND length GREATER best)
+            set(room "${folder}")
+            string(REGEX REPLACE "^[^:]*:" "" list "${rule}")
+            string(REPLACE "," ";" allowed "${list}")
+        endif()
+    endforeach()
+    set(${out_room} "${room}" PARENT_SCOPE)
+    set(${out_allowed} "${allowed}" PARENT_SCOPE)
+endfunction()
 
 concours_layer_files("${root}" files)
 set(refused 0)
 foreach(file IN LISTS files)
     file(RELATIVE_PATH name "${root}" "${file}")
-    string(REGEX REPLACE "/.*" "" layer "${name}")
-    set(allowed "")
-    foreach(rule IN LISTS concours_layer_rules)
-        if(rule MATCHES "^${layer}:(.*)$")
-            string(REPLACE "," ";" allowed "${CMAKE_MATCH_1}")
-        endif()
-    endforeach()
+    concours_rule_of("${name}" layer allowed)
     get_filename_component(dir "${file}" DIRECTORY)
 
     file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
@@ -83,8 +108,23 @@ foreach(file IN LISTS files)
         if(target MATCHES "^\\.\\./" OR NOT target MATCHES "/")
             continue()
         endif()
-        string(REGEX REPLACE "/.*" "" to "${target}")
-        if(to IN_LIST folders AND NOT to IN_LIST allowed)
+        string(REGEX REPLACE "/.*" "" top "${target}")
+        if(NOT top IN_LIST folders)
+            continue()
+        endif()
+        set(ok FALSE)
+        foreach(folder IN LISTS allowed)
+            string(FIND "${target}" "${folder}/" at)
+            if(at EQUAL 0)
+                set(ok TRUE)
+            endif()
+        endforeach()
+        if(NOT ok)
+            # Name the room the include reaches, or its top folder.
+            concours_rule_of("${target}" to unused)
+            if(to STREQUAL "")
+                set(to "${top}")
+            endif()
             string(REPLACE ";" ", " list "${allowed}")
             message(SEND_ERROR
                 "${name}: #include \"${included}\" reaches ${to}/, but ${layer}/ may include only ${list}")

@@ -2,8 +2,8 @@
 // they all show the same texts.
 #pragma once
 
-#include "engine/startlist.h"
-#include "engine/startlist_texts.h"
+#include "engine/schedule/startlist.h"
+#include "engine/schedule/startlist_texts.h"
 
 #include <array>
 #include <cstddef>

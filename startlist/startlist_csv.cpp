@@ -1,6 +1,6 @@
 #include "startlist/startlist_csv.h"
 
-#include "engine/rider_times.h"
+#include "engine/schedule/rider_times.h"
 #include "startlist/startlist_cells.h"
 
 #include <array>

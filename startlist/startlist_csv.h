@@ -1,7 +1,7 @@
 // The start list for spreadsheets: not the running-order file, which stays as it is.
 #pragma once
 
-#include "engine/startlist.h"
+#include "engine/schedule/startlist.h"
 
 #include <string>
 

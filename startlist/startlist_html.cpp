@@ -1,6 +1,6 @@
 #include "startlist/startlist_html.h"
 
-#include "engine/rider_times.h"
+#include "engine/schedule/rider_times.h"
 
 #include <span>
 

@@ -1,7 +1,7 @@
 // The start list and each rider's timetable as web pages for publishing.
 #pragma once
 
-#include "engine/startlist.h"
+#include "engine/schedule/startlist.h"
 #include "startlist/startlist_cells.h"
 
 #include <string>

@@ -1,6 +1,6 @@
 #include "startlist/startlist_pdf.h"
 
-#include "engine/rider_times.h"
+#include "engine/schedule/rider_times.h"
 
 #include <QBuffer>
 #include <QFontMetricsF>

@@ -3,7 +3,7 @@
 // offscreen platform will do where there is no display.
 #pragma once
 
-#include "engine/startlist.h"
+#include "engine/schedule/startlist.h"
 #include "startlist/startlist_cells.h"
 #include "startlist/startlist_file.h"
 

@@ -1,6 +1,6 @@
 #include "startlist/startlist_table.h"
 
-#include "engine/rider_times.h"
+#include "engine/schedule/rider_times.h"
 
 #include <algorithm>
 #include <span>

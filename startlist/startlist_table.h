@@ -2,7 +2,7 @@
 // tool's default output).
 #pragma once
 
-#include "engine/startlist.h"
+#include "engine/schedule/startlist.h"
 #include "startlist/startlist_cells.h"
 
 #include <string>

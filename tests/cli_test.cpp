@@ -1,8 +1,8 @@
 // The command-line tool, run as a program: its outputs, files and exit codes.
 #include "cli/arguments.h"
 #include "csv/runorder.h"
-#include "engine/generator.h"
-#include "engine/texts.h"
+#include "engine/model/generator.h"
+#include "engine/neighbour/texts.h"
 #include "tests/support/csv_fixtures.h"
 #include "tests/support/engine_fixtures.h"
 

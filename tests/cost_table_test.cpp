@@ -1,5 +1,5 @@
-#include "engine/cost_table.h"
-#include "engine/generator.h"
+#include "engine/neighbour/cost_table.h"
+#include "engine/model/generator.h"
 #include "tests/support/engine_fixtures.h"
 
 #include <gtest/gtest.h>

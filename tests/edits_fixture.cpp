@@ -1,6 +1,6 @@
 #include "tests/edits_fixture.h"
 
-#include "engine/texts.h"
+#include "engine/neighbour/texts.h"
 
 #include <memory>
 

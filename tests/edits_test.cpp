@@ -1,4 +1,4 @@
-#include "engine/edits.h"
+#include "engine/model/edits.h"
 #include "tests/support/engine_fixtures.h"
 #include "tests/support/tables.h"
 

@@ -1,4 +1,4 @@
-#include "engine/format.h"
+#include "engine/text/format.h"
 #include "tests/support/engine_fixtures.h"
 
 #include <gtest/gtest.h>

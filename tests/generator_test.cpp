@@ -1,4 +1,4 @@
-#include "engine/generator.h"
+#include "engine/model/generator.h"
 #include "tests/support/engine_fixtures.h"
 
 #include <gtest/gtest.h>

@@ -16,7 +16,10 @@ set(refused
     "startlist/refused_cli.cpp|#include \"cli/arguments.h\""
     "ui/refused_cli.cpp|#include \"cli/arguments.h\""
     "ui/refused_app.cpp|#include \"app/main.h\""
-    "cli/refused_ui.cpp|#include \"ui/mainform.h\"")
+    "cli/refused_ui.cpp|#include \"ui/mainform.h\""
+    "engine/model/refused_goal.cpp|#include \"engine/gaps/gap_goal.h\""
+    "engine/schedule/refused_search.h|#include \"engine/search/parallel_search.h\""
+    "engine/search/refused_beside.cpp|#include \"../gaps/gap_goal.h\"")
 set(allowed
     "engine/allowed_own.cpp|#include \"engine/competition.h\""
     "engine/allowed_beside.cpp|#include \"competition.h\""
@@ -33,8 +36,12 @@ set(allowed
     "tests/allowed_app.cpp|#include \"app/main.h\""
     "bench/allowed_ui.cpp|#include \"ui/mainform.h\""
     "fuzz/allowed_csv.cpp|#include \"csv/runorder_file.h\""
-    "engine/allowed_comment.cpp|// #include \"csv/runorder_file.h\"")
-set(headers engine/competition.h csv/runorder_file.h cli/arguments.h startlist/startlist_pdf.h
+    "engine/allowed_comment.cpp|// #include \"csv/runorder_file.h\""
+    "engine/gaps/allowed_lower.cpp|#include \"engine/model/competition.h\""
+    "engine/neighbour/allowed_beside.cpp|#include \"../search/parallel_search.h\""
+    "csv/allowed_room.cpp|#include \"engine/gaps/gap_goal.h\"")
+set(headers engine/competition.h engine/model/competition.h engine/gaps/gap_goal.h
+    engine/search/parallel_search.h csv/runorder_file.h cli/arguments.h startlist/startlist_pdf.h
     ui/mainform.h app/main.h tests/support/tables.h)
 
 set(failures 0)

@@ -1,5 +1,5 @@
-#include "engine/generator.h"
-#include "engine/lower_bound.h"
+#include "engine/model/generator.h"
+#include "engine/neighbour/lower_bound.h"
 #include "tests/support/engine_fixtures.h"
 
 #include <gtest/gtest.h>

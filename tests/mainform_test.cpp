@@ -1,8 +1,8 @@
 #include "tests/ui_fixture.h"
 
 #include "csv/runorder.h"
-#include "engine/optimizer.h"
-#include "engine/texts.h"
+#include "engine/neighbour/optimizer.h"
+#include "engine/neighbour/texts.h"
 
 #include <QAction>
 #include <QButtonGroup>

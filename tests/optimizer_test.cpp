@@ -1,5 +1,5 @@
-#include "engine/generator.h"
-#include "engine/optimizer.h"
+#include "engine/model/generator.h"
+#include "engine/neighbour/optimizer.h"
 #include "tests/support/engine_fixtures.h"
 #include "tests/support/straight_optimizer.h"
 

@@ -1,7 +1,7 @@
 // Each rider's timetable: names in French alphabetical order, each rider's starts in running
 // order.
-#include "engine/collation.h"
-#include "engine/rider_times.h"
+#include "engine/text/collation.h"
+#include "engine/schedule/rider_times.h"
 #include "tests/support/engine_fixtures.h"
 
 #include <gtest/gtest.h>

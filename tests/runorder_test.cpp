@@ -1,6 +1,6 @@
 #include "csv/runorder.h"
 #include "csv/runorder_reader.h"
-#include "engine/generator.h"
+#include "engine/model/generator.h"
 #include "tests/support/csv_fixtures.h"
 #include "tests/support/engine_fixtures.h"
 

@@ -1,4 +1,4 @@
-#include "engine/segment.h"
+#include "engine/neighbour/segment.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The start list's CSV, HTML and terminal table, read back.
-#include "engine/startlist_texts.h"
+#include "engine/schedule/startlist_texts.h"
 #include "startlist/startlist_cells.h"
 #include "startlist/startlist_csv.h"
 #include "startlist/startlist_html.h"

@@ -1,7 +1,7 @@
 // Start lists shared by the document tests, and a reader of the CSV they write.
 #pragma once
 
-#include "engine/startlist.h"
+#include "engine/schedule/startlist.h"
 
 #include <string>
 #include <string_view>

@@ -1,8 +1,8 @@
 // The start list's PDF read back with poppler's tools (pdftotext, pdfinfo, pdffonts), and the
 // document file writing.
-#include "engine/generator.h"
-#include "engine/rider_times.h"
-#include "engine/startlist_texts.h"
+#include "engine/model/generator.h"
+#include "engine/schedule/rider_times.h"
+#include "engine/schedule/startlist_texts.h"
 #include "startlist/startlist_pdf.h"
 #include "tests/startlist_fixtures.h"
 #include "tests/support/engine_fixtures.h"

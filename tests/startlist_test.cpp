@@ -1,6 +1,6 @@
-#include "engine/generator.h"
-#include "engine/startlist.h"
-#include "engine/startlist_texts.h"
+#include "engine/model/generator.h"
+#include "engine/schedule/startlist.h"
+#include "engine/schedule/startlist_texts.h"
 #include "tests/support/engine_fixtures.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "ui/startlist_model.h"
 #include "ui/style.h"
 
-#include "engine/startlist_texts.h"
+#include "engine/schedule/startlist_texts.h"
 
 #include <QAction>
 #include <QDateEdit>

@@ -1,4 +1,4 @@
-#include "engine/texts.h"
+#include "engine/neighbour/texts.h"
 #include "tests/support/engine_fixtures.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // the window reads how far it has come and takes the order found back once it has finished.
 #pragma once
 
-#include "engine/gap_search.h"
+#include "engine/gaps/gap_search.h"
 #include "ui/background_job.h"
 
 #include <atomic>

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "csv/runorder.h"
-#include "engine/competition.h"
-#include "engine/format.h"
+#include "engine/model/competition.h"
+#include "engine/text/format.h"
 #include "ui/busy_guard.h"
 #include "ui/order_history.h"
 #include "ui/seams.h"

@@ -3,7 +3,7 @@
 // and redo walk; the title's "*" and the question on closing follow the history.
 #include "ui/mainform.h"
 
-#include "engine/edits.h"
+#include "engine/model/edits.h"
 #include "ui/display_text.h"
 #include "ui/load_run.h"
 #include "ui/pass_list_box.h"

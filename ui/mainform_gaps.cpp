@@ -2,8 +2,8 @@
 // the order, as "Approfondir" does, then its order is applied as one step of the history.
 #include "ui/mainform.h"
 
-#include "engine/gap_texts.h"
-#include "engine/optimizer.h"
+#include "engine/gaps/gap_texts.h"
+#include "engine/neighbour/optimizer.h"
 #include "ui/display_text.h"
 #include "ui/gap_run.h"
 #include "ui/startlist_page.h"

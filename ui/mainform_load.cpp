@@ -2,7 +2,7 @@
 // an endless device) shows its progress and can be stopped with Escape, keeping the order.
 #include "ui/mainform.h"
 
-#include "engine/format.h"
+#include "engine/text/format.h"
 #include "ui/display_text.h"
 #include "ui/file_texts.h"
 #include "ui/list_box.h"

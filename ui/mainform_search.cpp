@@ -2,8 +2,8 @@
 // the window stays responsive, then its order is applied as an optimisation's would be.
 #include "ui/mainform.h"
 
-#include "engine/optimizer.h"
-#include "engine/texts.h"
+#include "engine/neighbour/optimizer.h"
+#include "engine/neighbour/texts.h"
 #include "ui/search_run.h"
 
 #include <QShortcut>

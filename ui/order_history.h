@@ -1,7 +1,7 @@
 // The window's history of the order: what a step restores, and the step that undo and redo walk.
 #pragma once
 
-#include "engine/competition.h"
+#include "engine/model/competition.h"
 
 #include <QString>
 #include <QUndoCommand>

@@ -2,7 +2,7 @@
 // how far it has come and takes the order found back once it has finished.
 #pragma once
 
-#include "engine/search.h"
+#include "engine/neighbour/search_order.h"
 #include "ui/background_job.h"
 
 #include <atomic>

@@ -2,8 +2,8 @@
 // with the cells of the documents (startlist/startlist_cells.h).
 #pragma once
 
-#include "engine/startlist.h"
-#include "engine/startlist_texts.h"
+#include "engine/schedule/startlist.h"
+#include "engine/schedule/startlist_texts.h"
 
 #include <QAbstractTableModel>
 #include <QColor>

@@ -1,7 +1,7 @@
 #include "ui/startlist_page.h"
 
 #include "csv/runorder_file.h"
-#include "engine/startlist_texts.h"
+#include "engine/schedule/startlist_texts.h"
 #include "startlist/startlist_cells.h"
 #include "startlist/startlist_csv.h"
 #include "startlist/startlist_html.h"

@@ -2,9 +2,9 @@
 // between runs), and its print and exports, of the list itself or of each rider's timetable.
 #pragma once
 
-#include "engine/competition.h"
-#include "engine/format.h"
-#include "engine/startlist.h"
+#include "engine/model/competition.h"
+#include "engine/text/format.h"
+#include "engine/schedule/startlist.h"
 #include "ui/seams.h"
 
 #include <QDate>

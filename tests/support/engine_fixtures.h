@@ -1,8 +1,8 @@
 // Small builders and a recording host shared by the engine tests.
 #pragma once
 
-#include "engine/competition.h"
-#include "engine/format.h"
+#include "engine/model/competition.h"
+#include "engine/text/format.h"
 
 #include <memory>
 #include <string>

@@ -1,8 +1,8 @@
 // Classes for testing and measuring the optimisation of the gaps.
 #pragma once
 
-#include "engine/competition.h"
-#include "engine/startlist.h"
+#include "engine/model/competition.h"
+#include "engine/schedule/startlist.h"
 
 #include <cstdint>
 #include <memory>

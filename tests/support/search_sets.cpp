@@ -1,6 +1,6 @@
 #include "tests/support/search_sets.h"
 
-#include "engine/generator.h"
+#include "engine/model/generator.h"
 
 #include <algorithm>
 #include <random>

@@ -1,7 +1,7 @@
 // Seeded test sets for measuring and testing the search, the same for every run.
 #pragma once
 
-#include "engine/competition.h"
+#include "engine/model/competition.h"
 
 #include <cstdint>
 #include <memory>

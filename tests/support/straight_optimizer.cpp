@@ -1,6 +1,6 @@
 #include "tests/support/straight_optimizer.h"
 
-#include "engine/texts.h"
+#include "engine/neighbour/texts.h"
 
 #include <utility>
 

@@ -3,6 +3,6 @@
 // A yardstick for speed and a check of the real one.
 #pragma once
 
-#include "engine/optimizer.h"
+#include "engine/neighbour/optimizer.h"
 
 TOptimizeResult StraightOptimize(TCompetition& c, TCompetitionHost& host, bool stepByStep);

@@ -2,7 +2,7 @@
 // prints, and checked against what a load of the same passages would build.
 #pragma once
 
-#include "engine/competition.h"
+#include "engine/model/competition.h"
 
 #include <string>
 #include <tuple>

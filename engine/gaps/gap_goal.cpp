@@ -1,0 +1,186 @@
+#include "engine/gaps/gap_goal.h"
+
+#include <algorithm>
+
+TGapRules::TGapRules(int32_t nbPass, const TStartListSettings& settings)
+    : N(std::clamp(nbPass, 0, MaxPass)),
+      Step(std::clamp(settings.Interval, MinStartInterval, MaxStartInterval)),
+      Times(StartTimes(N, settings)), Unit{settings.RiderGapUnit, settings.HorseGapUnit}, Minimum{},
+      Seconds{}, Live{} {
+    const int32_t minutes[2] = {settings.RiderGapMinutes, settings.HorseGapMinutes};
+    const int32_t starts[2] = {settings.RiderGapStarts, settings.HorseGapStarts};
+    for (int32_t kind = 0; kind < 2; ++kind) {
+        auto& reach = Reaches[kind];
+        reach.resize(static_cast<std::size_t>(N));
+        if (Unit[kind] == TGapUnit::Starts) {
+            Minimum[kind] = std::clamp(starts[kind], 0, MaxGapStarts);
+            Seconds[kind] = (Minimum[kind] + 1) * Step;
+            for (int32_t p = 0; p < N; ++p)
+                reach[p] = std::min(N, p + Minimum[kind] + 1);
+        } else {
+            Minimum[kind] = std::clamp(minutes[kind], 0, MaxGapMinutes) * SecondsPerMinute;
+            Seconds[kind] = Minimum[kind];
+            // The reach never moves back as p moves on: one walk of two fingers.
+            int32_t q = 0;
+            for (int32_t p = 0; p < N; ++p) {
+                q = std::max(q, p + 1);
+                while (q < N && Times[q] - Times[p] < Minimum[kind])
+                    ++q;
+                reach[p] = q;
+            }
+        }
+        for (int32_t p = 0; p + 1 < N; ++p)
+            if (reach[p] > p + 1) Live[kind] = true;
+    }
+}
+
+int32_t TGapRules::Missing(int32_t kind, int32_t p, int32_t q) const {
+    if (Unit[kind] == TGapUnit::Starts) return std::max(0, Minimum[kind] - (q - p - 1)) * Step;
+    return std::max(0, Minimum[kind] - (Times[q] - Times[p]));
+}
+
+TGapValue GapValueOf(const TCompetition& c, const TGapRules& rules) {
+    TGapValue v;
+    std::vector<int32_t> last[2];
+    last[GapRider].assign(MaxJk, -1);
+    last[GapHorse].assign(MaxCv, -1);
+    for (int32_t q = 0; q < c.NbPass; ++q) {
+        const int32_t rows[2] = {c.Passes[q].Jk, c.Passes[q].Cv};
+        for (int32_t kind = 0; kind < 2; ++kind) {
+            int32_t& p = last[kind][rows[kind]];
+            if (p >= 0) {
+                const int32_t missing = rules.Missing(kind, p, q);
+                if (missing > 0) {
+                    ++v.Short;
+                    v.MissingSeconds += missing;
+                }
+            }
+            p = q;
+        }
+        v.Neighbour += c.CalcCost(q);
+    }
+    return v;
+}
+
+TGapTable::TGapTable(const TCompetition& c, const TGapRules& rules)
+    : Rules(rules), N(c.NbPass), Original(c.Passes.begin(), c.Passes.begin() + c.NbPass) {
+    std::vector<int32_t> order(static_cast<std::size_t>(N));
+    for (int32_t i = 0; i < N; ++i)
+        order[i] = i;
+    Reset(order);
+}
+
+void TGapTable::Reset(const std::vector<int32_t>& order) {
+    Origin = order;
+    for (int32_t kind = 0; kind < 2; ++kind) {
+        Rows[kind].resize(static_cast<std::size_t>(N));
+        Places[kind].assign(static_cast<std::size_t>(MaxJk), {});
+    }
+    for (int32_t i = 0; i < N; ++i) {
+        const TPassage& p = Original[Origin[i]];
+        Rows[GapRider][i] = p.Jk;
+        Rows[GapHorse][i] = p.Cv;
+        for (int32_t kind = 0; kind < 2; ++kind)
+            if (Rules.Active(kind)) Places[kind][Rows[kind][i]].push_back(i);
+    }
+    Recount();
+}
+
+void TGapTable::Recount() {
+    ShortCount = 0;
+    MissingSum = 0;
+    for (int32_t kind = 0; kind < 2; ++kind)
+        for (const auto& places : Places[kind])
+            for (std::size_t k = 1; k < places.size(); ++k) {
+                const TDelta d = Pair(kind, places[k - 1], places[k]);
+                ShortCount += d.Short;
+                MissingSum += d.Missing;
+            }
+}
+
+TGapTable::TDelta TGapTable::Pair(int32_t kind, int32_t p, int32_t q) const {
+    const int32_t missing = Rules.Missing(kind, p, q);
+    return {missing > 0 ? 1 : 0, missing};
+}
+
+TGapTable::TDelta TGapTable::Move(int32_t kind, int32_t row, int32_t from, int32_t to) const {
+    const auto& v = Places[kind][row];
+    const auto size = static_cast<int32_t>(v.size());
+    TDelta d;
+    const auto add = [&](int32_t p, int32_t q, int32_t sign) {
+        const TDelta pair = Pair(kind, p, q);
+        d.Short += sign * pair.Short;
+        d.Missing += sign * pair.Missing;
+    };
+    // Out of its place: its two gaps become one.
+    const auto at = static_cast<int32_t>(std::lower_bound(v.begin(), v.end(), from) - v.begin());
+    const int32_t prev = at > 0 ? v[at - 1] : -1;
+    const int32_t next = at + 1 < size ? v[at + 1] : -1;
+    if (prev >= 0) add(prev, from, -1);
+    if (next >= 0) add(from, next, -1);
+    if (prev >= 0 && next >= 0) add(prev, next, +1);
+    // Into the new one, among the starts left: one gap becomes two.
+    const auto j = static_cast<int32_t>(std::lower_bound(v.begin(), v.end(), to) - v.begin());
+    int32_t k = j - 1;
+    if (k >= 0 && v[k] == from) --k;
+    const int32_t before = k >= 0 ? v[k] : -1;
+    k = j;
+    if (k < size && v[k] == from) ++k;
+    const int32_t after = k < size ? v[k] : -1;
+    if (before >= 0 && after >= 0) add(before, after, -1);
+    if (before >= 0) add(before, to, +1);
+    if (after >= 0) add(to, after, +1);
+    return d;
+}
+
+TGapTable::TDelta TGapTable::SwapDelta(int32_t a, int32_t b) const {
+    TDelta d;
+    for (int32_t kind = 0; kind < 2; ++kind) {
+        if (!Rules.Active(kind)) continue;
+        const int32_t x = Rows[kind][a];
+        const int32_t y = Rows[kind][b];
+        if (x == y) continue;
+        for (const TDelta m : {Move(kind, x, a, b), Move(kind, y, b, a)}) {
+            d.Short += m.Short;
+            d.Missing += m.Missing;
+        }
+    }
+    return d;
+}
+
+void TGapTable::Place(int32_t kind, int32_t row, int32_t from, int32_t to) {
+    auto& v = Places[kind][row];
+    v.erase(std::lower_bound(v.begin(), v.end(), from));
+    v.insert(std::lower_bound(v.begin(), v.end(), to), to);
+}
+
+void TGapTable::Swap(int32_t a, int32_t b) {
+    if (a == b) return;
+    const TDelta d = SwapDelta(a, b);
+    for (int32_t kind = 0; kind < 2; ++kind) {
+        const int32_t x = Rows[kind][a];
+        const int32_t y = Rows[kind][b];
+        if (x == y) continue;
+        if (Rules.Active(kind)) {
+            Place(kind, x, a, b);
+            Place(kind, y, b, a);
+        }
+        std::swap(Rows[kind][a], Rows[kind][b]);
+    }
+    std::swap(Origin[a], Origin[b]);
+    ShortCount += d.Short;
+    MissingSum += d.Missing;
+}
+
+bool TGapTable::InShortGap(int32_t pos) const {
+    for (int32_t kind = 0; kind < 2; ++kind) {
+        if (!Rules.Active(kind)) continue;
+        const auto& v = Places[kind][Rows[kind][pos]];
+        const auto at = std::lower_bound(v.begin(), v.end(), pos) - v.begin();
+        if (at > 0 && Rules.Missing(kind, v[at - 1], pos) > 0) return true;
+        if (at + 1 < static_cast<std::ptrdiff_t>(v.size()) &&
+            Rules.Missing(kind, pos, v[at + 1]) > 0)
+            return true;
+    }
+    return false;
+}
