@@ -1,5 +1,6 @@
 #include "engine/model/generator.h"
 #include "engine/model/show_day.h"
+#include "engine/schedule/class_settings.h"
 #include "engine/schedule/day_schedule.h"
 #include "engine/schedule/startlist.h"
 #include "tests/support/engine_fixtures.h"
@@ -10,26 +11,7 @@
 #include <random>
 
 namespace {
-
 constexpr int32_t H9 = 9 * 3600;
-
-// A one-class day of c's order with the start list's settings s.
-TShowDay OneClassDay(const TCompetition& c, const TStartListSettings& s) {
-    TShowDay day;
-    day.Arenas = {"Piste 1"};
-    TDayClass cls;
-    cls.Name = "Épreuve";
-    cls.Arena = "Piste 1";
-    cls.FirstStart = s.FirstStart;
-    cls.Interval = s.Interval;
-    cls.Breaks = s.Breaks;
-    day.Classes.push_back(cls);
-    day.Rules.Rider = {s.RiderGapUnit, s.RiderGapMinutes, s.RiderGapStarts};
-    day.Rules.Horse = {s.HorseGapUnit, s.HorseGapMinutes, s.HorseGapStarts};
-    StoreClassOrder(day, 0, c);
-    return day;
-}
-
 } // namespace
 
 // Within one class the day's rule is the start list's: the same gaps, the same flags, on random
@@ -51,7 +33,7 @@ TEST(DaySchedule, AOneClassDayFlagsWhatTheStartListFlags) {
         s.HorseGapStarts = Draw(rng, 12);
 
         const TStartList list = BuildStartList(c, s);
-        const TDaySchedule day = ScheduleDay(OneClassDay(c, s));
+        const TDaySchedule day = ScheduleDay(OneClassDay(c, s, "Épreuve"));
         ASSERT_EQ(day.Starts.size(), list.Rows.size());
         int32_t flagged = 0;
         for (std::size_t i = 0; i < list.Rows.size(); ++i) {
