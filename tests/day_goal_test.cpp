@@ -1,9 +1,13 @@
+#include "engine/day/day_decision.h"
 #include "engine/day/day_gaps.h"
 #include "engine/schedule/day_schedule.h"
 #include "tests/support/show_days.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <limits>
 #include <random>
 
 // Every exchange inside a class is priced as a recount of the whole day would find it, and the
@@ -44,4 +48,94 @@ TEST(DayGaps, TheTablePricesEveryExchangeAsARecountOfTheDay) {
             }
         }
     }
+}
+
+namespace {
+
+// The fewest short gaps of any orders of a small day's classes that keep their pins.
+int32_t FewestShortGaps(TShowDay day) {
+    int32_t best = std::numeric_limits<int32_t>::max();
+    std::vector<std::vector<int32_t>> perms;
+    for (const TDayClass& cls : day.Classes) {
+        std::vector<int32_t> free;
+        for (int32_t i = 0; i < static_cast<int32_t>(cls.Entries.size()); ++i)
+            if (!cls.Entries[i].Pinned) free.push_back(i);
+        perms.push_back(free);
+    }
+    const TShowDay given = day;
+    const std::function<void(std::size_t)> walk = [&](std::size_t k) {
+        if (k == day.Classes.size()) {
+            best = std::min(best, ScheduleDay(day).Short);
+            return;
+        }
+        std::vector<int32_t> perm = perms[k];
+        do {
+            for (std::size_t j = 0; j < perm.size(); ++j)
+                day.Classes[k].Entries[static_cast<std::size_t>(perms[k][j])] =
+                    given.Classes[k].Entries[static_cast<std::size_t>(perm[j])];
+            walk(k + 1);
+        } while (std::next_permutation(perm.begin(), perm.end()));
+    };
+    walk(0);
+    return best;
+}
+
+} // namespace
+
+// On small days with riders across two arenas, the decision says No below the fewest short gaps
+// any orders have and Yes at it, with orders that have no more; with an arena change of its own
+// (where a closer start is not always the shorter gap) and minimums in starts too.
+TEST(DayDecision, AgreesWithEveryOrderOfSmallDays) {
+    std::mt19937 rng(5);
+    for (int32_t round = 0; round < 16; ++round) {
+        std::vector<THandClass> classes;
+        for (int32_t k = 0; k < 3; ++k) {
+            THandClass c{k == 0   ? "A"
+                         : k == 1 ? "B"
+                                  : "C",
+                         k == 1 ? "Piste 2" : "Piste 1",
+                         9 * 3600 + k * 240,
+                         60 + 30 * k,
+                         {}};
+            for (int32_t i = 0; i < 4; ++i)
+                c.Entries.push_back(
+                    {1 + static_cast<int32_t>(rng() % 5), 100 + static_cast<int32_t>(rng() % 7)});
+            classes.push_back(c);
+        }
+        TShowDay day = HandDay(classes, 3 + static_cast<int32_t>(rng() % 6),
+                               2 + static_cast<int32_t>(rng() % 8));
+        if (round % 3 == 1) day.Rules.ArenaChangeMinutes = static_cast<int32_t>(rng() % 9);
+        if (round % 4 == 2) day.Rules.Horse = {TGapUnit::Starts, 0, 2};
+        if (round % 5 == 3) day.Classes[0].Entries[1].Pinned = true;
+        const int32_t fewest = FewestShortGaps(day);
+        TDayDecision decision(day, 12);
+        if (fewest > 0) {
+            EXPECT_EQ(decision.Decide(fewest - 1, 0), TDayDecision::TAnswer::No) << round;
+        }
+        ASSERT_EQ(decision.Decide(fewest, 0), TDayDecision::TAnswer::Yes) << round;
+        TShowDay found = day;
+        for (std::size_t k = 0; k < day.Classes.size(); ++k)
+            found.Classes[k].Entries = decision.Orders()[k];
+        EXPECT_LE(ScheduleDay(found).Short, fewest) << round;
+        EXPECT_EQ(found.Classes[0].Entries[1].Pinned, day.Classes[0].Entries[1].Pinned);
+    }
+}
+
+// Rider 12 rides four times within 70 minutes on two arenas with a minimum of 20: no order
+// spaces it, whatever the others do, and it alone is named; a day that can be spaced names none.
+TEST(DayDecision, TheParticipantsWhoCannotBeSpacedAreNamed) {
+    TShowDay day = HandDay(
+        {{"Club 2", "Piste 1", 9 * 3600, 6 * 60, {{12, 101}, {12, 102}, {1, 103}, {2, 104}}},
+         {"Amateur 3",
+          "Piste 2",
+          9 * 3600 + 40 * 60,
+          6 * 60,
+          {{12, 105}, {12, 106}, {3, 107}, {4, 108}}}},
+        20, 45);
+    const auto core = UnspaceableCore(day, 0);
+    ASSERT_EQ(core.size(), 1u);
+    EXPECT_EQ(core[0], (TParticipantRef{TRole::Rider, 12}));
+
+    day.Rules.Rider.Minutes = 12;
+    EXPECT_TRUE(UnspaceableCore(day, 0).empty());
 }

@@ -1,0 +1,331 @@
+#include "engine/day/day_decision.h"
+
+#include "engine/schedule/day_schedule.h"
+
+#include <algorithm>
+#include <map>
+#include <numeric>
+#include <tuple>
+
+namespace {
+
+// The entries of a class that are the same for the question (the same rider and horse among
+// those watched) are one type, placed as a count; entries with neither are fillers.
+struct TClassModel {
+    std::vector<TEntry> Entries;
+    std::vector<int32_t> Fixed;                   // entry pinned at each position, or -1
+    std::vector<std::vector<int32_t>> Types;      // free entries of each type; fillers last
+    std::vector<std::vector<int32_t>> Place;      // Place[type][pos], 0 at pinned positions
+    std::vector<std::pair<int32_t, int32_t>> Key; // watched (rider, horse) of each type, -1
+};
+
+} // namespace
+
+struct TDayDecision::TModel {
+    TModel(std::function<bool()> stop, int64_t budget) : Sat(std::move(stop), budget) {}
+
+    TSatSolver Sat;
+    int32_t Top = 0;
+    std::vector<TClassModel> Classes;
+    std::vector<int32_t> AtMost; // AtMost[j]: at least j + 1 short gaps
+    std::vector<int32_t> Act;    // by watched participant: "no short gap of its own"
+    int32_t MaxShort = 0;
+    int32_t Gaps = 0;
+};
+
+TDayDecision::TDayDecision(const TShowDay& day, int32_t maxShort, std::function<bool()> stop,
+                           int64_t memoryBudget)
+    : Model(std::make_unique<TModel>(std::move(stop), memoryBudget)) {
+    TModel& m = *Model;
+    TSatSolver& sat = m.Sat;
+    m.Top = sat.NewVar();
+    sat.Add({m.Top});
+
+    // Who is watched: two starts or more in the day.
+    std::map<TParticipantRef, int32_t> starts;
+    for (const TDayClass& cls : day.Classes)
+        for (const TEntry& e : cls.Entries) {
+            ++starts[{TRole::Rider, e.Rider}];
+            ++starts[{TRole::Horse, e.Horse}];
+        }
+    std::map<TParticipantRef, int32_t> watched;
+    for (const auto& [who, count] : starts)
+        if (count >= 2) {
+            watched.emplace(who, static_cast<int32_t>(WatchedWho.size()));
+            WatchedWho.push_back(who);
+        }
+    const auto live = [&](TRole role, int32_t num) { return watched.count({role, num}) > 0; };
+
+    // Each class: its types placed as counts on its free positions.
+    const auto nbClasses = static_cast<int32_t>(day.Classes.size());
+    m.Classes.resize(static_cast<std::size_t>(nbClasses));
+    for (int32_t k = 0; k < nbClasses && !sat.Abandoned(); ++k) {
+        const TDayClass& cls = day.Classes[k];
+        TClassModel& cm = m.Classes[k];
+        const auto n = static_cast<int32_t>(cls.Entries.size());
+        cm.Entries = cls.Entries;
+        cm.Fixed.assign(static_cast<std::size_t>(n), -1);
+        std::map<std::pair<int32_t, int32_t>, int32_t> typeOf;
+        std::vector<int32_t> fillers;
+        for (int32_t i = 0; i < n; ++i) {
+            const TEntry& e = cls.Entries[i];
+            if (e.Pinned) {
+                cm.Fixed[i] = i;
+                continue;
+            }
+            const std::pair<int32_t, int32_t> key{live(TRole::Rider, e.Rider) ? e.Rider : -1,
+                                                  live(TRole::Horse, e.Horse) ? e.Horse : -1};
+            if (key.first < 0 && key.second < 0) {
+                fillers.push_back(i);
+                continue;
+            }
+            const auto [it, added] = typeOf.emplace(key, static_cast<int32_t>(cm.Types.size()));
+            if (added) {
+                cm.Types.emplace_back();
+                cm.Key.push_back(key);
+            }
+            cm.Types[it->second].push_back(i);
+        }
+        const auto nbTypes = static_cast<int32_t>(cm.Types.size());
+        cm.Types.push_back(fillers);
+        cm.Place.assign(static_cast<std::size_t>(nbTypes),
+                        std::vector<int32_t>(static_cast<std::size_t>(n), 0));
+        for (int32_t t = 0; t < nbTypes; ++t)
+            for (int32_t pos = 0; pos < n; ++pos)
+                if (cm.Fixed[pos] < 0) cm.Place[t][pos] = sat.NewVar();
+        for (int32_t t = 0; t < nbTypes; ++t) {
+            std::vector<int32_t> lits;
+            for (int32_t pos = 0; pos < n; ++pos)
+                if (cm.Fixed[pos] < 0) lits.push_back(cm.Place[t][pos]);
+            const auto want = static_cast<int32_t>(cm.Types[t].size());
+            if (want == 1) {
+                sat.Add(lits);
+                sat.AtMostOne(lits);
+            } else {
+                const std::vector<int32_t> out = sat.Counter(lits, want + 1, true);
+                if (static_cast<int32_t>(out.size()) >= want) sat.Add({out[want - 1]});
+                if (static_cast<int32_t>(out.size()) > want) sat.Add({-out[want]});
+            }
+        }
+        for (int32_t pos = 0; pos < n; ++pos) {
+            if (cm.Fixed[pos] >= 0) continue;
+            std::vector<int32_t> lits;
+            for (int32_t t = 0; t < nbTypes; ++t)
+                lits.push_back(cm.Place[t][pos]);
+            sat.AtMostOne(lits);
+            if (fillers.empty() && !lits.empty()) sat.Add(lits);
+        }
+    }
+
+    // The day's slots in time order, as the schedule reads them.
+    const TDaySchedule s = ScheduleDay(day);
+    const auto end = [&](int32_t slot) {
+        const TDayStart& st = s.Starts[static_cast<std::size_t>(slot)];
+        return TGapEnd{
+            st.Time, st.Class, st.Position, st.Arena,
+            std::clamp(day.Classes[st.Class].Interval, MinStartInterval, MaxStartInterval)};
+    };
+    const auto earlier = [&](int32_t x, int32_t y) {
+        const TDayStart& a = s.Starts[static_cast<std::size_t>(x)];
+        const TDayStart& b = s.Starts[static_cast<std::size_t>(y)];
+        return std::tuple(a.Time, a.Class, a.Position) < std::tuple(b.Time, b.Class, b.Position);
+    };
+    // How far back a short gap can reach, in seconds: the longest minimum, a minimum in starts
+    // with the longest time per start and every break of a class between.
+    int32_t reach = 0;
+    int32_t breaks = 0;
+    for (const TDayClass& cls : day.Classes) {
+        int32_t sum = 0;
+        for (const TStartBreak& b : cls.Breaks)
+            sum += b.Minutes * SecondsPerMinute;
+        breaks = std::max(breaks, sum);
+    }
+    for (const TRole role : {TRole::Rider, TRole::Horse}) {
+        const TGapMinimum& g = day.Rules.Of(role);
+        reach = std::max(reach, std::clamp(g.Minutes, 0, MaxGapMinutes) * SecondsPerMinute);
+        if (g.Unit == TGapUnit::Starts)
+            reach = std::max(reach, (std::clamp(g.Starts, 0, MaxGapStarts) + 1) * MaxStartInterval +
+                                        breaks);
+    }
+    if (day.Rules.ArenaChangeMinutes != SameAsRiders)
+        reach = std::max(reach, std::clamp(day.Rules.ArenaChangeMinutes, 0, MaxGapMinutes) *
+                                    SecondsPerMinute);
+
+    // Each watched participant: where it starts, and a short gap at each of its starts that
+    // comes too soon after its previous one.
+    std::vector<int32_t> shorts;
+    m.Act.assign(WatchedWho.size(), 0);
+    for (std::size_t w = 0; w < WatchedWho.size() && !sat.Abandoned(); ++w) {
+        const TParticipantRef who = WatchedWho[w];
+        const auto num = [&](const TEntry& e) {
+            return who.Role == TRole::Rider ? e.Rider : e.Horse;
+        };
+        const auto keyNum = [&](const std::pair<int32_t, int32_t>& key) {
+            return who.Role == TRole::Rider ? key.first : key.second;
+        };
+        std::vector<int32_t> slots;
+        std::vector<int32_t> at;
+        for (int32_t k = 0; k < nbClasses; ++k) {
+            const TDayClass& cls = day.Classes[k];
+            if (std::none_of(cls.Entries.begin(), cls.Entries.end(),
+                             [&](const TEntry& e) { return num(e) == who.Num; }))
+                continue;
+            const TClassModel& cm = m.Classes[k];
+            std::vector<int32_t> types;
+            for (std::size_t t = 0; t < cm.Key.size(); ++t)
+                if (keyNum(cm.Key[t]) == who.Num) types.push_back(static_cast<int32_t>(t));
+            for (int32_t pos = 0; pos < static_cast<int32_t>(cls.Entries.size()); ++pos) {
+                int32_t lit = -m.Top;
+                if (cm.Fixed[pos] >= 0) {
+                    lit = num(cls.Entries[pos]) == who.Num ? m.Top : -m.Top;
+                } else if (types.size() == 1) {
+                    lit = cm.Place[types[0]][pos];
+                } else if (types.size() > 1) {
+                    lit = sat.NewVar();
+                    std::vector<int32_t> any{-lit};
+                    for (const int32_t t : types) {
+                        sat.Add({-cm.Place[t][pos], lit});
+                        any.push_back(cm.Place[t][pos]);
+                    }
+                    sat.Add(any);
+                }
+                if (lit == -m.Top) continue;
+                slots.push_back(s.ClassBegin[k] + pos);
+                at.push_back(lit);
+            }
+        }
+        std::vector<int32_t> order(slots.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::sort(order.begin(), order.end(),
+                  [&](int32_t x, int32_t y) { return earlier(slots[x], slots[y]); });
+        const TGapMinimum& g = day.Rules.Of(who.Role);
+        // When a closer previous start is always short too, "some earlier start too close"
+        // counts exactly the short gaps; otherwise only the previous start counts, and the starts
+        // between must be absent.
+        const bool monotone =
+            g.Unit == TGapUnit::Minutes &&
+            (who.Role == TRole::Horse || day.Rules.ArenaChangeMinutes == SameAsRiders);
+        int32_t act = 0;
+        for (std::size_t j = 1; j < order.size() && !sat.Abandoned(); ++j) {
+            const int32_t v = order[j];
+            int32_t gap = 0;
+            for (std::size_t i = j; i-- > 0;) {
+                const int32_t u = order[i];
+                const TGapEnd a = end(slots[u]);
+                const TGapEnd b = end(slots[v]);
+                // Every short gap is shorter than the reach; the slots are in time order.
+                if (b.Time - a.Time > reach) break;
+                if (!DayGapVerdict(day.Rules, who.Role, a, b).Short) continue;
+                std::vector<int32_t> clause;
+                bool holds = false;
+                if (!monotone)
+                    for (std::size_t x = i + 1; x < j; ++x) {
+                        if (at[order[x]] == m.Top) holds = true;
+                        clause.push_back(at[order[x]]);
+                    }
+                if (holds) continue;
+                if (at[u] != m.Top) clause.push_back(-at[u]);
+                if (at[v] != m.Top) clause.push_back(-at[v]);
+                if (gap == 0) {
+                    gap = sat.NewVar();
+                    shorts.push_back(gap);
+                    if (act == 0) act = sat.NewVar();
+                    sat.Add({-act, -gap});
+                }
+                clause.push_back(gap);
+                sat.Add(clause);
+            }
+        }
+        m.Act[w] = act;
+    }
+    m.MaxShort = std::max(0, maxShort);
+    m.Gaps = static_cast<int32_t>(shorts.size());
+    if (!shorts.empty() && !sat.Abandoned()) m.AtMost = sat.Counter(shorts, m.MaxShort + 1, false);
+}
+
+TDayDecision::~TDayDecision() = default;
+
+bool TDayDecision::Abandoned() const {
+    return Model->Sat.Abandoned();
+}
+
+bool TDayDecision::OverBudget() const {
+    return Model->Sat.OverBudget();
+}
+
+TDayDecision::TAnswer TDayDecision::Decide(int32_t k, int64_t effort) {
+    TModel& m = *Model;
+    if (k < 0) return TAnswer::No;
+    if (k > m.MaxShort && k < m.Gaps) return TAnswer::Unknown;
+    std::vector<int32_t> assumptions;
+    if (k < static_cast<int32_t>(m.AtMost.size())) assumptions.push_back(-m.AtMost[k]);
+    return Run(assumptions, effort);
+}
+
+TDayDecision::TAnswer TDayDecision::DecideSpaced(const std::vector<TParticipantRef>& who,
+                                                 int64_t effort) {
+    TModel& m = *Model;
+    std::vector<int32_t> assumptions;
+    std::vector<TParticipantRef> asked;
+    for (const TParticipantRef& p : who) {
+        const auto it = std::lower_bound(WatchedWho.begin(), WatchedWho.end(), p);
+        if (it == WatchedWho.end() || *it != p) continue;
+        const int32_t act = m.Act[static_cast<std::size_t>(it - WatchedWho.begin())];
+        if (act == 0) continue; // never in a short gap, whatever the order
+        assumptions.push_back(act);
+        asked.push_back(p);
+    }
+    FailedWho.clear();
+    const TAnswer answer = Run(assumptions, effort);
+    if (answer == TAnswer::No)
+        for (std::size_t i = 0; i < asked.size(); ++i)
+            if (m.Sat.Failed(assumptions[i])) FailedWho.push_back(asked[i]);
+    return answer;
+}
+
+TDayDecision::TAnswer TDayDecision::Run(const std::vector<int32_t>& assumptions, int64_t effort) {
+    TModel& m = *Model;
+    const TAnswer answer = m.Sat.Solve(assumptions, effort);
+    if (answer != TAnswer::Yes) return answer;
+    // The orders: each free place takes the next entry of the type that stands there.
+    Found.assign(m.Classes.size(), {});
+    for (std::size_t k = 0; k < m.Classes.size(); ++k) {
+        const TClassModel& cm = m.Classes[k];
+        const auto n = cm.Fixed.size();
+        std::vector<std::size_t> next(cm.Types.size(), 0);
+        const std::size_t fillers = cm.Types.size() - 1;
+        for (std::size_t pos = 0; pos < n; ++pos) {
+            if (cm.Fixed[pos] >= 0) {
+                Found[k].push_back(cm.Entries[pos]);
+                continue;
+            }
+            std::size_t type = fillers;
+            for (std::size_t t = 0; t < fillers; ++t)
+                if (m.Sat.Value(cm.Place[t][pos])) type = t;
+            if (next[type] >= cm.Types[type].size()) return TAnswer::Unknown;
+            Found[k].push_back(cm.Entries[static_cast<std::size_t>(cm.Types[type][next[type]++])]);
+        }
+    }
+    return answer;
+}
+
+std::vector<TParticipantRef> UnspaceableCore(const TShowDay& day, int64_t effort,
+                                             const std::function<bool()>& stop) {
+    TDayDecision decision(day, 0, stop);
+    std::vector<TParticipantRef> core = decision.Watched();
+    if (decision.DecideSpaced(core, effort) != TDayDecision::TAnswer::No) return {};
+    core = decision.Failed();
+    // Leave each out in turn: while the others still cannot be spaced, it is not needed.
+    for (std::size_t i = 0; i < core.size();) {
+        if (stop && stop()) break;
+        std::vector<TParticipantRef> rest = core;
+        rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(i));
+        if (decision.DecideSpaced(rest, effort) == TDayDecision::TAnswer::No) {
+            core = decision.Failed();
+            i = std::min(i, core.size());
+            continue;
+        }
+        ++i;
+    }
+    return core;
+}
