@@ -1,5 +1,7 @@
 #include "engine/day/day_decision.h"
+#include "engine/day/day_fix.h"
 #include "engine/day/day_gaps.h"
+#include "engine/day/day_texts.h"
 #include "engine/schedule/day_schedule.h"
 #include "tests/support/show_days.h"
 
@@ -138,4 +140,46 @@ TEST(DayDecision, TheParticipantsWhoCannotBeSpacedAreNamed) {
 
     day.Rules.Rider.Minutes = 12;
     EXPECT_TRUE(UnspaceableCore(day, 0).empty());
+}
+
+// The rider who cannot be spaced, in the organiser's words, and the smallest delay of one class
+// that lets every gap be met. Rider 12 rides once in each class: at best 15 minutes apart.
+TEST(DayFix, TheCauseIsSaidAndTheSmallestDelayFound) {
+    const TShowDay day =
+        HandDay({{"Club 2", "Piste 1", 9 * 3600, 10 * 60, {{12, 101}, {1, 102}, {2, 103}}},
+                 {"Amateur 3", "Piste 2", 9 * 3600 + 5 * 60, 10 * 60, {{3, 104}, {12, 105}}}},
+                20, 0);
+    const auto core = UnspaceableCore(day, 0);
+    ASSERT_EQ(core, (std::vector<TParticipantRef>{{TRole::Rider, 12}}));
+    EXPECT_EQ(DayCauseText(day, core),
+              "Cavalier 12 (12) : Club 2 (Piste 1, 09:00–09:20) et Amateur 3 (Piste 2, 09:05–09:15)"
+              " — 2 départs en 20 min, un écart de 20 min impossible");
+    // Either class 5 minutes later would do; the first of the day is proposed.
+    const auto fix = FindDayFix(day, core, 0);
+    ASSERT_TRUE(fix.has_value());
+    EXPECT_EQ(fix->Class, 0);
+    EXPECT_EQ(fix->DelayMinutes, 5);
+    EXPECT_EQ(DayFixText(day, fix), "Retarder Club 2 de 5 min rend la journée possible");
+    TDayDecision delayed(DelayClass(day, fix->Class, fix->DelayMinutes), 0);
+    EXPECT_EQ(delayed.Decide(0, 0), TDayDecision::TAnswer::Yes);
+    // Nothing within an hour helps a minimum of 90 minutes.
+    TShowDay far = day;
+    far.Rules.Rider.Minutes = 90;
+    EXPECT_FALSE(FindDayFix(far, core, 0).has_value());
+    EXPECT_EQ(DayFixText(far, std::nullopt),
+              "Aucun retard d'une épreuve jusqu'à 60 min ne rend la journée possible");
+}
+
+// A class delayed pushes the next class of its arena by what is left of the delay after the
+// time between them; the other arena does not move.
+TEST(DayFix, ADelayedClassPushesTheNextOnesOfItsArena) {
+    const TShowDay day = HandDay({{"A", "Piste 1", 9 * 3600, 60, {{1, 1}, {2, 2}}},
+                                  {"B", "Piste 1", 9 * 3600 + 7 * 60, 60, {{3, 3}}},
+                                  {"C", "Piste 2", 9 * 3600 + 60, 60, {{4, 4}}},
+                                  {"D", "Piste 1", 9 * 3600 + 20 * 60, 60, {{5, 5}}}});
+    const TShowDay later = DelayClass(day, 0, 10);
+    EXPECT_EQ(later.Classes[0].FirstStart, 9 * 3600 + 10 * 60);
+    EXPECT_EQ(later.Classes[1].FirstStart, 9 * 3600 + 12 * 60); // 5 minutes of slack
+    EXPECT_EQ(later.Classes[2].FirstStart, day.Classes[2].FirstStart);
+    EXPECT_EQ(later.Classes[3].FirstStart, day.Classes[3].FirstStart); // 12 minutes of slack
 }
