@@ -228,3 +228,26 @@ TEST(ShowDay, RealisticDaysAreSeededAndShapedAsAsked) {
     const TDaySchedule s = ScheduleDay(a);
     EXPECT_EQ(static_cast<int32_t>(s.Starts.size()), DayStartCount(a));
 }
+
+// Requests: rider 1 not before 09:05, rider 2 not after 09:01, riders 3 and 4 at least 3
+// minutes apart, riders 5 and 6 within 1 minute of each other.
+TEST(DaySchedule, UnmetRequestsCountAsShortGaps) {
+    TShowDay day = HandDay(
+        {{"A", "Piste 1", H9, 60, {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {7, 7}, {6, 6}}}}, 0, 0);
+    day.Requests = {{TRequestKind::NotBefore, 1, 0, H9 + 300, 0, {}},
+                    {TRequestKind::NotAfter, 2, 0, H9 + 60, 0, {}},
+                    {TRequestKind::Apart, 3, 4, 0, 3, {}},
+                    {TRequestKind::Together, 5, 6, 0, 1, {}}};
+    const TDaySchedule s = ScheduleDay(day);
+    // Rider 1 at 09:00 (5 min early), riders 3 and 4 one minute apart (2 missing), riders 5 at
+    // 09:04 and 6 at 09:06 (each one minute too far from the other).
+    EXPECT_EQ(s.Short, 4);
+    EXPECT_EQ(s.UnmetRequests, 4);
+    EXPECT_EQ(s.MissingSeconds, 300 + 120 + 60 + 60);
+    ASSERT_EQ(s.Conflicts.size(), 4u);
+    EXPECT_EQ(s.Conflicts[0].Kind, TConflictKind::Request);
+    EXPECT_EQ(s.Conflicts[0].Request, 0);
+    EXPECT_EQ(s.Conflicts[1].Request, 2);
+    EXPECT_EQ(s.Conflicts[1].Starts, (std::vector<int32_t>{2, 3}));
+    EXPECT_EQ(s.Conflicts[3].Num, 6);
+}

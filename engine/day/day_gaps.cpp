@@ -1,8 +1,10 @@
 #include "engine/day/day_gaps.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <numeric>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -17,7 +19,7 @@ int32_t RowOf(const std::vector<int32_t>& nums, int32_t num) {
 
 } // namespace
 
-TDayGapTable::TDayGapTable(const TShowDay& day) : Rules(day.Rules) {
+TDayGapTable::TDayGapTable(const TShowDay& day) : Rules(day.Rules), Asked(day.Requests) {
     const TDaySchedule s = ScheduleDay(day);
     N = static_cast<int32_t>(s.Starts.size());
     Begin = s.ClassBegin;
@@ -67,6 +69,23 @@ void TDayGapTable::Reset(const std::vector<int32_t>& order) {
         }
         for (auto& places : Places[role])
             std::sort(places.begin(), places.end());
+        if (role == 0) {
+            const auto row = [&](int32_t num) {
+                const int32_t r = RowOf(nums, num);
+                return r < static_cast<int32_t>(nums.size()) && nums[r] == num ? r : -1;
+            };
+            AskedRows.clear();
+            RequestsOf.assign(nums.size(), {});
+            for (std::size_t q = 0; q < Asked.size(); ++q) {
+                const TRequest& r = Asked[q];
+                const bool two = r.Kind == TRequestKind::Apart || r.Kind == TRequestKind::Together;
+                AskedRows.emplace_back(row(r.Rider), two ? row(r.Other) : -1);
+                for (const int32_t x : {AskedRows.back().first, AskedRows.back().second})
+                    if (x >= 0 &&
+                        (RequestsOf[x].empty() || RequestsOf[x].back() != static_cast<int32_t>(q)))
+                        RequestsOf[x].push_back(static_cast<int32_t>(q));
+            }
+        }
     }
     Recount();
 }
@@ -74,6 +93,12 @@ void TDayGapTable::Reset(const std::vector<int32_t>& order) {
 void TDayGapTable::Recount() {
     ShortCount = 0;
     MissingSum = 0;
+    RequestValue.assign(Asked.size(), {});
+    for (std::size_t q = 0; q < Asked.size(); ++q) {
+        RequestValue[q] = Request(static_cast<int32_t>(q), -1, 0, 0, -1, 0, 0);
+        ShortCount += RequestValue[q].Short;
+        MissingSum += RequestValue[q].Missing;
+    }
     for (int32_t role = 0; role < 2; ++role)
         for (const auto& places : Places[role])
             for (std::size_t k = 1; k < places.size(); ++k) {
@@ -118,9 +143,74 @@ TDayGapTable::TDelta TDayGapTable::Move(int32_t role, int32_t row, int32_t from,
     return d;
 }
 
+TDayGapTable::TDelta TDayGapTable::Request(int32_t q, int32_t x, int32_t xFrom, int32_t xTo,
+                                           int32_t y, int32_t yFrom, int32_t yTo) const {
+    const TRequest& r = Asked[static_cast<std::size_t>(q)];
+    const auto [rowA, rowB] = AskedRows[static_cast<std::size_t>(q)];
+    // The times of a row's starts, with the moves applied.
+    const auto times = [&](int32_t row) {
+        std::vector<int32_t> out;
+        if (row < 0) return out;
+        for (int32_t rank : Places[0][row]) {
+            if (row == x && rank == xFrom)
+                rank = xTo;
+            else if (row == y && rank == yFrom)
+                rank = yTo;
+            out.push_back(Ends[rank].Time);
+        }
+        return out;
+    };
+    TDelta d;
+    const auto add = [&](int32_t missing) {
+        if (missing <= 0) return;
+        ++d.Short;
+        d.Missing += missing;
+    };
+    const std::vector<int32_t> mine = times(rowA);
+    if (r.Kind == TRequestKind::NotBefore || r.Kind == TRequestKind::NotAfter) {
+        for (const int32_t t : mine)
+            add(RequestMissing(r, t));
+        return d;
+    }
+    const std::vector<int32_t> other = times(rowB);
+    if (r.Kind == TRequestKind::Apart) {
+        for (const int32_t t : mine)
+            for (const int32_t u : other)
+                add(RequestMissing(r, t, u));
+        return d;
+    }
+    for (const auto& [from, to] : {std::pair(&mine, &other), std::pair(&other, &mine)})
+        for (const int32_t t : *from) {
+            int32_t nearest = NoDayGap;
+            for (const int32_t u : *to)
+                if (nearest == NoDayGap || std::abs(u - t) < std::abs(nearest - t)) nearest = u;
+            add(RequestMissing(r, t, nearest));
+        }
+    return d;
+}
+
+TDayGapTable::TDelta TDayGapTable::RequestsDelta(int32_t a, int32_t b) const {
+    TDelta d;
+    const int32_t x = Rows[0][a];
+    const int32_t y = Rows[0][b];
+    if (x == y || Asked.empty()) return d;
+    for (const int32_t row : {x, y})
+        for (const int32_t q : RequestsOf[row]) {
+            // Once per request, even when it names both riders.
+            if (row == y &&
+                std::find(RequestsOf[x].begin(), RequestsOf[x].end(), q) != RequestsOf[x].end())
+                continue;
+            const TDelta after = Request(q, x, Rank[a], Rank[b], y, Rank[b], Rank[a]);
+            d.Short += after.Short - RequestValue[q].Short;
+            d.Missing += after.Missing - RequestValue[q].Missing;
+        }
+    return d;
+}
+
 TDayGapTable::TDelta TDayGapTable::SwapDelta(int32_t a, int32_t b) const {
     TDelta d;
     if (a == b) return d;
+    d = RequestsDelta(a, b);
     for (int32_t role = 0; role < 2; ++role) {
         const int32_t x = Rows[role][a];
         const int32_t y = Rows[role][b];
@@ -142,6 +232,10 @@ void TDayGapTable::Place(int32_t role, int32_t row, int32_t from, int32_t to) {
 void TDayGapTable::Swap(int32_t a, int32_t b) {
     if (a == b) return;
     const TDelta d = SwapDelta(a, b);
+    std::vector<int32_t> touched;
+    if (Rows[0][a] != Rows[0][b])
+        for (const int32_t row : {Rows[0][a], Rows[0][b]})
+            touched.insert(touched.end(), RequestsOf[row].begin(), RequestsOf[row].end());
     for (int32_t role = 0; role < 2; ++role) {
         const int32_t x = Rows[role][a];
         const int32_t y = Rows[role][b];
@@ -153,9 +247,14 @@ void TDayGapTable::Swap(int32_t a, int32_t b) {
     std::swap(Origin[a], Origin[b]);
     ShortCount += d.Short;
     MissingSum += d.Missing;
+    for (const int32_t q : touched)
+        RequestValue[q] = Request(q, -1, 0, 0, -1, 0, 0);
 }
 
 bool TDayGapTable::InShortGap(int32_t slot) const {
+    // A start of a rider with an unmet request.
+    for (const int32_t q : RequestsOf[Rows[0][slot]])
+        if (RequestValue[q].Short > 0) return true;
     for (int32_t role = 0; role < 2; ++role) {
         const auto& v = Places[role][Rows[role][slot]];
         const int32_t r = Rank[slot];

@@ -1,6 +1,7 @@
-// The short gaps of a whole show day kept per rider and per horse, so that an exchange of two
-// starts of one class is priced against every other start the two participants have in the day,
-// in O(log k) for k starts, and applied in O(k): the day's optimiser tries millions of them.
+// The short gaps of a whole show day (the unmet requests among them) kept per rider and per horse,
+// so that an exchange of two starts of one class is priced against every other start the two
+// participants have in the day, in O(log k) for k starts, and applied in O(k): the day's optimiser
+// tries millions of them.
 #pragma once
 
 #include "engine/model/show_day.h"
@@ -51,6 +52,11 @@ class TDayGapTable {
     void WriteTo(TShowDay& day) const;
 
   private:
+    // A request's unmet starts and the seconds they miss, with the rider rows x and y (or -1)
+    // moved from rank to rank.
+    [[nodiscard]] TDelta Request(int32_t q, int32_t x, int32_t xFrom, int32_t xTo, int32_t y,
+                                 int32_t yFrom, int32_t yTo) const;
+    [[nodiscard]] TDelta RequestsDelta(int32_t a, int32_t b) const;
     [[nodiscard]] TDelta Pair(int32_t role, int32_t u, int32_t v) const;
     [[nodiscard]] TDelta Move(int32_t role, int32_t row, int32_t from, int32_t to) const;
     void Place(int32_t role, int32_t row, int32_t from, int32_t to);
@@ -66,6 +72,10 @@ class TDayGapTable {
     std::vector<int32_t> Origin;                 // original slot of the entry at each slot
     std::vector<int32_t> Rows[2];                // rider's (horse's) row of the entry at each slot
     std::vector<std::vector<int32_t>> Places[2]; // ranks of each row's starts, increasing
+    std::vector<TRequest> Asked;                 // the day's requests
+    std::vector<std::pair<int32_t, int32_t>> AskedRows; // rider rows of each, -1 when absent
+    std::vector<std::vector<int32_t>> RequestsOf;       // by rider row
+    std::vector<TDelta> RequestValue;                   // of each request as things stand
     int32_t ShortCount = 0;
     int64_t MissingSum = 0;
 };

@@ -117,6 +117,23 @@ struct TDayRules {
     friend bool operator==(const TDayRules&, const TDayRules&) = default;
 };
 
+// What organisers otherwise arrange by hand, asked of the day's orders: a rider not before or
+// not after a time (a rider coming from far, a pony rider at school), two riders apart by at
+// least some minutes, or together within some minutes (a family sharing a horse box, a coach).
+// An unmet request counts as a short gap.
+enum class TRequestKind : uint8_t { NotBefore, NotAfter, Apart, Together };
+
+struct TRequest {
+    TRequestKind Kind = TRequestKind::NotBefore;
+    int32_t Rider = 0;   // bib
+    int32_t Other = 0;   // the other rider's bib, for Apart and Together
+    int32_t Time = 0;    // seconds since midnight, for NotBefore and NotAfter
+    int32_t Minutes = 0; // for Apart and Together
+    TExtraKeys Extra;
+
+    friend bool operator==(const TRequest&, const TRequest&) = default;
+};
+
 struct TShowDay {
     std::string Date;  // "YYYY-MM-DD", empty when not set
     std::string Title; // the show's name, may be empty
@@ -125,6 +142,7 @@ struct TShowDay {
     TRegistry Registry;
     std::vector<TDayClass> Classes;
     TDayRules Rules;
+    std::vector<TRequest> Requests;
     TExtraKeys Extra;
 
     friend bool operator==(const TShowDay&, const TShowDay&) = default;

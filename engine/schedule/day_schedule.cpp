@@ -3,7 +3,9 @@
 #include "engine/schedule/startlist.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <tuple>
+#include <utility>
 
 TGapVerdict DayGapVerdict(const TDayRules& rules, TRole role, const TGapEnd& a, const TGapEnd& b) {
     const int32_t gap = b.Time - a.Time;
@@ -22,6 +24,21 @@ TGapVerdict DayGapVerdict(const TDayRules& rules, TRole role, const TGapEnd& a, 
     }
     missing = std::max(0, missing);
     return {missing > 0 || gap <= 0, missing};
+}
+
+int32_t RequestMissing(const TRequest& r, int32_t t, int32_t u) {
+    const int32_t minutes = std::clamp(r.Minutes, 0, MaxGapMinutes) * SecondsPerMinute;
+    switch (r.Kind) {
+    case TRequestKind::NotBefore:
+        return std::max(0, r.Time - t);
+    case TRequestKind::NotAfter:
+        return std::max(0, t - r.Time);
+    case TRequestKind::Apart:
+        return u == NoDayGap ? 0 : std::max(0, minutes - std::abs(t - u));
+    case TRequestKind::Together:
+        return u == NoDayGap ? 0 : std::max(0, std::abs(t - u) - minutes);
+    }
+    return 0;
 }
 
 std::vector<int32_t> ClassStartTimes(const TDayClass& cls) {
@@ -48,6 +65,50 @@ int32_t NumOf(const TDayStart& s, TRole role) {
     return role == TRole::Rider ? s.Rider : s.Horse;
 }
 
+// The unmet requests: each start of a rider before (after) its time; each pair of starts of two
+// riders closer than asked apart; each start of one of two riders with none of the other close
+// enough.
+void Requests(const TShowDay& day, TDaySchedule& out) {
+    for (std::size_t q = 0; q < day.Requests.size(); ++q) {
+        const TRequest& r = day.Requests[q];
+        // The rider whose start misses the request.
+        const auto add = [&](std::vector<int32_t> starts, int32_t missing, int32_t num) {
+            ++out.Short;
+            ++out.UnmetRequests;
+            out.MissingSeconds += missing;
+            TDayConflict c{TConflictKind::Request, TRole::Rider, num,
+                           std::move(starts),      missing,      static_cast<int32_t>(q)};
+            out.Conflicts.push_back(std::move(c));
+        };
+        const std::vector<int32_t> mine = StartsOf(out, TRole::Rider, r.Rider);
+        const auto time = [&](int32_t i) { return out.Starts[static_cast<std::size_t>(i)].Time; };
+        if (r.Kind == TRequestKind::NotBefore || r.Kind == TRequestKind::NotAfter) {
+            for (const int32_t i : mine)
+                if (const int32_t m = RequestMissing(r, time(i)); m > 0) add({i}, m, r.Rider);
+            continue;
+        }
+        const std::vector<int32_t> other = StartsOf(out, TRole::Rider, r.Other);
+        if (r.Kind == TRequestKind::Apart) {
+            for (const int32_t i : mine)
+                for (const int32_t j : other)
+                    if (const int32_t m = RequestMissing(r, time(i), time(j)); m > 0)
+                        add(time(i) <= time(j) ? std::vector{i, j} : std::vector{j, i}, m, r.Rider);
+            continue;
+        }
+        for (const auto& [from, to] : {std::pair(&mine, &other), std::pair(&other, &mine)})
+            for (const int32_t i : *from) {
+                int32_t nearest = -1;
+                for (const int32_t j : *to)
+                    if (nearest < 0 ||
+                        std::abs(time(j) - time(i)) < std::abs(time(nearest) - time(i)))
+                        nearest = j;
+                if (nearest < 0) continue;
+                if (const int32_t m = RequestMissing(r, time(i), time(nearest)); m > 0)
+                    add({i}, m, from == &mine ? r.Rider : r.Other);
+            }
+    }
+}
+
 } // namespace
 
 void ScheduleDay(const TShowDay& day, TDaySchedule& out) {
@@ -56,6 +117,7 @@ void ScheduleDay(const TShowDay& day, TDaySchedule& out) {
     out.Conflicts.clear();
     out.Short = 0;
     out.MissingSeconds = 0;
+    out.UnmetRequests = 0;
     out.LimitsExceeded = 0;
     std::vector<int32_t> intervals;
     for (std::size_t k = 0; k < day.Classes.size(); ++k) {
@@ -126,10 +188,11 @@ void ScheduleDay(const TShowDay& day, TDaySchedule& out) {
             }
         }
     }
-    // Short gaps by the time of their later start.
+    Requests(day, out);
+    // Short gaps and requests by the time of their later start.
     const auto when = [&](const TDayConflict& c) {
-        const TDayStart& s = out.Starts[static_cast<std::size_t>(c.Starts[1])];
-        return std::tuple(s.Time, s.Class, s.Position, c.Role);
+        const TDayStart& s = out.Starts[static_cast<std::size_t>(c.Starts.back())];
+        return std::tuple(s.Time, s.Class, s.Position, c.Kind);
     };
     std::stable_sort(
         out.Conflicts.begin(), out.Conflicts.end(),

@@ -50,16 +50,23 @@ struct TGapVerdict {
 [[nodiscard]] TGapVerdict DayGapVerdict(const TDayRules& rules, TRole role, const TGapEnd& a,
                                         const TGapEnd& b);
 
-enum class TConflictKind : uint8_t { Rider, Horse, Limit };
+// What is missing from a request between a start of its rider at time t and, for two riders,
+// the nearest start of the other at time u (NoDayGap when the other has none): seconds, 0 when
+// it is met.
+[[nodiscard]] int32_t RequestMissing(const TRequest& r, int32_t t, int32_t u = NoDayGap);
+
+enum class TConflictKind : uint8_t { Rider, Horse, Limit, Request };
 
 struct TDayConflict {
     TConflictKind Kind = TConflictKind::Rider;
     TRole Role = TRole::Rider; // whose starts: the kind's own, or whose limit
     int32_t Num = 0;           // bib number
-    // Indices into TDaySchedule::Starts: the two starts of a short gap in time order, or every
-    // start of a participant over its limit.
+    // Indices into TDaySchedule::Starts: the two starts of a short gap in time order, every
+    // start of a participant over its limit, or the start (the two starts, one of each rider)
+    // that a request misses.
     std::vector<int32_t> Starts;
-    int32_t MissingSeconds = 0; // of a short gap; 0 for a limit
+    int32_t MissingSeconds = 0; // of a short gap or a request; 0 for a limit
+    int32_t Request = -1;       // index into the day's requests, for an unmet request
 
     friend bool operator==(const TDayConflict&, const TDayConflict&) = default;
 };
@@ -69,11 +76,14 @@ struct TDaySchedule {
     std::vector<TDayStart> Starts;
     // Index in Starts of each class's first start; one more at the end (Starts.size()).
     std::vector<int32_t> ClassBegin;
-    // Short gaps by the time of their later start (then class, position, riders before
-    // horses), then the limits exceeded, riders before horses, by bib.
+    // Short gaps and unmet requests by the time of their later start (then class, position,
+    // riders before horses, requests last), then the limits exceeded, riders before horses, by
+    // bib.
     std::vector<TDayConflict> Conflicts;
-    int32_t Short = 0;          // short gaps, riders and horses together
+    // Short gaps, riders and horses together, and unmet requests, each of which counts as one.
+    int32_t Short = 0;
     int64_t MissingSeconds = 0; // summed over them
+    int32_t UnmetRequests = 0;  // of Short
     int32_t LimitsExceeded = 0; // riders and horses over their limit of starts
 
     [[nodiscard]] const TDayStart& At(int32_t k, int32_t position) const {
