@@ -104,7 +104,7 @@ int32_t FewestShortGaps(TShowDay day) {
 
 // On small days with riders across two arenas, the decision says No below the fewest short gaps
 // any orders have and Yes at it, with orders that have no more; with an arena change of its own
-// (where a closer start is not always the shorter gap) and minimums in starts too.
+// (where a closer start is not always the shorter gap), minimums in starts and requests too.
 TEST(DayDecision, AgreesWithEveryOrderOfSmallDays) {
     std::mt19937 rng(5);
     for (int32_t round = 0; round < 16; ++round) {
@@ -127,6 +127,11 @@ TEST(DayDecision, AgreesWithEveryOrderOfSmallDays) {
         if (round % 3 == 1) day.Rules.ArenaChangeMinutes = static_cast<int32_t>(rng() % 9);
         if (round % 4 == 2) day.Rules.Horse = {TGapUnit::Starts, 0, 2};
         if (round % 5 == 3) day.Classes[0].Entries[1].Pinned = true;
+        if (round % 2 == 1)
+            day.Requests = {{TRequestKind::NotBefore, 1, 0, 9 * 3600 + 120, 0, {}},
+                            {TRequestKind::Apart, 2, 3, 0, 4, {}},
+                            {TRequestKind::Together, 4, 5, 0, 3, {}},
+                            {TRequestKind::NotAfter, 5, 0, 9 * 3600 + 600, 0, {}}};
         const int32_t fewest = FewestShortGaps(day);
         TDayDecision decision(day, 12);
         if (fewest > 0) {

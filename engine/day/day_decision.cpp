@@ -41,13 +41,19 @@ TDayDecision::TDayDecision(const TShowDay& day, int32_t maxShort, std::function<
     m.Top = sat.NewVar();
     sat.Add({m.Top});
 
-    // Who is watched: two starts or more in the day.
+    // Who is watched: two starts or more in the day, or a request.
     std::map<TParticipantRef, int32_t> starts;
     for (const TDayClass& cls : day.Classes)
         for (const TEntry& e : cls.Entries) {
             ++starts[{TRole::Rider, e.Rider}];
             ++starts[{TRole::Horse, e.Horse}];
         }
+    for (const TRequest& r : day.Requests) {
+        for (const int32_t num : {r.Rider, r.Other}) {
+            const auto it = starts.find({TRole::Rider, num});
+            if (it != starts.end()) it->second = std::max(it->second, 2);
+        }
+    }
     std::map<TParticipantRef, int32_t> watched;
     for (const auto& [who, count] : starts)
         if (count >= 2) {
@@ -155,6 +161,9 @@ TDayDecision::TDayDecision(const TShowDay& day, int32_t maxShort, std::function<
     // comes too soon after its previous one.
     std::vector<int32_t> shorts;
     m.Act.assign(WatchedWho.size(), 0);
+    // Where each watched participant may start: its slots, in time order, and their literals.
+    std::vector<std::vector<int32_t>> whereSlots(WatchedWho.size());
+    std::vector<std::vector<int32_t>> whereAt(WatchedWho.size());
     for (std::size_t w = 0; w < WatchedWho.size() && !sat.Abandoned(); ++w) {
         const TParticipantRef who = WatchedWho[w];
         const auto num = [&](const TEntry& e) {
@@ -237,6 +246,63 @@ TDayDecision::TDayDecision(const TShowDay& day, int32_t maxShort, std::function<
             }
         }
         m.Act[w] = act;
+        for (const int32_t x : order) {
+            whereSlots[w].push_back(slots[x]);
+            whereAt[w].push_back(at[x]);
+        }
+    }
+
+    // The requests: each start that misses one is a short gap of its rider.
+    const auto index = [&](int32_t num) {
+        const auto it = watched.find({TRole::Rider, num});
+        return it == watched.end() ? -1 : it->second;
+    };
+    const auto timeOf = [&](int32_t slot) { return s.Starts[static_cast<std::size_t>(slot)].Time; };
+    for (const TRequest& r : day.Requests) {
+        const int32_t a = index(r.Rider);
+        if (a < 0 || sat.Abandoned()) continue;
+        if (m.Act[a] == 0) m.Act[a] = sat.NewVar();
+        const int32_t act = m.Act[a];
+        const auto missed = [&](std::vector<int32_t> clause) {
+            const int32_t v = sat.NewVar();
+            shorts.push_back(v);
+            sat.Add({-act, -v});
+            std::erase(clause, -m.Top);
+            clause.push_back(v);
+            sat.Add(clause);
+        };
+        const auto& slotsA = whereSlots[a];
+        const auto& atA = whereAt[a];
+        if (r.Kind == TRequestKind::NotBefore || r.Kind == TRequestKind::NotAfter) {
+            for (std::size_t i = 0; i < slotsA.size(); ++i)
+                if (RequestMissing(r, timeOf(slotsA[i])) > 0) missed({-atA[i]});
+            continue;
+        }
+        const int32_t b = index(r.Other);
+        if (b < 0) continue;
+        const auto& slotsB = whereSlots[b];
+        const auto& atB = whereAt[b];
+        if (r.Kind == TRequestKind::Apart) {
+            for (std::size_t i = 0; i < slotsA.size(); ++i)
+                for (std::size_t j = 0; j < slotsB.size(); ++j)
+                    if (slotsA[i] != slotsB[j] &&
+                        RequestMissing(r, timeOf(slotsA[i]), timeOf(slotsB[j])) > 0)
+                        missed({-atA[i], -atB[j]});
+            continue;
+        }
+        // Together: a start of either with none of the other close enough.
+        for (const auto& [from, fromAt, to, toAt] :
+             {std::tuple(&slotsA, &atA, &slotsB, &atB), std::tuple(&slotsB, &atB, &slotsA, &atA)})
+            for (std::size_t i = 0; i < from->size(); ++i) {
+                std::vector<int32_t> clause{-(*fromAt)[i]};
+                bool met = false;
+                for (std::size_t j = 0; j < to->size(); ++j)
+                    if (RequestMissing(r, timeOf((*from)[i]), timeOf((*to)[j])) == 0) {
+                        if ((*toAt)[j] == m.Top) met = true;
+                        clause.push_back((*toAt)[j]);
+                    }
+                if (!met) missed(clause);
+            }
     }
     m.MaxShort = std::max(0, maxShort);
     m.Gaps = static_cast<int32_t>(shorts.size());
