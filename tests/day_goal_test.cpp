@@ -206,3 +206,32 @@ TEST(DayFix, ADelayedClassPushesTheNextOnesOfItsArena) {
     EXPECT_EQ(later.Classes[2].FirstStart, day.Classes[2].FirstStart);
     EXPECT_EQ(later.Classes[3].FirstStart, day.Classes[3].FirstStart); // 12 minutes of slack
 }
+
+// The sum of what each participant has alone is never above the fewest short gaps of the day,
+// and sees a rider that cannot be spaced.
+TEST(DayDecision, TheBoundOfEachAloneIsNeverAboveTheFewest) {
+    std::mt19937 rng(11);
+    for (int32_t round = 0; round < 8; ++round) {
+        std::vector<THandClass> classes;
+        for (int32_t k = 0; k < 3; ++k) {
+            THandClass c{k == 0   ? "A"
+                         : k == 1 ? "B"
+                                  : "C",
+                         k == 1 ? "Piste 2" : "Piste 1",
+                         9 * 3600 + k * 180,
+                         60,
+                         {}};
+            for (int32_t i = 0; i < 4; ++i)
+                c.Entries.push_back(
+                    {1 + static_cast<int32_t>(rng() % 4), 100 + static_cast<int32_t>(rng() % 6)});
+            classes.push_back(c);
+        }
+        const TShowDay day = HandDay(classes, 4, 5);
+        EXPECT_LE(DayAloneBound(day, 0), FewestShortGaps(day)) << round;
+    }
+    const TShowDay tight =
+        HandDay({{"Club 2", "Piste 1", 9 * 3600, 10 * 60, {{12, 101}, {1, 102}, {2, 103}}},
+                 {"Amateur 3", "Piste 2", 9 * 3600 + 5 * 60, 10 * 60, {{3, 104}, {12, 105}}}},
+                20, 0);
+    EXPECT_EQ(DayAloneBound(tight, 0), 1);
+}

@@ -34,7 +34,7 @@ struct TDayDecision::TModel {
 };
 
 TDayDecision::TDayDecision(const TShowDay& day, int32_t maxShort, std::function<bool()> stop,
-                           int64_t memoryBudget)
+                           int64_t memoryBudget, const TDayWatch& watch)
     : Model(std::make_unique<TModel>(std::move(stop), memoryBudget)) {
     TModel& m = *Model;
     TSatSolver& sat = m.Sat;
@@ -48,7 +48,7 @@ TDayDecision::TDayDecision(const TShowDay& day, int32_t maxShort, std::function<
             ++starts[{TRole::Rider, e.Rider}];
             ++starts[{TRole::Horse, e.Horse}];
         }
-    for (const TRequest& r : day.Requests) {
+    for (const TRequest& r : watch.Everyone ? day.Requests : std::vector<TRequest>{}) {
         for (const int32_t num : {r.Rider, r.Other}) {
             const auto it = starts.find({TRole::Rider, num});
             if (it != starts.end()) it->second = std::max(it->second, 2);
@@ -56,7 +56,8 @@ TDayDecision::TDayDecision(const TShowDay& day, int32_t maxShort, std::function<
     }
     std::map<TParticipantRef, int32_t> watched;
     for (const auto& [who, count] : starts)
-        if (count >= 2) {
+        if (count >= 2 &&
+            (watch.Everyone || std::binary_search(watch.Only.begin(), watch.Only.end(), who))) {
             watched.emplace(who, static_cast<int32_t>(WatchedWho.size()));
             WatchedWho.push_back(who);
         }
@@ -258,7 +259,7 @@ TDayDecision::TDayDecision(const TShowDay& day, int32_t maxShort, std::function<
         return it == watched.end() ? -1 : it->second;
     };
     const auto timeOf = [&](int32_t slot) { return s.Starts[static_cast<std::size_t>(slot)].Time; };
-    for (const TRequest& r : day.Requests) {
+    for (const TRequest& r : watch.Everyone ? day.Requests : std::vector<TRequest>{}) {
         const int32_t a = index(r.Rider);
         if (a < 0 || sat.Abandoned()) continue;
         if (m.Act[a] == 0) m.Act[a] = sat.NewVar();
@@ -394,4 +395,33 @@ std::vector<TParticipantRef> UnspaceableCore(const TShowDay& day, int64_t effort
         ++i;
     }
     return core;
+}
+
+int32_t DayAloneBound(const TShowDay& day, int64_t effort, const std::function<bool()>& stop) {
+    std::map<TParticipantRef, int32_t> starts;
+    for (const TDayClass& cls : day.Classes)
+        for (const TEntry& e : cls.Entries) {
+            ++starts[{TRole::Rider, e.Rider}];
+            ++starts[{TRole::Horse, e.Horse}];
+        }
+    int32_t bound = 0;
+    for (const auto& [who, count] : starts) {
+        if (count < 2) continue;
+        if (stop && stop()) break;
+        // Its own classes, in a day of their own.
+        TShowDay own = day;
+        own.Requests.clear();
+        std::erase_if(own.Classes, [&](const TDayClass& cls) {
+            return std::none_of(cls.Entries.begin(), cls.Entries.end(), [&](const TEntry& e) {
+                return (who.Role == TRole::Rider ? e.Rider : e.Horse) == who.Num;
+            });
+        });
+        TDayDecision alone(own, count - 1, stop, TSatSolver::DefaultBudget,
+                           TDayWatch{false, {who}});
+        int32_t least = 0;
+        while (least < count - 1 && alone.Decide(least, effort) == TDayDecision::TAnswer::No)
+            ++least;
+        bound += least;
+    }
+    return bound;
 }

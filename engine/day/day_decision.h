@@ -20,6 +20,13 @@ struct TParticipantRef {
     friend auto operator<=>(const TParticipantRef&, const TParticipantRef&) = default;
 };
 
+// What a question watches: everyone with two starts or a request (the whole day's short gaps),
+// or only some participants' gaps, without the requests (a bound of theirs alone).
+struct TDayWatch {
+    bool Everyone = true;
+    std::vector<TParticipantRef> Only;
+};
+
 class TDayDecision {
   public:
     using TAnswer = TSatSolver::TAnswer;
@@ -27,7 +34,7 @@ class TDayDecision {
     // Orders of up to maxShort short gaps can be asked for. `stop` is polled while the question
     // is built and while it is worked on; the memory budget bounds what it may take.
     TDayDecision(const TShowDay& day, int32_t maxShort, std::function<bool()> stop = {},
-                 int64_t memoryBudget = TSatSolver::DefaultBudget);
+                 int64_t memoryBudget = TSatSolver::DefaultBudget, const TDayWatch& watch = {});
     ~TDayDecision();
     TDayDecision(const TDayDecision&) = delete;
     TDayDecision& operator=(const TDayDecision&) = delete;
@@ -56,6 +63,13 @@ class TDayDecision {
     std::vector<TParticipantRef> WatchedWho;
     std::vector<TParticipantRef> FailedWho;
 };
+
+// No order of the day has fewer short gaps than the sum, over its riders and horses, of the
+// fewest each has alone (the others placed as it suits it), each settled by the exact decision on
+// its own classes within `effort` conflicts (a participant left unsettled counts for what was
+// proven). Unmet requests are not counted.
+[[nodiscard]] int32_t DayAloneBound(const TShowDay& day, int64_t effort,
+                                    const std::function<bool()>& stop = {});
 
 // The smallest set of participants found whose starts alone cannot all be spaced: a failed
 // proof's participants, shrunk by leaving each out in turn while the rest still cannot be
