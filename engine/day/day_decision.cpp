@@ -160,7 +160,8 @@ TDayDecision::TDayDecision(const TShowDay& day, int32_t maxShort, std::function<
 
     // Each watched participant: where it starts, and a short gap at each of its starts that
     // comes too soon after its previous one.
-    std::vector<int32_t> shorts;
+    // The short gaps of each watched participant (its requests' among them).
+    std::vector<std::vector<int32_t>> shortsOf(WatchedWho.size());
     m.Act.assign(WatchedWho.size(), 0);
     // Where each watched participant may start: its slots, in time order, and their literals.
     std::vector<std::vector<int32_t>> whereSlots(WatchedWho.size());
@@ -216,7 +217,53 @@ TDayDecision::TDayDecision(const TShowDay& day, int32_t maxShort, std::function<
             g.Unit == TGapUnit::Minutes &&
             (who.Role == TRole::Horse || day.Rules.ArenaChangeMinutes == SameAsRiders);
         int32_t act = 0;
-        for (std::size_t j = 1; j < order.size() && !sat.Abandoned(); ++j) {
+        // The short gap at a start, made on its first need; "no short gap of its own" forbids it.
+        const auto shortAt = [&](int32_t& gap) {
+            if (gap != 0) return gap;
+            gap = sat.NewVar();
+            shortsOf[w].push_back(gap);
+            if (act == 0) act = sat.NewVar();
+            sat.Add({-act, -gap});
+            return gap;
+        };
+        const auto n = order.size();
+        if (monotone) {
+            // One minimum L for every pair: a start at v is short when one at u comes less than
+            // L before it. The starts are cut into blocks of L of time; the earlier starts that
+            // reach v are those of its own block before it and a tail of the block before, each
+            // said by one variable ("one of these starts is taken") built along the block.
+            const int32_t length =
+                std::max(1, std::clamp(g.Minutes, 0, MaxGapMinutes) * SecondsPerMinute);
+            const auto time = [&](std::size_t j) { return end(slots[order[j]]).Time; };
+            const int32_t origin = n > 0 ? time(0) : 0;
+            const auto block = [&](std::size_t j) { return (time(j) - origin) / length; };
+            std::vector<int32_t> before(n, 0); // one of the block's starts up to j is taken
+            std::vector<int32_t> after(n, 0);  // one of the block's starts from j on is taken
+            const auto taken = [&](std::vector<int32_t>& chain, std::size_t j, std::size_t link) {
+                chain[j] = sat.NewVar();
+                sat.Add({-at[order[j]], chain[j]});
+                if (link < n && block(link) == block(j)) sat.Add({-chain[link], chain[j]});
+            };
+            for (std::size_t j = 0; j < n; ++j)
+                taken(before, j, j == 0 ? n : j - 1);
+            for (std::size_t j = n; j-- > 0;)
+                taken(after, j, j + 1);
+            std::size_t tail = 0; // first start of the block before that still reaches v
+            for (std::size_t j = 1; j < n && !sat.Abandoned(); ++j) {
+                int32_t gap = 0;
+                const int32_t v = at[order[j]];
+                const auto clause = [&](int32_t reaching) {
+                    std::vector<int32_t> c{-reaching, shortAt(gap)};
+                    if (v != m.Top) c.push_back(-v);
+                    sat.Add(c);
+                };
+                if (block(j - 1) == block(j)) clause(before[j - 1]);
+                while (tail < j && time(j) - time(tail) >= length)
+                    ++tail;
+                if (tail < j && block(tail) + 1 == block(j)) clause(after[tail]);
+            }
+        }
+        for (std::size_t j = 1; j < n && !monotone && !sat.Abandoned(); ++j) {
             const int32_t v = order[j];
             int32_t gap = 0;
             for (std::size_t i = j; i-- > 0;) {
@@ -226,23 +273,17 @@ TDayDecision::TDayDecision(const TShowDay& day, int32_t maxShort, std::function<
                 // Every short gap is shorter than the reach; the slots are in time order.
                 if (b.Time - a.Time > reach) break;
                 if (!DayGapVerdict(day.Rules, who.Role, a, b).Short) continue;
+                // Only the previous start counts: the starts between must be absent.
                 std::vector<int32_t> clause;
                 bool holds = false;
-                if (!monotone)
-                    for (std::size_t x = i + 1; x < j; ++x) {
-                        if (at[order[x]] == m.Top) holds = true;
-                        clause.push_back(at[order[x]]);
-                    }
+                for (std::size_t x = i + 1; x < j; ++x) {
+                    if (at[order[x]] == m.Top) holds = true;
+                    clause.push_back(at[order[x]]);
+                }
                 if (holds) continue;
                 if (at[u] != m.Top) clause.push_back(-at[u]);
                 if (at[v] != m.Top) clause.push_back(-at[v]);
-                if (gap == 0) {
-                    gap = sat.NewVar();
-                    shorts.push_back(gap);
-                    if (act == 0) act = sat.NewVar();
-                    sat.Add({-act, -gap});
-                }
-                clause.push_back(gap);
+                clause.push_back(shortAt(gap));
                 sat.Add(clause);
             }
         }
@@ -266,7 +307,7 @@ TDayDecision::TDayDecision(const TShowDay& day, int32_t maxShort, std::function<
         const int32_t act = m.Act[a];
         const auto missed = [&](std::vector<int32_t> clause) {
             const int32_t v = sat.NewVar();
-            shorts.push_back(v);
+            shortsOf[static_cast<std::size_t>(a)].push_back(v);
             sat.Add({-act, -v});
             std::erase(clause, -m.Top);
             clause.push_back(v);
@@ -306,8 +347,23 @@ TDayDecision::TDayDecision(const TShowDay& day, int32_t maxShort, std::function<
             }
     }
     m.MaxShort = std::max(0, maxShort);
-    m.Gaps = static_cast<int32_t>(shorts.size());
-    if (!shorts.empty() && !sat.Abandoned()) m.AtMost = sat.Counter(shorts, m.MaxShort + 1, false);
+    // Counted in two steps, each participant's first (up to MaxShort + 1 of them), then the
+    // day's over those: far fewer clauses than one counter over every possible short gap.
+    std::vector<int32_t> counted;
+    m.Gaps = 0;
+    for (const auto& own : shortsOf) {
+        m.Gaps += static_cast<int32_t>(own.size());
+        if (own.size() <= 1 || sat.Abandoned()) {
+            counted.insert(counted.end(), own.begin(), own.end());
+            continue;
+        }
+        const auto cap = static_cast<int32_t>(
+            std::min<std::size_t>(own.size(), static_cast<std::size_t>(m.MaxShort) + 1));
+        const std::vector<int32_t> out = sat.Counter(own, cap, false);
+        counted.insert(counted.end(), out.begin(), out.end());
+    }
+    if (!counted.empty() && !sat.Abandoned())
+        m.AtMost = sat.Counter(counted, m.MaxShort + 1, false);
 }
 
 TDayDecision::~TDayDecision() = default;
