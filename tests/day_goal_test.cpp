@@ -1,4 +1,5 @@
 #include "engine/day/day_decision.h"
+#include "engine/day/day_draw.h"
 #include "engine/day/day_fix.h"
 #include "engine/day/day_gaps.h"
 #include "engine/day/day_texts.h"
@@ -234,4 +235,35 @@ TEST(DayDecision, TheBoundOfEachAloneIsNeverAboveTheFewest) {
                  {"Amateur 3", "Piste 2", 9 * 3600 + 5 * 60, 10 * 60, {{3, 104}, {12, 105}}}},
                 20, 0);
     EXPECT_EQ(DayAloneBound(tight, 0), 1);
+}
+
+// The same seed gives the same draw, pins stay, and the draw is kept as each class's reference;
+// moving two entries of a drawn class moves two from the draw.
+TEST(DayDraw, TheSameSeedGivesTheSameDrawAndPinsStay) {
+    TShowDay day = RealisticDay(2, {4, 80, 2, 20, 45});
+    day.Classes[1].Entries[3].Pinned = true;
+    const TEntry pinned = day.Classes[1].Entries[3];
+    TShowDay a = day;
+    TShowDay b = day;
+    DrawDay(a, 1234);
+    DrawDay(b, 1234);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(a.DrawSeed, 1234u);
+    EXPECT_EQ(a.Classes[1].Entries[3], pinned);
+    EXPECT_EQ(MovedFromDraw(a), 0);
+    TShowDay c = day;
+    DrawDay(c, 1235);
+    EXPECT_NE(a.Classes, c.Classes);
+    for (std::size_t k = 0; k < day.Classes.size(); ++k) {
+        auto x = day.Classes[k].Entries;
+        auto y = a.Classes[k].Entries;
+        const auto less = [](const TEntry& p, const TEntry& q) {
+            return std::pair(p.Rider, p.Horse) < std::pair(q.Rider, q.Horse);
+        };
+        std::sort(x.begin(), x.end(), less);
+        std::sort(y.begin(), y.end(), less);
+        EXPECT_EQ(x, y) << "class " << k << " keeps its entries";
+    }
+    std::swap(a.Classes[0].Entries[0], a.Classes[0].Entries[5]);
+    EXPECT_EQ(MovedFromDraw(a), 2);
 }

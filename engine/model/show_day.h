@@ -82,6 +82,9 @@ struct TDayClass {
     std::string Title;          // the start list's heading; the class's name when empty
     std::string Details;
     std::vector<TEntry> Entries; // in running order
+    // The order as the day's draw gave it (empty when the class was not drawn): spacing that
+    // keeps the draw moves as few entries from it as it can.
+    std::vector<TEntry> Drawn;
     TExtraKeys Extra;
 
     friend bool operator==(const TDayClass&, const TDayClass&) = default;
@@ -143,6 +146,8 @@ struct TShowDay {
     std::vector<TDayClass> Classes;
     TDayRules Rules;
     std::vector<TRequest> Requests;
+    // The seed of the day's draw, shown on the stewards' list; 0 when the day was not drawn.
+    uint32_t DrawSeed = 0;
     TExtraKeys Extra;
 
     friend bool operator==(const TShowDay&, const TShowDay&) = default;
