@@ -7,6 +7,7 @@
 #include "engine/schedule/day_texts.h"
 #include "engine/schedule/startlist_texts.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>

@@ -118,7 +118,8 @@ const char* const Help =
     "  --horse-starts <N>  The same for a horse.\n"
     "  --format <FORMAT>   text (default), csv, html, pdf or json.\n"
     "  --classes <FILE>    The classes of the day: Épreuve;Piste;Début;Intervalle;Pauses.\n"
-    "  --arena-change <MIN> A rider's minimum between two arenas (default: --rider-gap).\n";
+    "  --arena-change <MIN>\n"
+    "                      A rider's minimum between two arenas (default: --rider-gap).\n";
 
 // Every option of every command; which command takes which is in Syntax.
 constexpr std::array<TOptionSpec, 26> Options{{
