@@ -27,7 +27,7 @@ TStartList HostileList() {
     c->Cvs[1].Name.Assign("\u2067Cheval\u2069");
     c->Cvs[2].Name.Assign("Quartz\u0085II");
     TStartListSettings s;
-    s.Title = "Grand Prix \u202Eabc\u202C fin";
+    s.Title = "Grand Prix \u202Eabc\u202C Pro";
     s.Details = "Piste\u20291 \u009B2J";
     return BuildStartList(*c, s);
 }
