@@ -498,7 +498,7 @@ TEST(StartListHtml, TheSearchBoxKeepsTheRowsOfANameOrABib) {
         "2: items 1,2,5 breaks hidden",
         "tonnerre: items 3,4 breaks hidden",
         "&: items 3,4 breaks hidden",
-        "xyz: items  breaks hidden",
+        "xyz: items  breaks hidden | Aucun nom ni dossard ne correspond à « xyz ».",
     };
     EXPECT_EQ(lines, expected);
 }
