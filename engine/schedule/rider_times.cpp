@@ -6,7 +6,9 @@
 TRiderSortKey RiderSortKey(std::string_view name, std::string_view familyName, int32_t bib) {
     TRiderSortKey key;
     key.Name = NameKey(name);
-    key.SortName = familyName.empty() ? key.Name : NameKey(familyName);
+    // Without a family name the whole name is the sort name, not copied.
+    key.HasFamily = !familyName.empty();
+    if (key.HasFamily) key.Family = NameKey(familyName);
     key.Bib = bib;
     return key;
 }

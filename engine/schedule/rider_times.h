@@ -24,11 +24,19 @@ struct TRiderTimes {
 // in one field is never split into first and family name ("Marie Claire Dupont" cannot be cut
 // safely): without a family name, "Léa Martin" sorts at L.
 struct TRiderSortKey {
-    TNameKey SortName;
     TNameKey Name;
+    TNameKey Family; // empty when not known: Name sets the order
+    bool HasFamily = false;
     int32_t Bib = 0;
-    friend std::strong_ordering operator<=>(const TRiderSortKey&, const TRiderSortKey&) = default;
-    friend bool operator==(const TRiderSortKey&, const TRiderSortKey&) = default;
+    [[nodiscard]] const TNameKey& SortName() const { return HasFamily ? Family : Name; }
+    friend std::strong_ordering operator<=>(const TRiderSortKey& a, const TRiderSortKey& b) {
+        if (const auto c = a.SortName() <=> b.SortName(); c != 0) return c;
+        if (const auto c = a.Name <=> b.Name; c != 0) return c;
+        return a.Bib <=> b.Bib;
+    }
+    friend bool operator==(const TRiderSortKey& a, const TRiderSortKey& b) {
+        return (a <=> b) == 0;
+    }
 };
 // The key of a rider named `name` with bib `bib`; `familyName` empty when it is not known.
 [[nodiscard]] TRiderSortKey RiderSortKey(std::string_view name, std::string_view familyName,
