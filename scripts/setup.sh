@@ -7,8 +7,9 @@ set -euo pipefail
 # clang and its sanitizers' runtime: the compiler of the sanitizers' build that test.sh makes.
 packages=(cmake make g++ clang libclang-rt-dev qt6-base-dev qt6-translations-l10n libgtest-dev
           libbenchmark-dev fonts-dejavu-core fonts-dejavu-extra xvfb xauth libx11-dev libxtst-dev openbox
-          # the start list's PDF, read back by its tests; its HTML page's script, run by them
-          poppler-utils nodejs
+          # the start list's PDF, read back by its tests; its HTML page's script, run by them,
+          # and the page itself in a real browser, headless
+          poppler-utils nodejs chromium
           # the SAT solver of the exact decision on the gaps (a static library, MIT)
           libcadical-dev
           # the Debian package (dpkg-shlibdeps) and its test
