@@ -25,6 +25,7 @@
 
 #include <array>
 #include <cerrno>
+#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <map>
@@ -489,5 +490,8 @@ int main(int argc, char** argv) {
     const std::unique_ptr<QCoreApplication> app =
         pdf ? std::make_unique<QGuiApplication>(qtArgc, argv)
             : std::make_unique<QCoreApplication>(qtArgc, argv);
+    // Qt took the locale of the environment. The tool's lines are English, so the system's
+    // messages in them are too, whatever the language of the locale; the numbers follow it.
+    std::setlocale(LC_MESSAGES, "C");
     return Run(cmd);
 }

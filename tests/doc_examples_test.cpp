@@ -6,7 +6,8 @@
 // the next "$ " line or the end of the block, are its output (standard output and standard error
 // together, as a terminal shows them). Commands that start with "concours-cli" are run with
 // /bin/sh in a fresh copy of examples/ per document, one after the other, the built tool first on
-// the PATH, under LC_ALL=fr_FR.UTF-8. A command that shows no output must only exit with 0; one
+// the PATH, under LC_ALL=fr_FR.UTF-8 (with the C library's French messages where the build could
+// make that locale). A command that shows no output must only exit with 0; one
 // that shows output must print exactly that. "$ echo $?" right after a command gives its exit
 // status, which is otherwise 0. Other "$ " lines (cd, lp, sudo ...) are shown, not run. A
 // "$ concours-cli" line outside a fenced block is an error: it would escape this test.
@@ -142,10 +143,15 @@ TRunResult RunShell(const std::string& command, const fs::path& folder) {
     std::vector<std::string> env{"PATH=" + tool.parent_path().string() + ":" +
                                      (path != nullptr ? path : "/usr/bin:/bin"),
                                  Locale};
+    // The C library's messages in French too, where the tests' own French locale could be made:
+    // the pages must read the same on a French desktop.
+    const fs::path locales(CONCOURS_TEST_LOCALES);
+    if (fs::exists(locales / "fr_FR.UTF-8")) env.push_back("LOCPATH=" + locales.string());
     for (char** e = environ; *e != nullptr; ++e) {
         const std::string_view entry(*e);
         if (!entry.starts_with("PATH=") && !entry.starts_with("LC_") &&
-            !entry.starts_with("LANG=") && !entry.starts_with("LANGUAGE="))
+            !entry.starts_with("LANG=") && !entry.starts_with("LANGUAGE=") &&
+            !entry.starts_with("LOCPATH="))
             env.emplace_back(entry);
     }
     std::vector<char*> envp;
