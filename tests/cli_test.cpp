@@ -321,6 +321,14 @@ TEST_F(Cli, WrongUsageSaysWhatIsWrongAndWritesNothing) {
              Case{{"startlist", file, "--public", "--public"}, "'--public'"},
              Case{{"startlist", file, "--details", "A", "--details", "B"}, "'--details'"},
              Case{{"stats", file, "--by-rider"}, "--by-rider"},
+             // An empty name is no file, whether FILE or OUT.
+             Case{{"stats", ""}, "stats: empty file name"},
+             Case{{"optimize", "", "-o", out}, "optimize: empty file name"},
+             Case{{"startlist", "", "--format", "csv"}, "startlist: empty file name"},
+             Case{{"optimize", file, "-o", ""}, "-o: empty file name"},
+             Case{{"generate", "--output="}, "-o: empty file name"},
+             // Two goals for one run.
+             Case{{"optimize", file, "--deep", "--gaps", "-o", out}, "--deep and --gaps"},
          }) {
         const TRun run = RunCli(args);
         const std::string shown = args.join(' ').toStdString();
@@ -527,10 +535,6 @@ TEST_F(Cli, FileNamesAreTakenByteForByte) {
     run = RunCliBytes({"stats", missing});
     EXPECT_EQ(run.Code, 1);
     EXPECT_EQ(run.Err, "concours-cli: " + missing + ": No such file or directory\n");
-    // An empty name: one line.
-    run = RunCliBytes({"stats", ""});
-    EXPECT_EQ(run.Code, 1);
-    EXPECT_EQ(run.Err, "concours-cli: : No file name specified\n");
 }
 
 TEST_F(Cli, StatsPrintsTheWindowsFiguresInTheLocale) {
