@@ -290,6 +290,30 @@ TEST(DocExamples, EveryCommandRunsAsShown) {
     }
 }
 
+// The README's first hour, typed from the repository's root after ./run.sh: its line that puts
+// the tool on the PATH names the folder where the build (build/release) puts the tool.
+TEST(DocExamples, TheReadmePutsTheBuiltToolOnThePath) {
+    const fs::path root(CONCOURS_SOURCE_DIR);
+    const fs::path tool(CONCOURS_CLI_PATH);
+    if (tool.parent_path() != root / "build" / "release" / "cli")
+        GTEST_SKIP() << "a build in " << tool.parent_path() << ", not the one ./run.sh makes";
+    const TParsedDoc doc = ParseDoc(ReadFile(root / "README.md"));
+    constexpr std::string_view Export = "export PATH=\"$PWD/";
+    const auto line =
+        std::find_if(doc.Commands.begin(), doc.Commands.end(),
+                     [&](const TShownCommand& c) { return c.Command.starts_with(Export); });
+    ASSERT_NE(line, doc.Commands.end()) << "the README puts no folder on the PATH";
+    const std::string folder =
+        line->Command.substr(Export.size(), line->Command.find(':') - Export.size());
+    std::error_code error;
+    EXPECT_TRUE(fs::equivalent(root / folder / Tool, tool, error)) << line->Command;
+    // Before any concours-cli line of the README.
+    const auto first =
+        std::find_if(doc.Commands.begin(), doc.Commands.end(),
+                     [](const TShownCommand& c) { return c.Command.starts_with(Tool); });
+    EXPECT_LT(line, first);
+}
+
 TEST(DocTranscript, CommandsOutputsContinuationsAndStatus) {
     const TParsedDoc doc = ParseDoc("Texte\n"
                                     "```console\n"
