@@ -95,9 +95,10 @@ key() { sed -n "s/^$1=//p" "$entry"; }
 # The program's name, then one file from the file manager or the command line.
 [ "$(key Exec)" = "concours %f" ] || fail "desktop entry Exec is \"$(key Exec)\""
 [ -x "$usr/bin/$(key Exec | cut -d' ' -f1)" ] || fail "desktop entry Exec \"$(key Exec)\" is not in the package"
-for type in text/csv text/plain; do
-    [[ ";$(key MimeType)" == *";$type;"* ]] || fail "desktop entry MimeType lacks $type: $(key MimeType)"
-done
+# CSV and tab-separated values only: declaring text/plain makes the program the default for every
+# text file on a desktop that has no other, and gives it a mailcap line for all text.
+[ "$(key MimeType)" = "text/csv;text/tab-separated-values;" ] ||
+    fail "desktop entry MimeType is \"$(key MimeType)\""
 icon=$(key Icon)
 
 # A PNG's width and height are the big-endian words at bytes 16 and 20, its colour type the byte
