@@ -13,7 +13,9 @@ packages=(cmake make g++ clang libclang-rt-dev qt6-base-dev qt6-translations-l10
           # the SAT solver of the exact decision on the gaps (a static library, MIT)
           libcadical-dev
           # the Debian package (dpkg-shlibdeps) and its test
-          dpkg-dev desktop-file-utils groff-base lintian)
+          dpkg-dev desktop-file-utils groff-base lintian
+          # a French locale of the tests' own, with the C library's French messages
+          locales libc-l10n)
 
 missing=()
 for p in "${packages[@]}"; do
