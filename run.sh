@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the program and starts its window. CONCOURS_BUILD_DIR picks another build folder.
+# Builds the program and the command-line tool ($build/cli/concours-cli), then starts the
+# window. CONCOURS_BUILD_DIR picks another build folder (build/release by default).
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh
@@ -12,5 +13,5 @@ fi
 if [ ! -f "$build/CMakeCache.txt" ]; then
     cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release "${cache[@]}"
 fi
-cmake --build "$build" --target concours -j"$(nproc)"
+cmake --build "$build" --target concours concours-cli -j"$(nproc)"
 exec "$build/app/concours" "$@"

@@ -13,17 +13,68 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
 
-constexpr const char* Usage =
+// The program's lines in a terminal, in English and in French. A quoted value (Qt's reason, an
+// argument) goes between the two halves of its text.
+struct TQuoting {
+    const char* Before;
+    const char* After;
+};
+
+struct TTerminalTexts {
+    const char* Usage;
+    const char* Advice;
+    const char* NoDisplay; // then Advice
+    TQuoting CannotOpen;   // Qt's reason; then Advice
+    TQuoting Unexpected;   // the argument; then Usage
+};
+
+constexpr TTerminalTexts English{
     "Usage: concours [FILE]\n"
     "Opens the window of Concours; with FILE, reads that running order at start as \"Ouvrir\"\n"
-    "does. Qt's own options (-platform, -display ...) are taken too.\n";
+    "does. Qt's own options (-platform, -display ...) are taken too.\n",
+    "run it on a desktop, under xvfb-run, or use concours-cli for batch work.\n",
+    "concours: no display found (DISPLAY and WAYLAND_DISPLAY are empty); ",
+    {"concours: cannot open the display (", "); "},
+    {"concours: unexpected argument \"", "\"\n"},
+};
 
-constexpr const char* Advice =
-    "run it on a desktop, under xvfb-run, or use concours-cli for batch work.\n";
+constexpr TTerminalTexts French{
+    "Utilisation : concours [FICHIER]\n"
+    "Ouvre la fenêtre de Concours ; avec FICHIER, lit cet ordre de passage au démarrage comme\n"
+    "le fait « Ouvrir ». Les options de Qt (-platform, -display...) sont acceptées aussi.\n",
+    "lancez-le sur un bureau, sous xvfb-run, ou utilisez concours-cli pour travailler sans "
+    "fenêtre.\n",
+    "concours : aucun écran trouvé (DISPLAY et WAYLAND_DISPLAY sont vides) ; ",
+    {"concours : impossible d'ouvrir l'écran (Qt : « ", " ») ; "},
+    {"concours : argument inattendu « ", " »\n"},
+};
+
+// French where the messages' locale is French, as the C library chooses the language of its
+// messages (LANGUAGE first, unless the locale is C), English elsewhere.
+const TTerminalTexts& Texts() {
+    const auto value = [](const char* name) {
+        const char* v = std::getenv(name);
+        return std::string_view(v != nullptr ? v : "");
+    };
+    std::string_view locale = value("LC_ALL");
+    if (locale.empty()) locale = value("LC_MESSAGES");
+    if (locale.empty()) locale = value("LANG");
+    if (locale.empty() || locale == "C" || locale == "POSIX" || locale.starts_with("C."))
+        return English;
+    const std::string_view languages = value("LANGUAGE");
+    const std::string_view first =
+        languages.empty() ? locale : languages.substr(0, languages.find(':'));
+    return first.starts_with("fr") ? French : English;
+}
+
+std::string Quote(const TQuoting& q, const QString& value) {
+    return std::string(q.Before) + qUtf8Printable(value) + q.After;
+}
 
 // Qt aborts when it finds no display; say plainly what to do instead.
 bool DisplayAvailable() {
@@ -58,8 +109,7 @@ void StartMessages(QtMsgType type, const QMessageLogContext& context, const QStr
     }
     QString reason = Held.empty() ? text : Held.front().Text;
     reason = reason.section(u'\n', 0, 0).trimmed();
-    std::fprintf(stderr, "concours: cannot open the display (%s); %s", qUtf8Printable(reason),
-                 Advice);
+    std::fputs((Quote(Texts().CannotOpen, reason) + Texts().Advice).c_str(), stderr);
     std::fflush(stderr);
     std::_Exit(1);
 }
@@ -85,8 +135,8 @@ bool FileArgument(const QStringList& args, QString& file) {
     const bool separated = !rest.isEmpty() && rest.front() == QStringLiteral("--");
     if (separated) rest.removeFirst();
     if (rest.size() > 1 || (!separated && !rest.isEmpty() && rest.front().startsWith(u'-'))) {
-        std::fprintf(stderr, "concours: unexpected argument \"%s\"\n%s",
-                     qUtf8Printable(rest.size() > 1 ? rest[1] : rest.front()), Usage);
+        const QString& unexpected = rest.size() > 1 ? rest[1] : rest.front();
+        std::fputs((Quote(Texts().Unexpected, unexpected) + Texts().Usage).c_str(), stderr);
         return false;
     }
     file = rest.isEmpty() ? QString() : rest.front();
@@ -99,13 +149,11 @@ int main(int argc, char* argv[]) {
     // Asked for in a terminal, the usage needs no display.
     for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i)
         if (IsHelp(argv[i])) {
-            std::fputs(Usage, stdout);
+            std::fputs(Texts().Usage, stdout);
             return 0;
         }
     if (!DisplayAvailable()) {
-        std::fprintf(stderr,
-                     "concours: no display found (DISPLAY and WAYLAND_DISPLAY are empty); %s",
-                     Advice);
+        std::fprintf(stderr, "%s%s", Texts().NoDisplay, Texts().Advice);
         return 1;
     }
     QtHandler = qInstallMessageHandler(StartMessages);

@@ -26,6 +26,7 @@
 
 #include <array>
 #include <cerrno>
+#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <map>
@@ -61,6 +62,7 @@ const char* const Help =
     "           given. --deep searches further after the optimiser, for S seconds (default 2).\n"
     "           --gaps optimises the start list's gaps instead: fewest short gaps, then fewest\n"
     "           minutes missing, then the neighbourhood cost; with the start list's settings.\n"
+    "           --deep and --gaps exclude each other.\n"
     "           A pinned line keeps its passage where it is.\n"
     "  startlist FILE [--sep SEP] [--start HH:MM[:SS]] [--interval M:SS] [--break K:MIN]...\n"
     "               [--title TEXT] [--details TEXT] [--date YYYY-MM-DD]\n"
@@ -421,7 +423,10 @@ int ReadValues(const TCommandLine& line, TCommand& cmd) {
                     "bad depth " + Quoted(depth) + ": a whole number from 1 to 48 expected");
     cmd.Json = line.Has("json");
     cmd.Output = line.Value("output");
-    if (line.Has("output") && cmd.Output.empty()) return Fail(ExitUsage, "-o needs a file name");
+    // An empty name is no file: wrong usage, whether it is FILE or OUT.
+    if (line.Has("output") && cmd.Output.empty()) return Fail(ExitUsage, "-o: empty file name");
+    if (cmd.Name != "generate" && cmd.Name != "segment" && cmd.Args.front().empty())
+        return Fail(ExitUsage, cmd.Name + ": empty file name");
     if (cmd.Name == "generate" && !cmd.Args.empty() &&
         !ParsePassageCount(cmd.Args.front(), cmd.Count))
         return Fail(ExitUsage, "generate: " + Quoted(cmd.Args.front()) +
@@ -433,6 +438,8 @@ int ReadValues(const TCommandLine& line, TCommand& cmd) {
                     "bad seed " + Quoted(seed) + ": a whole number from 0 to 4294967295 expected");
     cmd.Search = line.Has("deep");
     cmd.Gaps = line.Has("gaps");
+    // Two goals for one run: neither may quietly win.
+    if (cmd.Search && cmd.Gaps) return Fail(ExitUsage, "--deep and --gaps exclude each other");
     // The seed, the time and the threads of optimize belong to its searches, the start list's
     // settings to the gaps.
     if (cmd.Name == "optimize" && !cmd.Search && !cmd.Gaps)
@@ -509,5 +516,8 @@ int main(int argc, char** argv) {
     const std::unique_ptr<QCoreApplication> app =
         pdf ? std::make_unique<QGuiApplication>(qtArgc, argv)
             : std::make_unique<QCoreApplication>(qtArgc, argv);
+    // Qt took the locale of the environment. The tool's lines are English, so the system's
+    // messages in them are too, whatever the language of the locale; the numbers follow it.
+    std::setlocale(LC_MESSAGES, "C");
     return Run(cmd, line);
 }

@@ -18,3 +18,10 @@ inline constexpr std::size_t LoadChunkSize = 1 << 16;
 // further than the reader needs.
 TFileResult LoadRunOrder(const TByteSource& source, const std::string& name, TCompetition& c,
                          TReadStats* stats = nullptr, TLoadWatch* watch = nullptr);
+
+// The moments of a save where a test stops it: every byte in the temporary file, not yet renamed
+// over the target; every byte written over the file in place, not yet cut to its new length.
+enum class TSaveStep { TemporaryWritten, WrittenOver };
+using TSaveStepHook = void (*)(TSaveStep step);
+// Called at those moments by every save from then on; nullptr for none. For tests only.
+void SetSaveStepHook(TSaveStepHook hook);

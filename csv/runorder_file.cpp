@@ -1,11 +1,13 @@
 #include "csv/runorder_device.h"
 #include "csv/runorder_reader.h"
+#include "csv/save_signals.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <poll.h>
 #include <random>
 #include <sys/stat.h>
@@ -20,6 +22,12 @@ constexpr int PollMs = 100;
 constexpr int MaxLinks = 40;
 // Keeps the temporary file's name within the system's limit of 255 bytes.
 constexpr std::size_t MaxTempBase = 200;
+
+std::atomic<TSaveStepHook> SaveStepHook{nullptr};
+
+void SaveStep(TSaveStep step) {
+    if (const TSaveStepHook hook = SaveStepHook.load()) hook(step);
+}
 
 std::string SystemMessage(int error) {
     char buffer[256];
@@ -146,23 +154,30 @@ TFileResult WriteInPlace(const std::string& name, std::string_view bytes, TSaveW
 // A writable file in a folder where no temporary file can be made: written over, not atomic.
 // The room for the new bytes is reserved before the first old byte is changed, so that a full
 // disk refuses the save rather than leave half a file; the file is cut to its new length last.
+// A request to stop waits from the reservation to the cut, which would otherwise leave the new
+// bytes followed by the old file's tail.
 TFileResult WriteOver(const std::string& name, const std::string& target, std::string_view bytes) {
     TFd fd(::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
     if (fd.Get() < 0) return Failure(name, errno);
     struct stat old {};
     if (::fstat(fd.Get(), &old) != 0) return Failure(name, errno);
     const auto size = static_cast<off_t>(bytes.size());
-    if (size > 0) {
-        if (const int error = ::posix_fallocate(fd.Get(), 0, size); error != 0) {
-            // Where the system has no reservation, the C library's stand-in may have lengthened
-            // the file with zeros before it failed.
-            if (::ftruncate(fd.Get(), old.st_size) != 0) return Failure(name, errno);
-            return Failure(name, error);
+    {
+        const TSignalHold hold;
+        if (!hold.Held()) return Failure(name, EINTR);
+        if (size > 0) {
+            if (const int error = ::posix_fallocate(fd.Get(), 0, size); error != 0) {
+                // Where the system has no reservation, the C library's stand-in may have
+                // lengthened the file with zeros before it failed.
+                if (::ftruncate(fd.Get(), old.st_size) != 0) return Failure(name, errno);
+                return Failure(name, error);
+            }
         }
+        if (!WriteAll(fd.Get(), bytes)) return Failure(name, errno);
+        SaveStep(TSaveStep::WrittenOver);
+        if (::ftruncate(fd.Get(), size) != 0) return Failure(name, errno);
     }
-    if (!WriteAll(fd.Get(), bytes) || ::ftruncate(fd.Get(), size) != 0 || ::fsync(fd.Get()) != 0 ||
-        !fd.Close())
-        return Failure(name, errno);
+    if (::fsync(fd.Get()) != 0 || !fd.Close()) return Failure(name, errno);
     return {};
 }
 
@@ -170,17 +185,32 @@ TFileResult WriteOver(const std::string& name, const std::string& target, std::s
 TFileResult Replace(const std::string& name, const std::string& target, std::string_view bytes,
                     const struct stat* old) {
     std::string temporary;
-    // A new file takes the usual mode of new files (the umask applies); a replaced one is
-    // private until it has the old file's owner and mode.
-    TFd fd(CreateTemporary(target, old != nullptr ? 0600 : 0666, temporary));
+    std::optional<TTemporaryName> kept;
+    int created = -1;
+    int createError = 0;
+    {
+        // No request to stop may come between the file's creation and its keeping.
+        const TSignalHold hold;
+        if (!hold.Held()) return Failure(name, EINTR);
+        // A new file takes the usual mode of new files (the umask applies); a replaced one is
+        // private until it has the old file's owner and mode.
+        created = CreateTemporary(target, old != nullptr ? 0600 : 0666, temporary);
+        if (created >= 0)
+            kept.emplace(temporary);
+        else
+            createError = errno;
+    }
+    TFd fd(created);
     if (fd.Get() < 0) {
-        const int error = errno;
+        const int error = createError;
         if (old != nullptr && (error == EACCES || error == EPERM))
             return WriteOver(name, target, bytes);
         return Failure(name, error);
     }
     if (old != nullptr) TakeOwnerAndMode(fd.Get(), *old);
-    if (!WriteAll(fd.Get(), bytes) || ::fsync(fd.Get()) != 0 || !fd.Close() ||
+    const bool written = WriteAll(fd.Get(), bytes);
+    if (written) SaveStep(TSaveStep::TemporaryWritten);
+    if (!written || ::fsync(fd.Get()) != 0 || !fd.Close() ||
         ::rename(temporary.c_str(), target.c_str()) != 0) {
         const int error = errno;
         ::unlink(temporary.c_str());
@@ -191,6 +221,10 @@ TFileResult Replace(const std::string& name, const std::string& target, std::str
 }
 
 } // namespace
+
+void SetSaveStepHook(TSaveStepHook hook) {
+    SaveStepHook.store(hook);
+}
 
 TFileResult LoadRunOrder(const TByteSource& source, const std::string& name, TCompetition& c,
                          TReadStats* stats, TLoadWatch* watch) {

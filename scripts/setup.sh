@@ -7,14 +7,17 @@ set -euo pipefail
 # clang and its sanitizers' runtime: the compiler of the sanitizers' build that test.sh makes.
 packages=(cmake make g++ clang libclang-rt-dev qt6-base-dev qt6-translations-l10n libgtest-dev
           libbenchmark-dev fonts-dejavu-core fonts-dejavu-extra xvfb xauth libx11-dev libxtst-dev openbox
-          # the start list's PDF, read back by its tests; its HTML page's script, run by them
-          poppler-utils nodejs
+          # the start list's PDF, read back by its tests; its HTML page's script, run by them,
+          # and the page itself in a real browser, headless
+          poppler-utils nodejs chromium
           # the SAT solver of the exact decision on the gaps (a static library, MIT)
           libcadical-dev
           # the day file and the day's JSON report (JSON for Modern C++, header-only, MIT)
           nlohmann-json3-dev
           # the Debian package (dpkg-shlibdeps) and its test
-          dpkg-dev desktop-file-utils groff-base lintian)
+          dpkg-dev desktop-file-utils groff-base lintian
+          # a French locale of the tests' own, with the C library's French messages
+          locales libc-l10n)
 
 missing=()
 for p in "${packages[@]}"; do

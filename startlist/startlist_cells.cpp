@@ -27,6 +27,25 @@ std::size_t SequenceLength(std::string_view s) {
     return 0;
 }
 
+// Whether the well-formed sequence `c` would break a line or change the direction of the text
+// around it: a C0 or C1 control (CSI and OSC among them), DEL, the line and paragraph separators
+// U+2028 and U+2029, a bidirectional embedding or override (U+202A to U+202E) or isolate (U+2066
+// to U+2069).
+bool BreaksTheLine(std::string_view c) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(c[i]); };
+    switch (c.size()) {
+    case 1:
+        return byte(0) < 0x20 || byte(0) == 0x7F;
+    case 2:
+        return byte(0) == 0xC2 && byte(1) <= 0x9F;
+    case 3:
+        return byte(0) == 0xE2 && ((byte(1) == 0x80 && byte(2) >= 0xA8 && byte(2) <= 0xAE) ||
+                                   (byte(1) == 0x81 && byte(2) >= 0xA6 && byte(2) <= 0xA9));
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 std::string StartListHeading(const TStartList& list) {
@@ -108,9 +127,17 @@ std::string ValidUtf8(std::string_view bytes) {
 }
 
 std::string OneLine(std::string_view bytes) {
-    std::string out = ValidUtf8(bytes);
-    for (char& ch : out)
-        if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) ch = ' ';
+    const std::string valid = ValidUtf8(bytes);
+    std::string out;
+    out.reserve(valid.size());
+    for (std::string_view rest = valid; !rest.empty();) {
+        const std::string_view c = rest.substr(0, SequenceLength(rest));
+        if (BreaksTheLine(c))
+            out += ' ';
+        else
+            out += c;
+        rest.remove_prefix(c.size());
+    }
     return out;
 }
 

@@ -93,8 +93,10 @@ inline constexpr std::size_t RiderFirstStartColumn = 2;
 // The bytes with every byte that does not belong to a well-formed UTF-8 sequence (a name cut
 // inside a character, Latin-1 text) replaced by U+FFFD, one for each such byte.
 [[nodiscard]] std::string ValidUtf8(std::string_view bytes);
-// ValidUtf8, then every control character (a tab, a line break) made a space: a name or a title
-// on one line of a table.
+// ValidUtf8, then every character that would break the line or turn the text around made a
+// space: the C0 and C1 controls (a tab, a line break, ESC, CSI), DEL, U+2028 and U+2029, and the
+// bidirectional embeddings, overrides and isolates. A name or a title on one line of a table,
+// read in the order it is written.
 [[nodiscard]] std::string OneLine(std::string_view bytes);
 // Columns a text takes on a terminal: its code points (valid UTF-8 expected).
 [[nodiscard]] int32_t DisplayWidth(std::string_view utf8);

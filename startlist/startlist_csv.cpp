@@ -22,15 +22,38 @@ void AppendField(std::string& out, std::string_view field, char sep) {
     out += '"';
 }
 
+// The bytes of the blank at the front of text, 0 when there is none: a space, the other spaces
+// of Unicode (no-break, ideographic...) and the invisible ones (zero width, word joiner,
+// byte-order mark), which an import may trim or a reader not see.
+std::size_t LeadingBlank(std::string_view text) {
+    static constexpr std::array<std::string_view, 8> Blanks = {" ",
+                                                               "\xC2\xA0",
+                                                               "\xE1\x9A\x80",
+                                                               "\xE2\x80\xAF",
+                                                               "\xE2\x81\x9F",
+                                                               "\xE2\x81\xA0",
+                                                               "\xE3\x80\x80",
+                                                               "\xEF\xBB\xBF"};
+    for (const std::string_view blank : Blanks)
+        if (text.starts_with(blank)) return blank.size();
+    // U+2000 to U+200B: the spaces of typography and the zero-width space.
+    if (text.size() >= 3 && text.starts_with("\xE2\x80") &&
+        static_cast<unsigned char>(text[2]) <= 0x8B)
+        return 3;
+    return 0;
+}
+
 // A text cell as a spreadsheet may read it: on one line, control bytes made spaces as in the
 // other documents, and a leading apostrophe before what a spreadsheet would take for a formula.
 std::string SafeText(std::string_view text) {
     std::string cell = OneLine(text);
     // Blanks before a formula do not always stop it (an import may trim them).
-    const std::size_t first = cell.find_first_not_of(' ');
-    const bool formula = (!text.empty() && (text.front() == '\t' || text.front() == '\r')) ||
-                         (first != std::string::npos &&
-                          std::string_view("=+-@").find(cell[first]) != std::string_view::npos);
+    std::string_view rest = cell;
+    for (std::size_t n = LeadingBlank(rest); n > 0; n = LeadingBlank(rest))
+        rest.remove_prefix(n);
+    const bool formula =
+        (!text.empty() && (text.front() == '\t' || text.front() == '\r')) ||
+        (!rest.empty() && std::string_view("=+-@").find(rest.front()) != std::string_view::npos);
     if (formula) cell.insert(0, 1, '\'');
     return cell;
 }

@@ -20,6 +20,10 @@ p.search input { font: inherit; width: 100%; max-width: 24rem; box-sizing: borde
                  padding: .35rem .5rem; border: 1px solid #999; border-radius: .3rem; }
 table { border-collapse: collapse; width: 100%; margin-top: .75rem; font-size: .95rem; }
 th, td { padding: .3rem .5rem; border-bottom: 1px solid #ddd; text-align: left; }
+/* A name of one long word breaks rather than widen the page past the screen; numbers and
+   times never break. */
+h1, h2, p, .name, tr.break td { overflow-wrap: anywhere; }
+p.nomatch { margin: .75rem 0 0; color: #1a1a1a; font-style: italic; }
 thead th { background: #eee; vertical-align: bottom; }
 th.num, td.num { text-align: right; font-variant-numeric: tabular-nums; }
 td.short { font-weight: bold; color: #a00000; background: #fde8e8; }
@@ -54,37 +58,57 @@ tr.rider .bib { font-weight: normal; color: #555; }
 @media print { tr { break-inside: avoid; } tbody.rider { break-inside: avoid; } p.search { display: none; } }
 )";
 
-// Shows the search box and filters as the user types: a row, or a rider's group, stays when a
-// name in it holds the text typed (accents and case aside) or one of its bibs is that number.
-// Breaks go while a search is under way.
-constexpr std::string_view Script = R"(
+// Shows the search box and filters as the user types: a row, or a rider's group, stays when
+// each word typed is in one of its names or is one of its bibs. Words are read with accents,
+// case, ligatures (œ, æ) and the marks between the parts of a name (hyphens, apostrophes,
+// dots) aside: "coeur" finds "Cœur de Lion", "anne sophie" "Anne-Sophie". Breaks go while a
+// search is under way; a search that keeps nothing says so.
+constexpr std::string_view Script = R"js(
 (function () {
   var box = document.getElementById('search');
-  if (!box || !box.addEventListener || !''.normalize) return;
+  var none = document.getElementById('nomatch');
+  if (!box || !none || !box.addEventListener || !''.normalize) return;
+  var letters = { 'œ': 'oe', 'æ': 'ae', 'ß': 'ss', 'ø': 'o', 'đ': 'd', 'ð': 'd', 'ł': 'l',
+                  'þ': 'th', 'ı': 'i' };
   var fold = function (s) {
-    return s.normalize('NFD').replace(/[\u0300-\u036f]/g, '').toLowerCase();
+    return s.normalize('NFKD').replace(/[\u0300-\u036f]/g, '').toLowerCase()
+      .replace(/[œæßøđðłþı]/g, function (c) { return letters[c]; })
+      .replace(/[\s\-\u2010-\u2015'\u2018-\u201f`\u00b4.,;:\/_()"\u00ab\u00bb\u2039\u203a]+/g, ' ')
+      .trim();
   };
   var items = Array.prototype.slice.call(document.querySelectorAll('[data-bibs]'));
   var keys = items.map(function (item) {
     var names = Array.prototype.map.call(item.querySelectorAll('.name'), function (cell) {
       return cell.textContent;
     });
-    return { names: fold(names.join('\n')), bibs: item.getAttribute('data-bibs').split(' ') };
+    return { names: fold(names.join(' ')), bibs: item.getAttribute('data-bibs').split(' ') };
   });
   var breaks = Array.prototype.slice.call(document.querySelectorAll('tr.break'));
+  // A word typed is a bib as typed ("-5" too), or a piece of a name once folded.
+  var matches = function (k, token) {
+    if (k.bibs.indexOf(token) >= 0) return true;
+    var words = fold(token);
+    return words === '' || words.split(' ').every(function (w) {
+      return k.names.indexOf(w) >= 0 || k.bibs.indexOf(w) >= 0;
+    });
+  };
   var filter = function () {
-    var typed = fold(box.value.trim());
+    var typed = box.value.trim();
+    var tokens = typed === '' ? [] : typed.split(/\s+/);
+    var shown = 0;
     items.forEach(function (item, i) {
-      var k = keys[i];
-      item.hidden = typed !== '' && k.names.indexOf(typed) < 0 && k.bibs.indexOf(typed) < 0;
+      item.hidden = !tokens.every(function (t) { return matches(keys[i], t); });
+      if (!item.hidden) ++shown;
     });
     breaks.forEach(function (row) { row.hidden = typed !== ''; });
+    none.textContent = 'Aucun nom ni dossard ne correspond à « ' + typed + ' ».';
+    none.hidden = typed === '' || shown > 0;
   };
   box.addEventListener('input', filter);
   box.parentNode.hidden = false;
   filter();
 })();
-)";
+)js";
 
 std::string Escape(std::string_view text) {
     std::string out;
@@ -192,6 +216,7 @@ std::string PageTop(const TStartList& list, const TDocumentOptions& doc, std::st
     out.append("<p class=\"search\" hidden><input type=\"search\" id=\"search\" ");
     out.append("placeholder=\"Nom ou dossard\" aria-label=\"Chercher un nom ou un dossard\" ");
     out.append("autocomplete=\"off\"></p>\n");
+    out.append("<p class=\"nomatch\" id=\"nomatch\" role=\"status\" hidden></p>\n");
     return out;
 }
 

@@ -14,9 +14,11 @@
 // time, then "Pause 15 min – reprise 08:20" across the other columns). Gap cells (stewards only)
 // have class "gap"; a gap below its threshold also has class "short" and reads "8 min 45 !".
 // Every cell has its column title in data-label. On a narrow screen (a phone) each start is one
-// compact line. The search box, shown by the script, keeps the rows whose names hold what is
-// typed (accents and case aside) or whose bibs are the number typed; without the script the page
-// shows every row and no box. Every text is escaped; names are made valid UTF-8.
+// compact line, and a name of one long word breaks rather than widen the page. The search box,
+// shown by the script, keeps the rows where each word typed is in a name (accents, case, œ and
+// æ, hyphens and apostrophes aside) or is a bib; when none is kept, a line under the box says
+// so. Without the script the page shows every row and no box. Every text is escaped; names are
+// made valid UTF-8 and kept on one line (OneLine).
 [[nodiscard]] std::string StartListHtml(const TStartList& list, const TDocumentOptions& doc);
 
 // Each rider's timetable as the same kind of page: the heading, "Horaires par cavalier", the

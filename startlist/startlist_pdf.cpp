@@ -8,6 +8,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -74,6 +75,38 @@ struct TPaper {
     bool GroupRules = false;
 };
 
+// A text broken into the lines that fit a width, and the font and ink it is written in.
+struct TWrapped {
+    std::vector<QString> Lines;
+    QFont Font;
+    QColor Ink;
+};
+
+// One line of the block over the table, with the room it takes and leaves under it.
+struct TTopLine {
+    QString Text;
+    QFont Font;
+    QColor Ink;
+    double Height = 0;
+    double After = 0;
+};
+
+// A line of the table laid out: each cell's lines (one cell for a heading; the time and the
+// text for a break), and the height of the row.
+struct TPlacedLine {
+    std::vector<TWrapped> Cells;
+    double Height = 0;
+};
+
+// What one page shows: lines of the block over the table, then lines From to To of the table
+// under its header row (none when Table is false: the page holds the top of a long heading).
+struct TPage {
+    std::vector<TTopLine> Top;
+    bool Table = true;
+    std::size_t From = 0;
+    std::size_t To = 0;
+};
+
 struct TLayout {
     QFont Title = Font(14, true);
     QFont Subtitle = Font(12, true);
@@ -88,22 +121,35 @@ struct TLayout {
     double Height = 0;
     double Mm = 0;      // device pixels per millimetre
     double Pad = 0;     // inside a cell, left and right
-    double Top = 0;     // height of the block over the table
+    double LineH = 0;   // one line of text in a cell
     double HeadH = 0;   // the table's header row
-    double RowH = 0;    // one line of the table
+    double Bottom = 0;  // where the table must end
     double FootTop = 0; // where "page n / N" begins
     std::vector<double> X;
-    int RowsPerPage = 1;
+    std::vector<TPlacedLine> Placed; // one per line of the table
 };
 
-constexpr int WrapFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
-
-double WrappedHeight(const QFont& font, const QPaintDevice& device, double width,
-                     const QString& text) {
-    if (text.isEmpty()) return 0;
-    return QFontMetricsF(font, &device)
-        .boundingRect(QRectF(0, 0, width, 1e6), WrapFlags, text)
-        .height();
+// Lines of text no wider than width: broken at spaces and after hyphens, inside a word only when
+// the word alone is wider, so that nothing is ever cut. An empty text has no line.
+std::vector<QString> WrapLines(const QString& text, const QFont& font, const QPaintDevice& device,
+                               double width) {
+    std::vector<QString> lines;
+    if (text.isEmpty()) return lines;
+    QTextLayout layout(text, font, &device);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max(width, 1.0));
+        QString piece = text.mid(line.textStart(), line.textLength());
+        // The blank a line is broken at stays at its end, where it would shift a right edge.
+        while (!piece.isEmpty() && piece.back().isSpace())
+            piece.chop(1);
+        lines.push_back(piece);
+    }
+    layout.endLayout();
+    return lines;
 }
 
 // The widest word of a column title, which the header breaks onto two lines.
@@ -147,11 +193,98 @@ std::vector<double> ColumnEdges(const TPaper& paper, const TLayout& l, const QPa
     for (std::size_t col = 0; col < n; ++col)
         x[col + 1] = x[col] + widths[col];
     // Measured columns wider than the page (numbers of thousands of digits cannot happen, but a
-    // page must stay a page): squeezed to fit, their texts elided.
+    // page must stay a page): squeezed to fit, their texts wrapped.
     if (x[n] > l.Width)
         for (double& edge : x)
             edge *= l.Width / x[n];
     return x;
+}
+
+// Each line of the table with its cells wrapped to their columns, and its height: as many text
+// lines as its tallest cell, and half a line of room.
+std::vector<TPlacedLine> PlaceLines(const TPaper& paper, const TLayout& l,
+                                    const QPaintDevice& device) {
+    std::vector<TPlacedLine> placed;
+    placed.reserve(paper.Lines.size());
+    const auto inside = [&](std::size_t from, std::size_t to) {
+        return l.X[to] - l.X[from] - 2 * l.Pad;
+    };
+    for (const TLine& line : paper.Lines) {
+        TPlacedLine p;
+        switch (line.Kind) {
+        case TLine::TKind::Cells:
+            for (std::size_t col = 0; col < paper.Columns.size(); ++col) {
+                const QFont& font = line.Flagged[col] ? l.CellBold : l.Cell;
+                p.Cells.push_back({WrapLines(line.Cells[col], font, device, inside(col, col + 1)),
+                                   font, line.Flagged[col] ? ShortGapInk : Ink});
+            }
+            break;
+        case TLine::TKind::Break: {
+            const std::size_t t = line.TimeAt;
+            p.Cells.push_back(
+                {WrapLines(line.Cells[t], l.Cell, device, inside(t, t + 1)), l.Cell, Ink});
+            p.Cells.push_back(
+                {WrapLines(line.Text, l.BreakFont, device, inside(t + 1, l.X.size() - 1)),
+                 l.BreakFont, Ink});
+            break;
+        }
+        case TLine::TKind::Heading:
+            p.Cells.push_back({WrapLines(line.Text, l.CellBold, device, inside(0, l.X.size() - 1)),
+                               l.CellBold, Ink});
+            break;
+        }
+        std::size_t lines = 1;
+        for (const TWrapped& cell : p.Cells)
+            lines = std::max(lines, cell.Lines.size());
+        p.Height = (static_cast<double>(lines) + 0.5) * l.LineH;
+        placed.push_back(std::move(p));
+    }
+    return placed;
+}
+
+// The block over the table, whole: the heading and the details wrapped onto as many lines as
+// they need, the subtitle and the small grey lines likewise.
+std::vector<TTopLine> WholeTop(const TPaper& paper, const TLayout& l, const QPaintDevice& device) {
+    std::vector<TTopLine> top;
+    const auto add = [&](const QString& text, const QFont& font, const QColor& ink, double after) {
+        const double h = QFontMetricsF(font, &device).height();
+        for (const QString& line : WrapLines(text, font, device, l.Width))
+            top.push_back({line, font, ink, h, 0});
+        if (!top.empty()) top.back().After += after;
+    };
+    add(paper.Heading, l.Title, Ink, l.Mm);
+    add(paper.Subtitle, l.Subtitle, Ink, 0.5 * l.Mm);
+    add(paper.Details, l.Details, Ink, 0.5 * l.Mm);
+    for (const QString& line : paper.Small)
+        add(line, l.Small, Grey, 0);
+    if (!top.empty()) top.back().After += 3 * l.Mm;
+    return top;
+}
+
+// The same block with each of its parts on one line, for the pages after a long heading, which
+// the first page shows whole.
+std::vector<TTopLine> ShortTop(const TPaper& paper, const TLayout& l, const QPaintDevice& device) {
+    std::vector<TTopLine> top;
+    const auto add = [&](const QString& text, const QFont& font, const QColor& ink, double after) {
+        if (text.isEmpty()) return;
+        const QFontMetricsF fm(font, &device);
+        top.push_back(
+            {fm.elidedText(text, Qt::ElideRight, l.Width), font, ink, fm.height(), after});
+    };
+    add(paper.Heading, l.Title, Ink, l.Mm);
+    add(paper.Subtitle, l.Subtitle, Ink, 0.5 * l.Mm);
+    add(paper.Details, l.Details, Ink, 0.5 * l.Mm);
+    for (const QString& line : paper.Small)
+        add(line, l.Small, Grey, 0);
+    if (!top.empty()) top.back().After += 3 * l.Mm;
+    return top;
+}
+
+double TopHeight(const std::vector<TTopLine>& top) {
+    double h = 0;
+    for (const TTopLine& line : top)
+        h += line.Height + line.After;
+    return h;
 }
 
 TLayout Measure(const TPaper& paper, const QPaintDevice& device) {
@@ -164,58 +297,104 @@ TLayout Measure(const TPaper& paper, const QPaintDevice& device) {
     l.Mm = device.logicalDpiY() / 25.4;
     l.Pad = 1.2 * l.Mm;
     const auto height = [&](const QFont& f) { return QFontMetricsF(f, &device).height(); };
-    l.Top = WrappedHeight(l.Title, device, l.Width, paper.Heading) + l.Mm;
-    if (!paper.Subtitle.isEmpty()) l.Top += height(l.Subtitle) + 0.5 * l.Mm;
-    if (!paper.Details.isEmpty())
-        l.Top += WrappedHeight(l.Details, device, l.Width, paper.Details) + 0.5 * l.Mm;
-    l.Top += static_cast<double>(paper.Small.size()) * height(l.Small) + 3 * l.Mm;
+    l.LineH = std::max({height(l.Cell), height(l.CellBold), height(l.BreakFont)});
     l.HeadH = 2 * height(l.Head) + 2 * l.Mm;
-    l.RowH = height(l.Cell) * 1.5;
     l.FootTop = l.Height - height(l.Foot);
+    l.Bottom = l.FootTop - 3 * l.Mm;
     l.X = ColumnEdges(paper, l, device);
-    const double room = l.FootTop - 3 * l.Mm - l.Top - l.HeadH;
-    l.RowsPerPage = std::max(1, static_cast<int>(std::floor(room / l.RowH)));
+    l.Placed = PlaceLines(paper, l, device);
     return l;
 }
 
-// One line of text in rect less pad on each side, cut with an ellipsis when too long.
-void DrawCell(QPainter& p, const QRectF& rect, double pad, const QString& text,
-              Qt::Alignment align) {
-    const QRectF inner = rect.adjusted(pad, 0, -pad, 0);
-    const QString shown =
-        QFontMetricsF(p.font(), p.device()).elidedText(text, Qt::ElideRight, inner.width());
-    p.drawText(inner, static_cast<int>(align | Qt::AlignVCenter), shown);
+// The pages: the block over the table on each, whole when it takes at most a quarter of the
+// page, else whole on the first pages only (as many as it needs) and on one line after them;
+// then as many lines of the table as fit, at least one per page. A group that would be split
+// moves to the next page whole, when it fits on a page of its own.
+std::vector<TPage> Paginate(const TPaper& paper, const TLayout& l, const QPaintDevice& device) {
+    std::vector<TPage> pages;
+    std::vector<TTopLine> whole = WholeTop(paper, l, device);
+    std::vector<TTopLine> repeated = whole;
+    double topH = TopHeight(whole);
+    if (topH > l.Bottom / 4) {
+        repeated = ShortTop(paper, l, device);
+        // The long block flows from page to page until its end.
+        TPage page;
+        page.Table = false;
+        double y = 0;
+        for (TTopLine& line : whole) {
+            if (!page.Top.empty() && y + line.Height > l.Bottom) {
+                pages.push_back(std::move(page));
+                page = {};
+                page.Table = false;
+                y = 0;
+            }
+            y += line.Height + line.After;
+            page.Top.push_back(std::move(line));
+        }
+        // The table starts under its end when its header and first line fit there.
+        const double first = l.Placed.empty() ? 0 : l.Placed.front().Height;
+        page.Table = y + l.HeadH + first <= l.Bottom;
+        topH = y;
+        pages.push_back(std::move(page));
+        if (!pages.back().Table) topH = TopHeight(repeated);
+    } else {
+        pages.push_back({whole, true, 0, 0});
+    }
+    if (!pages.back().Table) pages.push_back({repeated, true, 0, 0});
+    const std::size_t n = paper.Lines.size();
+    const double fresh = l.Bottom - TopHeight(repeated) - l.HeadH;
+    std::size_t at = 0;
+    for (;;) {
+        TPage& page = pages.back();
+        page.From = at;
+        double y = topH + l.HeadH;
+        std::size_t end = at;
+        while (end < n && (end == at || y + l.Placed[end].Height <= l.Bottom))
+            y += l.Placed[end++].Height;
+        if (end < n && paper.Lines[end].Group == paper.Lines[end - 1].Group) {
+            std::size_t groupStart = end - 1;
+            while (groupStart > at && paper.Lines[groupStart - 1].Group == paper.Lines[end].Group)
+                --groupStart;
+            double group = 0;
+            for (std::size_t i = groupStart;
+                 i < n && paper.Lines[i].Group == paper.Lines[end].Group; ++i)
+                group += l.Placed[i].Height;
+            if (groupStart > at && group <= fresh) end = groupStart;
+        }
+        page.To = end;
+        if (end >= n) break;
+        at = end;
+        topH = TopHeight(repeated);
+        pages.push_back({repeated, true, 0, 0});
+    }
+    return pages;
 }
 
-// Text wrapped onto as many lines as it needs; returns the height it took.
-double DrawWrapped(QPainter& p, double y, double width, const QString& text) {
-    if (text.isEmpty()) return 0;
-    const QRectF box(0, y, width, 1e6);
-    QRectF used;
-    p.drawText(box, WrapFlags, text, &used);
-    return used.height();
+// The lines of a cell from the top of rect less pad on each side.
+void DrawWrapped(QPainter& p, const QRectF& rect, double pad, double lineH, const TWrapped& cell,
+                 Qt::Alignment align) {
+    p.setFont(cell.Font);
+    p.setPen(cell.Ink);
+    double y = rect.top() + 0.25 * lineH;
+    for (const QString& line : cell.Lines) {
+        p.drawText(
+            QRectF(rect.left() + pad, y, rect.width() - 2 * pad, lineH),
+            static_cast<int>(align | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip),
+            line);
+        y += lineH;
+    }
 }
 
-void DrawTop(QPainter& p, const TLayout& l, const TPaper& paper) {
-    p.setPen(Ink);
-    p.setFont(l.Title);
-    double y = DrawWrapped(p, 0, l.Width, paper.Heading) + l.Mm;
-    if (!paper.Subtitle.isEmpty()) {
-        p.setFont(l.Subtitle);
-        const double h = QFontMetricsF(l.Subtitle, p.device()).height();
-        DrawCell(p, QRectF(0, y, l.Width, h), 0, paper.Subtitle, Qt::AlignLeft);
-        y += h + 0.5 * l.Mm;
-    }
-    if (!paper.Details.isEmpty()) {
-        p.setFont(l.Details);
-        y += DrawWrapped(p, y, l.Width, paper.Details) + 0.5 * l.Mm;
-    }
-    p.setFont(l.Small);
-    p.setPen(Grey);
-    const double smallH = QFontMetricsF(l.Small, p.device()).height();
-    for (const QString& line : paper.Small) {
-        DrawCell(p, QRectF(0, y, l.Width, smallH), 0, line, Qt::AlignLeft);
-        y += smallH;
+void DrawTop(QPainter& p, const TLayout& l, const std::vector<TTopLine>& top) {
+    double y = 0;
+    for (const TTopLine& line : top) {
+        p.setFont(line.Font);
+        p.setPen(line.Ink);
+        p.drawText(QRectF(0, y, l.Width, line.Height),
+                   static_cast<int>(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine |
+                                    Qt::TextDontClip),
+                   line.Text);
+        y += line.Height + line.After;
     }
 }
 
@@ -223,8 +402,7 @@ Qt::Alignment Align(bool number) {
     return number ? Qt::AlignRight : Qt::AlignLeft;
 }
 
-void DrawHeader(QPainter& p, const TLayout& l, const TPaper& paper) {
-    const double y = l.Top;
+void DrawHeader(QPainter& p, const TLayout& l, const TPaper& paper, double y) {
     p.fillRect(QRectF(0, y, l.Width, l.HeadH), HeaderFill);
     p.setPen(Ink);
     p.setFont(l.Head);
@@ -242,35 +420,30 @@ void DrawRule(QPainter& p, const TLayout& l, double y, double width = 0.2) {
     p.drawLine(QPointF(0, y), QPointF(l.Width, y));
 }
 
-void DrawLine(QPainter& p, const TLayout& l, const TPaper& paper, const TLine& line, double y) {
-    const QRectF row(0, y, l.Width, l.RowH);
+void DrawLine(QPainter& p, const TLayout& l, const TPaper& paper, std::size_t i, double y) {
+    const TLine& line = paper.Lines[i];
+    const TPlacedLine& placed = l.Placed[i];
+    const QRectF row(0, y, l.Width, placed.Height);
+    const auto column = [&](std::size_t from, std::size_t to) {
+        return QRectF(l.X[from], y, l.X[to] - l.X[from], placed.Height);
+    };
     switch (line.Kind) {
     case TLine::TKind::Cells:
         if (line.Stripe) p.fillRect(row, StripeFill);
-        for (std::size_t col = 0; col < paper.Columns.size(); ++col) {
-            p.setFont(line.Flagged[col] ? l.CellBold : l.Cell);
-            p.setPen(line.Flagged[col] ? ShortGapInk : Ink);
-            DrawCell(p, QRectF(l.X[col], y, l.X[col + 1] - l.X[col], l.RowH), l.Pad,
-                     line.Cells[col], Align(paper.Columns[col].Number));
-        }
+        for (std::size_t col = 0; col < paper.Columns.size(); ++col)
+            DrawWrapped(p, column(col, col + 1), l.Pad, l.LineH, placed.Cells[col],
+                        Align(paper.Columns[col].Number));
         break;
-    case TLine::TKind::Break: {
+    case TLine::TKind::Break:
         p.fillRect(row, BreakFill);
-        p.setPen(Ink);
-        p.setFont(l.Cell);
-        const std::size_t t = line.TimeAt;
-        DrawCell(p, QRectF(l.X[t], y, l.X[t + 1] - l.X[t], l.RowH), l.Pad, line.Cells[t],
-                 Qt::AlignLeft);
-        p.setFont(l.BreakFont);
-        DrawCell(p, QRectF(l.X[t + 1], y, l.Width - l.X[t + 1], l.RowH), l.Pad, line.Text,
-                 Qt::AlignLeft);
+        DrawWrapped(p, column(line.TimeAt, line.TimeAt + 1), l.Pad, l.LineH, placed.Cells[0],
+                    Qt::AlignLeft);
+        DrawWrapped(p, column(line.TimeAt + 1, l.X.size() - 1), l.Pad, l.LineH, placed.Cells[1],
+                    Qt::AlignLeft);
         break;
-    }
     case TLine::TKind::Heading:
         p.fillRect(row, HeadingFill);
-        p.setPen(Ink);
-        p.setFont(l.CellBold);
-        DrawCell(p, row, l.Pad, line.Text, Qt::AlignLeft);
+        DrawWrapped(p, row, l.Pad, l.LineH, placed.Cells[0], Qt::AlignLeft);
         break;
     }
 }
@@ -283,54 +456,34 @@ void DrawFoot(QPainter& p, const TLayout& l, int page, int pages) {
                QStringLiteral("page %1 / %2").arg(page).arg(pages));
 }
 
-// The first line of each page: a group that would be split moves to the next page whole, when
-// it fits on a page of its own.
-std::vector<std::size_t> PageStarts(const TPaper& paper, int rowsPerPage) {
-    const auto perPage = static_cast<std::size_t>(rowsPerPage);
-    std::vector<std::size_t> starts{0};
-    const std::size_t n = paper.Lines.size();
-    for (;;) {
-        std::size_t end = std::min(n, starts.back() + perPage);
-        if (end < n && paper.Lines[end].Group == paper.Lines[end - 1].Group) {
-            std::size_t groupStart = end - 1;
-            while (groupStart > starts.back() &&
-                   paper.Lines[groupStart - 1].Group == paper.Lines[end].Group)
-                --groupStart;
-            if (groupStart > starts.back()) end = groupStart;
-        }
-        if (end >= n) break;
-        starts.push_back(end);
-    }
-    return starts;
-}
-
 int PaintPaper(QPainter& painter, QPagedPaintDevice& device, const TPaper& paper) {
     const TLayout l = Measure(paper, device);
-    const std::vector<std::size_t> starts = PageStarts(paper, l.RowsPerPage);
-    const int pages = static_cast<int>(starts.size());
-    for (int page = 0; page < pages; ++page) {
-        if (page > 0) device.newPage();
-        DrawTop(painter, l, paper);
-        DrawHeader(painter, l, paper);
-        double y = l.Top + l.HeadH;
-        const std::size_t from = starts[static_cast<std::size_t>(page)];
-        const std::size_t to =
-            page + 1 < pages ? starts[static_cast<std::size_t>(page) + 1] : paper.Lines.size();
-        for (std::size_t i = from; i < to; ++i) {
-            DrawLine(painter, l, paper, paper.Lines[i], y);
-            y += l.RowH;
+    const std::vector<TPage> pages = Paginate(paper, l, device);
+    const int count = static_cast<int>(pages.size());
+    for (int n = 0; n < count; ++n) {
+        const TPage& page = pages[static_cast<std::size_t>(n)];
+        if (n > 0) device.newPage();
+        DrawTop(painter, l, page.Top);
+        if (page.Table) {
+            const double top = TopHeight(page.Top);
+            DrawHeader(painter, l, paper, top);
+            double y = top + l.HeadH;
+            for (std::size_t i = page.From; i < page.To; ++i) {
+                DrawLine(painter, l, paper, i, y);
+                y += l.Placed[i].Height;
+            }
+            // The rules over every fill, so that a striped row does not hide half of one.
+            y = top + l.HeadH;
+            for (std::size_t i = page.From; i < page.To; ++i) {
+                y += l.Placed[i].Height;
+                const bool groupEnds = paper.GroupRules && i + 1 < page.To &&
+                                       paper.Lines[i + 1].Group != paper.Lines[i].Group;
+                DrawRule(painter, l, y, groupEnds ? 0.4 : 0.2);
+            }
         }
-        // The rules over every fill, so that a striped row does not hide half of one.
-        y = l.Top + l.HeadH;
-        for (std::size_t i = from; i < to; ++i) {
-            y += l.RowH;
-            const bool groupEnds =
-                paper.GroupRules && i + 1 < to && paper.Lines[i + 1].Group != paper.Lines[i].Group;
-            DrawRule(painter, l, y, groupEnds ? 0.4 : 0.2);
-        }
-        DrawFoot(painter, l, page + 1, pages);
+        DrawFoot(painter, l, n + 1, count);
     }
-    return pages;
+    return count;
 }
 
 TPaper StartListPaper(const TStartList& list, const TDocumentOptions& doc) {

@@ -52,6 +52,8 @@ struct TRunOptions {
     std::vector<std::string> Prefix;
     // Standard output is a pipe whose reader has gone away.
     bool ClosedStdout = false;
+    // More of the environment, NAME=VALUE.
+    std::vector<std::string> Environment;
 };
 
 // Reads both pipes to their ends, so that neither side waits for the other.
@@ -88,6 +90,7 @@ TRun RunCliBytes(const std::vector<std::string>& args, const TRunOptions& o = {}
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     std::vector<std::string> env{"LC_ALL=" + o.Locale};
+    env.insert(env.end(), o.Environment.begin(), o.Environment.end());
     for (char** e = environ; *e != nullptr; ++e)
         if (!std::string_view(*e).starts_with("LC_ALL=")) env.emplace_back(*e);
     std::vector<char*> envp;
@@ -156,7 +159,7 @@ TRun RunCli(const QStringList& args, const QString& locale = "C.UTF-8",
     std::vector<std::string> bytes;
     for (const QString& a : args)
         bytes.push_back(a.toStdString());
-    return RunCliBytes(bytes, {locale.toStdString(), stdoutFile.toStdString(), {}, {}, false});
+    return RunCliBytes(bytes, {locale.toStdString(), stdoutFile.toStdString(), {}, {}, false, {}});
 }
 
 // Writes bytes until the reader goes away or `limit` bytes are written; returns how many.
@@ -318,6 +321,14 @@ TEST_F(Cli, WrongUsageSaysWhatIsWrongAndWritesNothing) {
              Case{{"startlist", file, "--public", "--public"}, "'--public'"},
              Case{{"startlist", file, "--details", "A", "--details", "B"}, "'--details'"},
              Case{{"stats", file, "--by-rider"}, "--by-rider"},
+             // An empty name is no file, whether FILE or OUT.
+             Case{{"stats", ""}, "stats: empty file name"},
+             Case{{"optimize", "", "-o", out}, "optimize: empty file name"},
+             Case{{"startlist", "", "--format", "csv"}, "startlist: empty file name"},
+             Case{{"optimize", file, "-o", ""}, "-o: empty file name"},
+             Case{{"generate", "--output="}, "-o: empty file name"},
+             // Two goals for one run.
+             Case{{"optimize", file, "--deep", "--gaps", "-o", out}, "--deep and --gaps"},
          }) {
         const TRun run = RunCli(args);
         const std::string shown = args.join(' ').toStdString();
@@ -355,6 +366,34 @@ TEST_F(Cli, MissingFileIsAFailedOperation) {
     }
 }
 
+TEST_F(Cli, SystemMessagesStayEnglishUnderAFrenchCLibrary) {
+    // The tests' own French locale, and whether the C library speaks French there (asked of
+    // another program: the C library keeps what it reads of LOCPATH to the end).
+    const std::string locales = "LOCPATH=" CONCOURS_TEST_LOCALES;
+    std::string said;
+    if (FILE* cat = ::popen(
+            (locales + " LC_ALL=fr_FR.UTF-8 cat /nonexistent/concours 2>&1").c_str(), "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, cat) != nullptr)
+            said += line;
+        ::pclose(cat);
+    }
+    if (said.empty() || said.find("No such file or directory") != std::string::npos)
+        GTEST_SKIP() << "no French messages of the C library here (locales, libc-l10n): " << said;
+
+    const std::string missing = Path("absent.csv");
+    const std::string out = Path("gone/out.csv");
+    TRunOptions o{"fr_FR.UTF-8", {}, {}, {}, false, {locales}};
+    TRun run = RunCliBytes({"stats", missing}, o);
+    EXPECT_EQ(run.Code, 1);
+    EXPECT_EQ(run.Err, "concours-cli: " + missing + ": No such file or directory\n");
+    // A save's failure too; the figures keep the locale's decimal comma.
+    run = RunCliBytes({"optimize", Path("worked.csv"), "-o", out}, o);
+    EXPECT_EQ(run.Code, 1);
+    EXPECT_NE(run.Out.find("Coût moyen : 8,000"), std::string::npos) << run.Out;
+    EXPECT_EQ(run.Err, HeaderWarning() + "concours-cli: " + out + ": No such file or directory\n");
+}
+
 TEST_F(Cli, OptimizePrintsItsReportThenWritesOut) {
     // OUT cannot be written: the report is out already, the failure is the exit code.
     const std::string out = Path("gone/out.csv");
@@ -369,7 +408,7 @@ TEST_F(Cli, OptimizePrintsItsReportThenWritesOut) {
     if (full.empty()) GTEST_SKIP() << "only root makes a copy of the full device";
     WriteFile(Path("out.csv"), "old\r\n");
     run = RunCliBytes({"optimize", Path("worked.csv"), "-o", Path("out.csv"), "--json"},
-                      {"C.UTF-8", full, {}, {}, false});
+                      {"C.UTF-8", full, {}, {}, false, {}});
     EXPECT_EQ(run.Code, 1);
     EXPECT_EQ(run.Err,
               HeaderWarning() + "concours-cli: standard output: No space left on device\n");
@@ -496,10 +535,6 @@ TEST_F(Cli, FileNamesAreTakenByteForByte) {
     run = RunCliBytes({"stats", missing});
     EXPECT_EQ(run.Code, 1);
     EXPECT_EQ(run.Err, "concours-cli: " + missing + ": No such file or directory\n");
-    // An empty name: one line.
-    run = RunCliBytes({"stats", ""});
-    EXPECT_EQ(run.Code, 1);
-    EXPECT_EQ(run.Err, "concours-cli: : No file name specified\n");
 }
 
 TEST_F(Cli, StatsPrintsTheWindowsFiguresInTheLocale) {
@@ -726,7 +761,7 @@ TEST_F(Cli, GenerateWritesTheGeneratorsOrder) {
 TEST_F(Cli, StandardOutputThatCannotBeWrittenIsAFailure) {
     const std::string full = FullDeviceCopy(Dir.path().toStdString());
     if (full.empty()) GTEST_SKIP() << "only root makes a copy of the full device";
-    const TRun run = RunCliBytes({"generate", "--seed", "1"}, {"C.UTF-8", full, {}, {}, false});
+    const TRun run = RunCliBytes({"generate", "--seed", "1"}, {"C.UTF-8", full, {}, {}, false, {}});
     EXPECT_EQ(run.Code, 1);
     EXPECT_EQ(run.Err, "concours-cli: standard output: No space left on device\n");
 }

@@ -6,7 +6,8 @@
 // the next "$ " line or the end of the block, are its output (standard output and standard error
 // together, as a terminal shows them). Commands that start with "concours-cli" are run with
 // /bin/sh in a fresh copy of examples/ per document, one after the other, the built tool first on
-// the PATH, under LC_ALL=fr_FR.UTF-8. A command that shows no output must only exit with 0; one
+// the PATH, under LC_ALL=fr_FR.UTF-8 (with the C library's French messages where the build could
+// make that locale). A command that shows no output must only exit with 0; one
 // that shows output must print exactly that. "$ echo $?" right after a command gives its exit
 // status, which is otherwise 0. Other "$ " lines (cd, lp, sudo ...) are shown, not run. A
 // "$ concours-cli" line outside a fenced block is an error: it would escape this test.
@@ -142,10 +143,15 @@ TRunResult RunShell(const std::string& command, const fs::path& folder) {
     std::vector<std::string> env{"PATH=" + tool.parent_path().string() + ":" +
                                      (path != nullptr ? path : "/usr/bin:/bin"),
                                  Locale};
+    // The C library's messages in French too, where the tests' own French locale could be made:
+    // the pages must read the same on a French desktop.
+    const fs::path locales(CONCOURS_TEST_LOCALES);
+    if (fs::exists(locales / "fr_FR.UTF-8")) env.push_back("LOCPATH=" + locales.string());
     for (char** e = environ; *e != nullptr; ++e) {
         const std::string_view entry(*e);
         if (!entry.starts_with("PATH=") && !entry.starts_with("LC_") &&
-            !entry.starts_with("LANG=") && !entry.starts_with("LANGUAGE="))
+            !entry.starts_with("LANG=") && !entry.starts_with("LANGUAGE=") &&
+            !entry.starts_with("LOCPATH="))
             env.emplace_back(entry);
     }
     std::vector<char*> envp;
@@ -282,6 +288,30 @@ TEST(DocExamples, EveryCommandRunsAsShown) {
         for (const TDocProblem& p : CheckDoc(ReadFile(path), copy.Folder))
             ADD_FAILURE_AT(path.c_str(), p.Line) << p.Text;
     }
+}
+
+// The README's first hour, typed from the repository's root after ./run.sh: its line that puts
+// the tool on the PATH names the folder where the build (build/release) puts the tool.
+TEST(DocExamples, TheReadmePutsTheBuiltToolOnThePath) {
+    const fs::path root(CONCOURS_SOURCE_DIR);
+    const fs::path tool(CONCOURS_CLI_PATH);
+    if (tool.parent_path() != root / "build" / "release" / "cli")
+        GTEST_SKIP() << "a build in " << tool.parent_path() << ", not the one ./run.sh makes";
+    const TParsedDoc doc = ParseDoc(ReadFile(root / "README.md"));
+    constexpr std::string_view Export = "export PATH=\"$PWD/";
+    const auto line =
+        std::find_if(doc.Commands.begin(), doc.Commands.end(),
+                     [&](const TShownCommand& c) { return c.Command.starts_with(Export); });
+    ASSERT_NE(line, doc.Commands.end()) << "the README puts no folder on the PATH";
+    const std::string folder =
+        line->Command.substr(Export.size(), line->Command.find(':') - Export.size());
+    std::error_code error;
+    EXPECT_TRUE(fs::equivalent(root / folder / Tool, tool, error)) << line->Command;
+    // Before any concours-cli line of the README.
+    const auto first =
+        std::find_if(doc.Commands.begin(), doc.Commands.end(),
+                     [](const TShownCommand& c) { return c.Command.starts_with(Tool); });
+    EXPECT_LT(line, first);
 }
 
 TEST(DocTranscript, CommandsOutputsContinuationsAndStatus) {

@@ -40,9 +40,11 @@ TEST_F(FormTest, LoadWithoutPassagesClearsTheFiguresAndNamesTheSeparator) {
     for (const auto& [separator, file, phase] : {
              // A file written with ";" read with ",", then with the tab: ";" reads it.
              Case{Button("btnSepV"), WorkedFile,
-                  QStringLiteral("Aucun passage lu avec « , »\n\r« ; » en lit 6")},
+                  QStringLiteral("Aucun passage lu avec « , »\n\r« ; » en lit 6\n\rSéparateur : "
+                                 "page « Régler »")},
              Case{Button("btnSepTab"), WorkedFile,
-                  QStringLiteral("Aucun passage lu avec « Tab »\n\r« ; » en lit 6")},
+                  QStringLiteral("Aucun passage lu avec « Tab »\n\r« ; » en lit 6\n\rSéparateur : "
+                                 "page « Régler »")},
              Case{Button("btnSepPV"), "Cavalier;Nom;Cheval;Nom\r\n",
                   QStringLiteral("Aucun passage lu\n\rséparateur « ; »")},
              // An empty file has nothing to say about its separator.

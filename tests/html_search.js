@@ -1,7 +1,8 @@
 // Runs the inline script of a page written by the start list's HTML writers on a small stand-in
 // for the browser's document, types each query into its search box and prints what stays shown:
 //   node html_search.js PAGE.html QUERY...
-// prints "box shown|hidden", then for each query "QUERY: items I,J,... breaks shown|hidden".
+// prints "box shown|hidden", then for each query "QUERY: items I,J,... breaks shown|hidden", and
+// " | MESSAGE" when the page says that nothing matches.
 'use strict';
 const fs = require('fs');
 const [page, ...queries] = process.argv.slice(2);
@@ -35,8 +36,13 @@ const box = {
   parentNode: { hidden: /<p class="search" hidden>/.test(html) },
   addEventListener: (type, f) => { listeners[type] = f; },
 };
+const noMatch = { hidden: true, textContent: '' };
 const document = {
-  getElementById: (id) => (id === 'search' && html.includes('id="search"') ? box : null),
+  getElementById: (id) => {
+    if (id === 'search' && html.includes('id="search"')) return box;
+    if (id === 'nomatch' && html.includes('id="nomatch"')) return noMatch;
+    return null;
+  },
   querySelectorAll: (selector) => {
     if (selector === '[data-bibs]') return items;
     if (selector === 'tr.break') return breaks;
@@ -53,5 +59,6 @@ for (const query of queries) {
   if (listeners.input) listeners.input();
   const shown = items.map((item, i) => (item.hidden ? -1 : i)).filter((i) => i >= 0);
   const breaksShown = breaks.every((b) => !b.hidden);
-  console.log(query + ': items ' + shown.join(',') + ' breaks ' + (breaksShown ? 'shown' : 'hidden'));
+  console.log(query + ': items ' + shown.join(',') + ' breaks ' + (breaksShown ? 'shown' : 'hidden') +
+    (noMatch.hidden ? '' : ' | ' + noMatch.textContent));
 }

@@ -2,13 +2,16 @@
 # Builds the Debian package of a build folder, unpacks it into a temporary root as dpkg would
 # install it, and checks what an organiser and Debian get: lintian finds nothing to say, the
 # programs run, the desktop entry is valid and finds its program and icon, the icons have their
-# sizes and a transparent background, the manual pages read without warnings and that of
-# concours-cli names every command and option of --help.
+# sizes and a transparent background, the manual pages, in English and in French, read without
+# warnings and those of concours-cli name every command and option of --help, the manual's pages
+# are installed with every link between them whole, and the licence text of each short name is
+# given where a Files paragraph names it.
 #   package_test.sh BUILD-DIR CPACK VERSION
 set -euo pipefail
 build=$1
 cpack=$2
 version=$3
+source=$(cd "$(dirname "$0")/.." && pwd)
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/concours-package.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -61,10 +64,15 @@ $(for size in $sizes; do echo "./usr/share/icons/hicolor/$size/apps/concours.png
 ./usr/share/icons/hicolor/scalable/apps/concours.svg
 ./usr/share/doc/concours/changelog.gz
 ./usr/share/doc/concours/copyright
+./usr/share/doc/concours/README.md
+./usr/share/doc/concours/CONTRIBUTING.md
+$(for page in "$source"/docs/*.md; do echo "./usr/share/doc/concours/docs/$(basename "$page")"; done)
 ./usr/share/doc/concours/examples/engages-tableur.csv
 ./usr/share/doc/concours/examples/engages.csv
 ./usr/share/man/man1/concours-cli.1.gz
-./usr/share/man/man1/concours.1.gz"
+./usr/share/man/man1/concours.1.gz
+./usr/share/man/fr/man1/concours-cli.1.gz
+./usr/share/man/fr/man1/concours.1.gz"
 expected=$(LC_ALL=C sort <<<"$expected")
 files=$(dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ {print $6}' | LC_ALL=C sort)
 [ "$files" = "$expected" ] || fail "package files differ:
@@ -80,13 +88,19 @@ done
 help=$("$usr/bin/concours-cli" --help) || fail "concours-cli --help exits with $?"
 [[ "$help" == "Usage: concours-cli "* ]] || fail "concours-cli --help prints no usage: $help"
 [ "$("$usr/bin/concours-cli" segment 6 4)" = "8 5" ] || fail "concours-cli segment 6 4"
-# The window's usage needs no display; two files are refused before any window opens.
-usage=$(env -u DISPLAY -u WAYLAND_DISPLAY "$usr/bin/concours" --help) || fail "concours --help exits with $?"
-[[ "$usage" == "Usage: concours [FILE]"* ]] || fail "concours --help prints no usage: $usage"
-status=0
-QT_QPA_PLATFORM=offscreen "$usr/bin/concours" a.csv b.csv 2>"$work/two-files" || status=$?
-[ "$status" = 2 ] && grep -q 'unexpected argument "b.csv"' "$work/two-files" ||
-    fail "concours with two files: status $status, $(cat "$work/two-files")"
+# The window's usage needs no display, in the language of the messages' locale; two files are
+# refused before any window opens.
+for case in "C|Usage: concours [FILE]|unexpected argument \"b.csv\"" \
+            "fr_FR.UTF-8|Utilisation : concours [FICHIER]|argument inattendu « b.csv »"; do
+    IFS='|' read -r locale usage_line refusal <<<"$case"
+    usage=$(env -u DISPLAY -u WAYLAND_DISPLAY LC_ALL="$locale" "$usr/bin/concours" --help) ||
+        fail "concours --help exits with $? under $locale"
+    [[ "$usage" == "$usage_line"* ]] || fail "concours --help under $locale: $usage"
+    status=0
+    LC_ALL="$locale" QT_QPA_PLATFORM=offscreen "$usr/bin/concours" a.csv b.csv 2>"$work/two-files" || status=$?
+    [ "$status" = 2 ] && grep -qF "$refusal" "$work/two-files" ||
+        fail "concours with two files under $locale: status $status, $(cat "$work/two-files")"
+done
 
 entry=$usr/share/applications/concours.desktop
 desktop-file-validate "$entry" || fail "desktop-file-validate $entry"
@@ -95,9 +109,10 @@ key() { sed -n "s/^$1=//p" "$entry"; }
 # The program's name, then one file from the file manager or the command line.
 [ "$(key Exec)" = "concours %f" ] || fail "desktop entry Exec is \"$(key Exec)\""
 [ -x "$usr/bin/$(key Exec | cut -d' ' -f1)" ] || fail "desktop entry Exec \"$(key Exec)\" is not in the package"
-for type in text/csv text/plain; do
-    [[ ";$(key MimeType)" == *";$type;"* ]] || fail "desktop entry MimeType lacks $type: $(key MimeType)"
-done
+# CSV and tab-separated values only: declaring text/plain makes the program the default for every
+# text file on a desktop that has no other, and gives it a mailcap line for all text.
+[ "$(key MimeType)" = "text/csv;text/tab-separated-values;" ] ||
+    fail "desktop entry MimeType is \"$(key MimeType)\""
 icon=$(key Icon)
 
 # A PNG's width and height are the big-endian words at bytes 16 and 20, its colour type the byte
@@ -123,6 +138,22 @@ doc=$usr/share/doc/concours
 changelog_version=$(zcat "$doc/changelog.gz" | dpkg-parsechangelog -l - -S Version)
 [ "$changelog_version" = "$version" ] || fail "the changelog's latest version is $changelog_version"
 grep -q "^License: GPL-3+" "$doc/copyright" || fail "the copyright file names no GPL-3+"
+# A paragraph that gives a licence's text alone serves a short name that a Files paragraph uses.
+unused=$(awk 'BEGIN { RS = ""; FS = "\n" }
+    $1 ~ /^License:/ { given[substr($1, 10)] = 1; next }
+    /(^|\n)Files:/ {
+        for (i = 1; i <= NF; i++)
+            if ($i ~ /^License:/)
+                for (k = split(substr($i, 10), names, / +(and|or) +/); k > 0; k--) used[names[k]] = 1
+    }
+    END { for (n in given) if (!(n in used)) print n }' "$doc/copyright")
+[ -z "$unused" ] || fail "licence paragraphs that no Files paragraph uses: $unused"
+# The manual, whole: every link from one of its pages to a file leads to an installed file.
+for page in "$doc/README.md" "$doc/CONTRIBUTING.md" "$doc"/docs/*.md; do
+    for link in $(grep -oE '\]\([^)#: ]+[)#]' "$page" | sed 's/^](//; s/.$//'); do
+        [ -e "$(dirname "$page")/$link" ] || fail "${page#"$doc"/}: its link to $link leads nowhere"
+    done
+done
 # The sample class of the manual's first hour, read by the tool as the manual shows.
 [[ "$("$usr/bin/concours-cli" stats "$doc/examples/engages.csv")" == *"Coût global : 388"* ]] ||
     fail "the sample class does not read as the manual shows"
@@ -134,26 +165,34 @@ read_man_page() {
     [ ! -s "$work/man.warnings" ] || fail "manual page warnings in $1: $(cat "$work/man.warnings")"
 }
 
-man_page=$usr/share/man/man1/concours.1.gz
-if gzip -t "$man_page"; then
-    read_man_page "$man_page" "$work/concours.txt"
-    grep -q "concours \[FILE\]" "$work/concours.txt" || fail "the manual page of concours shows no synopsis"
-else
-    fail "no gzipped manual page of concours"
-fi
+# Each page in English and in French; SEE ALSO names the other page with its section.
+for lang in "" fr/; do
+    man_page=$usr/share/man/${lang}man1/concours.1.gz
+    if gzip -t "$man_page"; then
+        read_man_page "$man_page" "$work/concours.txt"
+        grep -qE "concours \[(FILE|FICHIER)\]" "$work/concours.txt" ||
+            fail "the manual page ${lang}concours shows no synopsis"
+        grep -q "concours-cli(1)" "$work/concours.txt" ||
+            fail "the manual page ${lang}concours names concours-cli without its section"
+    else
+        fail "no gzipped manual page ${lang}concours"
+    fi
 
-man_page=$usr/share/man/man1/concours-cli.1.gz
-if gzip -t "$man_page"; then
-    read_man_page "$man_page" "$work/man.txt"
-    commands=$(awk '/^Commands:/ {f = 1; next} /^$/ {f = 0} f && /^  [a-z]/ {print $1}' <<<"$help")
-    options=$(grep -oE '^  (-[a-z], )?--[a-z-]+' <<<"$help" | grep -oE -- '--[a-z-]+' | grep -vx -- --help-all)
-    [ -n "$commands" ] && [ -n "$options" ] || fail "no commands or options found in --help"
-    for name in $commands $options; do
-        grep -qwF -- "$name" "$work/man.txt" || fail "the manual page does not describe $name"
-    done
-else
-    fail "no gzipped manual page"
-fi
+    man_page=$usr/share/man/${lang}man1/concours-cli.1.gz
+    if gzip -t "$man_page"; then
+        read_man_page "$man_page" "$work/man.txt"
+        commands=$(awk '/^Commands:/ {f = 1; next} /^$/ {f = 0} f && /^  [a-z]/ {print $1}' <<<"$help")
+        options=$(grep -oE '^  (-[a-z], )?--[a-z-]+' <<<"$help" | grep -oE -- '--[a-z-]+' | grep -vx -- --help-all)
+        [ -n "$commands" ] && [ -n "$options" ] || fail "no commands or options found in --help"
+        for name in $commands $options; do
+            grep -qwF -- "$name" "$work/man.txt" || fail "the manual page ${lang}concours-cli does not describe $name"
+        done
+        grep -qE "concours\(1\)" "$work/man.txt" ||
+            fail "the manual page ${lang}concours-cli names concours without its section"
+    else
+        fail "no gzipped manual page ${lang}concours-cli"
+    fi
+done
 
 [ "$failures" -eq 0 ] || exit 1
 echo "package checked"

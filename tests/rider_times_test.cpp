@@ -1,7 +1,7 @@
 // Each rider's timetable: names in French alphabetical order, each rider's starts in running
 // order.
-#include "engine/text/collation.h"
 #include "engine/schedule/rider_times.h"
+#include "engine/text/collation.h"
 #include "tests/support/engine_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -79,4 +79,53 @@ TEST(RiderTimetable, RidersOfTheSameNameGoByBibNumber) {
     for (const TRiderTimes& r : RiderTimetable(list))
         bibs.push_back(list.Rows[static_cast<std::size_t>(r.Rows[0])].JkNum);
     EXPECT_EQ(bibs, (std::vector<int32_t>{4, 7, 9}));
+}
+
+// Where the family name is known the riders go by it, French order, then by the whole name;
+// where it is not, by the whole name as written, which is not split.
+TEST(RiderTimetable, FamilyNamesWhereKnownSetTheOrder) {
+    struct Rider {
+        const char* name;
+        const char* family; // "" when not known
+    };
+    const Rider riders[] = {
+        {"Zoé Aubert", "Aubert"},   {"Arthur Zidane", "Zidane"},
+        {"Marie Martin", "Martin"}, {"Anne Martin", "Martin"},
+        {"Léa Dupont", ""},         {"émile Éluard", "Éluard"},
+        {"Eric Eluard", "Eluard"},  {"Marie Claire de La Tour", "de La Tour"},
+    };
+    const std::size_t n = std::size(riders);
+    std::vector<std::pair<int32_t, int32_t>> passes;
+    for (std::size_t i = 0; i < n; ++i)
+        passes.emplace_back(static_cast<int32_t>(i + 1), static_cast<int32_t>(i + 1));
+    auto c = MakeOrder(passes);
+    std::vector<std::string> families(static_cast<std::size_t>(c->NbJk));
+    for (std::size_t i = 0; i < n; ++i) {
+        const int32_t jk = c->Passes[i].Jk;
+        c->Jks[jk].Name.Assign(riders[i].name);
+        families[static_cast<std::size_t>(jk)] = riders[i].family;
+    }
+    const TStartList list = BuildStartList(*c, TStartListSettings{});
+    const auto names = [&](std::span<const std::string> family) {
+        std::vector<std::string> out;
+        for (const TRiderTimes& r : RiderTimetable(list, family))
+            out.push_back(list.Rows[static_cast<std::size_t>(r.Rows[0])].JkName);
+        return out;
+    };
+    EXPECT_EQ(names(families),
+              (std::vector<std::string>{"Zoé Aubert", "Marie Claire de La Tour", "Eric Eluard",
+                                        "émile Éluard", "Léa Dupont", "Anne Martin", "Marie Martin",
+                                        "Arthur Zidane"}));
+    // No family name known: the whole names, as before.
+    const std::vector<std::string> whole = {
+        "Anne Martin", "Arthur Zidane",           "émile Éluard", "Eric Eluard",
+        "Léa Dupont",  "Marie Claire de La Tour", "Marie Martin", "Zoé Aubert"};
+    EXPECT_EQ(names({}), whole);
+    // Only the first rider's family name: the riders past the end go by their whole names.
+    EXPECT_EQ(names(std::span(families).first(1)),
+              (std::vector<std::string>{"Anne Martin", "Arthur Zidane", "Zoé Aubert",
+                                        "émile Éluard", "Eric Eluard", "Léa Dupont",
+                                        "Marie Claire de La Tour", "Marie Martin"}));
+    EXPECT_LT(RiderSortKey("Léa Martin", "", 4), RiderSortKey("Léa Martin", "", 5));
+    EXPECT_LT(RiderSortKey("Zoé Martin", "Martin", 1), RiderSortKey("Anne Noël", "Noël", 2));
 }

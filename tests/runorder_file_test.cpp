@@ -64,6 +64,31 @@ bool AsOrdinaryUser(const std::function<TFileResult()>& save, std::string& error
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// The signal a save in a child process sends itself at one of its steps.
+TSaveStep StopStep{};
+int StopSignal = 0;
+void StopTheSave(TSaveStep step) {
+    if (step == StopStep) ::kill(::getpid(), StopSignal);
+}
+
+// Runs the save in a child process (as nobody when we are root, so that folder permissions
+// count), which sends itself `signal` at `step`, or ignores it; the child's wait status.
+int SaveStoppedAt(const std::function<TFileResult()>& save, TSaveStep step, int signal,
+                  bool ignored) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+        std::signal(signal, ignored ? SIG_IGN : SIG_DFL);
+        StopStep = step;
+        StopSignal = signal;
+        SetSaveStepHook(StopTheSave);
+        ::_exit(save().Ok ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return status;
+}
+
 // Everything a failed load must leave as it was.
 struct TState {
     TTables Tables;
@@ -514,6 +539,50 @@ TEST_F(RunOrderFile, WritableFileInAFolderWeMayNotWriteIsWrittenInPlace) {
     ::chmod(dir.c_str(), 0755);
     EXPECT_TRUE(shortened) << error;
     EXPECT_EQ(ReadFile(path), old);
+}
+
+TEST_F(RunOrderFile, AStopSignalDuringASaveLeavesOneWholeFileAndNoTemporaryFile) {
+    const std::string path = Path("saved.csv");
+    const std::string dir = Dir.path().toStdString();
+    // The old file is the longer: written over in place and not cut, it would show its tail.
+    const std::string old = FormatRunOrder(*BigOrder());
+    const std::string fresh = FormatRunOrder(*WorkedOrder());
+    struct Case {
+        TSaveStep step;
+        int signal;
+        bool ignored;
+    };
+    for (const auto& [step, signal, ignored] : {
+             Case{TSaveStep::WrittenOver, SIGINT, false},
+             Case{TSaveStep::WrittenOver, SIGTERM, false},
+             Case{TSaveStep::WrittenOver, SIGHUP, false},
+             Case{TSaveStep::WrittenOver, SIGTERM, true},
+             Case{TSaveStep::TemporaryWritten, SIGINT, false},
+             Case{TSaveStep::TemporaryWritten, SIGTERM, false},
+             Case{TSaveStep::TemporaryWritten, SIGHUP, false},
+             Case{TSaveStep::TemporaryWritten, SIGINT, true},
+         }) {
+        const bool inPlace = step == TSaveStep::WrittenOver;
+        const std::string label = std::string(inPlace ? "in place, " : "temporary file, ") +
+                                  ::strsignal(signal) + (ignored ? ", ignored" : "");
+        WriteFile(path, old);
+        ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+        // In place: the file may be written, its folder may not.
+        ASSERT_EQ(::chmod(dir.c_str(), inPlace ? 0555 : 0777), 0);
+        const int status = SaveStoppedAt([&] { return SaveRunOrder(path, *WorkedOrder()); }, step,
+                                         signal, ignored);
+        ::chmod(dir.c_str(), 0755);
+        if (ignored)
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << label << ": " << status;
+        else
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal)
+                << label << ": " << status;
+        // In place the write ends before the signal does; through a temporary file the signal
+        // ends the save before the rename.
+        EXPECT_EQ(ReadFile(path), inPlace || ignored ? fresh : old) << label;
+        EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"saved.csv"})
+            << label;
+    }
 }
 
 TEST_F(RunOrderFile, SaveOfAnOrderThatWouldNotReadBackWritesNothing) {

@@ -163,6 +163,15 @@ TEST(StartListCsv, NamesAreSafeToOpenInASpreadsheet) {
                               "E",
                               9),
                   "A B C D E"},
+             // Other blanks before a formula: no-break, ideographic, typographic, zero width.
+             Case{"\u00A0=1+1", "'\u00A0=1+1"},
+             Case{"\u3000@SUM(A1)", "'\u3000@SUM(A1)"},
+             Case{"\u2007\u200B+1", "'\u2007\u200B+1"},
+             Case{"\uFEFF \u202F-2", "'\uFEFF \u202F-2"},
+             // A C1 control or a direction override is a space, as the other control bytes.
+             Case{"\u0085=1+1", "' =1+1"},
+             Case{"\u202E@A1", "' @A1"},
+             Case{"\u00A0Dupont", "\u00A0Dupont"},
              Case{"Dupont-Martin", "Dupont-Martin"},
              Case{"Léa = Lulu", "Léa = Lulu"},
              Case{"", ""},
@@ -336,6 +345,77 @@ TEST(StartListCells, InvalidUtf8BecomesReplacementCharacters) {
     EXPECT_EQ(DisplayWidth("€𝄞" + r), 3);
 }
 
+// What would break a line or turn the text around on a terminal, in a cell or in a title becomes
+// a space, one per character; the characters beside those ranges stay.
+TEST(StartListCells, OneLineLeavesNoControlNorDirectionChange) {
+    struct Case {
+        std::string in;
+        std::string out;
+    };
+    for (const auto& [in, out] : {
+             Case{"a\u0080b\u009Fc", "a b c"},               // the first and last C1 controls
+             Case{"\u009B31mRouge\u009B0m", " 31mRouge 0m"}, // CSI
+             Case{"\u009D0;titre\u009C", " 0;titre "},       // OSC ... ST
+             Case{"Jean\u2028Dupont\u2029", "Jean Dupont "},
+             Case{"\u202Aa\u202Bb\u202Cc\u202Dd\u202Ee", " a b c d e"},
+             Case{"\u2066a\u2067b\u2068c\u2069", " a b c "},
+             // Neighbours that stay: no-break space, Latin-1 letters, marks of direction
+             // without override, the separators' neighbours.
+             Case{"\u00A0\u00A9\u00E9", "\u00A0\u00A9\u00E9"},
+             Case{"\u200E\u200F\u2027\u202F\u2065\u206A", "\u200E\u200F\u2027\u202F\u2065\u206A"},
+             Case{"\xC2", "\xEF\xBF\xBD"},
+         })
+        EXPECT_EQ(OneLine(in), out) << testing::PrintToString(in);
+}
+
+namespace {
+
+// The code points of valid UTF-8 text.
+std::vector<char32_t> CodePoints(std::string_view text) {
+    std::vector<char32_t> out;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto b0 = static_cast<unsigned char>(text[i]);
+        const std::size_t n = b0 < 0x80 ? 1 : b0 < 0xE0 ? 2 : b0 < 0xF0 ? 3 : 4;
+        char32_t c = n == 1 ? b0 : b0 & (0x3F >> (n - 1));
+        for (std::size_t k = 1; k < n && i + k < text.size(); ++k)
+            c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        out.push_back(c);
+        i += n;
+    }
+    return out;
+}
+
+} // namespace
+
+// Names, title and details with C1 controls, direction overrides and line separators: none of
+// these reaches the terminal's table, the CSV or the HTML, in either document; the letters stay.
+TEST(StartListDocuments, NoControlNorDirectionChangeReachesADocument) {
+    const TStartList list = HostileList();
+    const TDocumentOptions posted{"samedi 14 juin 2025", TStartListVersion::Posted};
+    const std::vector<std::pair<std::string, std::string>> documents = {
+        {"table", StartListTable(list, {})},
+        {"posted table", StartListTable(list, posted)},
+        {"timetable", RiderTimesTable(list, {})},
+        {"csv", StartListCsv(list, ';', ',')},
+        {"timetable csv", RiderTimesCsv(list, ';')},
+        {"html", StartListHtml(list, {})},
+        {"posted html", StartListHtml(list, posted)},
+        {"timetable html", RiderTimesHtml(list, {})},
+    };
+    for (const auto& [what, text] : documents) {
+        for (const char32_t c : CodePoints(text)) {
+            const bool control = (c < 0x20 && c != '\n' && c != '\r') || (c >= 0x7F && c <= 0x9F);
+            const bool direction = (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+            EXPECT_FALSE(control || direction || c == 0x2028 || c == 0x2029)
+                << what << ": U+" << std::hex << static_cast<uint32_t>(c);
+        }
+        for (const char* kept : {"Rouge", "nimda", "Dupont", "Titre", "Cheval", "Quartz"})
+            EXPECT_NE(text.find(kept), std::string::npos) << what << ": " << kept;
+        EXPECT_EQ(text.find("\r\n") != std::string::npos, what.find("csv") != std::string::npos)
+            << what << ": line ends";
+    }
+}
+
 namespace {
 
 // The page's own script run by node on the page's rows, each query typed into its search box.
@@ -418,7 +498,7 @@ TEST(StartListHtml, TheSearchBoxKeepsTheRowsOfANameOrABib) {
         "2: items 1,2,5 breaks hidden",
         "tonnerre: items 3,4 breaks hidden",
         "&: items 3,4 breaks hidden",
-        "xyz: items  breaks hidden",
+        "xyz: items  breaks hidden | Aucun nom ni dossard ne correspond à « xyz ».",
     };
     EXPECT_EQ(lines, expected);
 }

@@ -18,6 +18,20 @@ TStartList TrickyList() {
     return BuildStartList(*c, s);
 }
 
+TStartList HostileList() {
+    auto c = WorkedOrder();
+    c->Jks[0].Name.Assign("\u009B31mRouge\u009B0m");
+    c->Jks[1].Name.Assign("\u202Enimda\u202C Léa");
+    c->Jks[2].Name.Assign("Jean\u2028Dupont");
+    c->Cvs[0].Name.Assign("\u009D0;Titre\u0007");
+    c->Cvs[1].Name.Assign("\u2067Cheval\u2069");
+    c->Cvs[2].Name.Assign("Quartz\u0085II");
+    TStartListSettings s;
+    s.Title = "Grand Prix \u202Eabc\u202C Pro";
+    s.Details = "Piste\u20291 \u009B2J";
+    return BuildStartList(*c, s);
+}
+
 std::vector<std::vector<std::string>> TrickyCsvCells() {
     const std::string a = "Léa \"Lulu\" Martin";
     const std::string b = "Dupont; Jean";

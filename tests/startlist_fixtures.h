@@ -14,6 +14,13 @@
 //   X "Quartz, du Bois"    Y "Éclair:II"     Z "<Tonnerre & Fils>"
 TStartList TrickyList();
 
+// The worked order with names, a title and details that carry what must not reach a document
+// as it stands: C1 controls (CSI, OSC, NEL), direction overrides and isolates, line separators.
+//   A "\u009B31mRouge\u009B0m"   B "\u202Enimda\u202C Léa"   C "Jean\u2028Dupont"
+//   X "\u009D0;Titre\u0007"      Y "\u2067Cheval\u2069"      Z "Quartz\u0085II"
+// Title "Grand Prix \u202Eabc\u202C Pro", details "Piste\u20291 \u009B2J".
+TStartList HostileList();
+
 // The cells TrickyList's documents must hold, in "Data" form with ',' as decimal separator: the
 // header, six passages and the break after line 3. The C's name comes back with U+FFFD, its line
 // break as two spaces.

@@ -3,6 +3,7 @@
 #include "engine/model/generator.h"
 #include "engine/schedule/rider_times.h"
 #include "engine/schedule/startlist_texts.h"
+#include "startlist/startlist_cells.h"
 #include "startlist/startlist_pdf.h"
 #include "tests/startlist_fixtures.h"
 #include "tests/support/engine_fixtures.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <random>
 #include <sstream>
 
@@ -125,6 +127,21 @@ class StartListPdfFile : public ::testing::Test {
         return RunTool(QStringLiteral("pdftotext"),
                        {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     }
+    // The text in the order it is drawn: a cell's lines one after the other, the cells of a row
+    // in their order; without the feet of the pages, blanks made single spaces.
+    static std::string DrawnText(const QString& pdf) {
+        const std::string raw = RunTool(QStringLiteral("pdftotext"),
+                                        {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
+        static const QRegularExpression foot(QStringLiteral("page \\d+ / \\d+"));
+        const std::string text = QString::fromStdString(raw).remove(foot).toStdString();
+        std::string out;
+        for (const char ch : text)
+            if (!std::isspace(static_cast<unsigned char>(ch)))
+                out += ch;
+            else if (!out.empty() && out.back() != ' ')
+                out += ' ';
+        return out;
+    }
     static int Pages(const QString& pdf) {
         std::istringstream info(RunTool(QStringLiteral("pdfinfo"), {pdf}));
         for (std::string line; std::getline(info, line);)
@@ -170,9 +187,131 @@ TEST_F(StartListPdfFile, HoldsTheTextsOfTheList) {
          })
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\nin\n" << text;
     EXPECT_EQ(text.find("20 min 15 !"), std::string::npos) << "20 min is not below 10 min";
-    // The 255-byte name is cut to its column with an ellipsis.
+    // The 255-byte name is broken onto lines of its column, whole.
     EXPECT_EQ(text.find(std::string(60, 'x')), std::string::npos);
-    EXPECT_NE(text.find("x…"), std::string::npos);
+    EXPECT_EQ(text.find("…"), std::string::npos);
+    qsizetype xs = 0;
+    for (const TWord& w : Words(pdf))
+        if (w.Text.count(QLatin1Char('x')) == w.Text.size()) xs += w.Text.size();
+    EXPECT_EQ(xs, 255);
+}
+
+// Long names are broken onto as many lines as they need in their column, in every document and
+// version; nothing is cut, and the rows grow so that no text runs into another.
+TEST_F(StartListPdfFile, LongNamesWrapWholeInTheirRows) {
+    auto c = WorkedOrder();
+    c->Jks[0].Name.Assign("Jean-Baptiste Lefèvre-Dupont de la Tour d'Auvergne");
+    c->Jks[1].Name.Assign(std::string(255, 'x'));
+    c->Cvs[0].Name.Assign("Vivaldi des Prés du Grand Chêne de la Roche aux Fées");
+    c->Cvs[2].Name.Assign("Quiberon du Haut Marais des Trois Ponts");
+    const TStartList list = BuildStartList(*c, TStartListSettings{});
+    // Each document, and how often the rider of the 255-byte name is named in it.
+    const std::pair<QString, int> documents[] = {
+        {Write(list, "stewards.pdf"), 2},
+        {Write(list, "posted.pdf", Posted), 2},
+        {WriteBytes(RiderTimesPdf(list, Stewards), "riders.pdf"), 1}};
+    const auto solid = [](std::string text) {
+        std::erase(text, ' ');
+        return text;
+    };
+    for (const auto& [pdf, xNamed] : documents) {
+        SCOPED_TRACE(pdf.toStdString());
+        EXPECT_EQ(Pages(pdf), 1);
+        const std::string drawn = solid(DrawnText(pdf));
+        EXPECT_EQ(drawn.find("…"), std::string::npos);
+        EXPECT_EQ(Count(drawn, std::string(255, 'x')), xNamed);
+        EXPECT_EQ(Count(drawn, std::string(256, 'x')), 0);
+        for (const char* name : {"Jean-Baptiste Lefèvre-Dupont de la Tour d'Auvergne",
+                                 "Vivaldi des Prés du Grand Chêne de la Roche aux Fées",
+                                 "Quiberon du Haut Marais des Trois Ponts"})
+            EXPECT_NE(drawn.find(solid(name)), std::string::npos) << name;
+        const std::vector<TWord> words = Words(pdf);
+        for (std::size_t a = 0; a < words.size(); ++a) {
+            // Inside the right margin of 15 mm.
+            EXPECT_LT(words[a].Box.right(), 595.3 - 15 * 72 / 25.4 + 1)
+                << words[a].Text.toStdString();
+            for (std::size_t b = a + 1; b < words.size(); ++b)
+                EXPECT_FALSE(words[a].Box.adjusted(0.5, 0.5, -0.5, -0.5).intersects(words[b].Box))
+                    << words[a].Text.toStdString() << " over " << words[b].Text.toStdString();
+        }
+    }
+}
+
+// A heading longer than a page does not push the starts off the pages: the title (or the
+// details) is printed whole once, at the top of the first pages, then on one line over the rest
+// of the list, and every start is printed.
+TEST_F(StartListPdfFile, LongHeadingIsPrintedWholeOnceAndEveryStartFollows) {
+    std::string details;
+    while (details.size() < 10000)
+        details += "Carrière d'honneur · Barème A · Juge : Mme Lefort · ";
+    std::string title;
+    for (int i = 0; i < 260; ++i)
+        title += "Grand Prix ";
+    std::mt19937 rng(4);
+    TCompetition c;
+    Generate(c, 60, rng);
+    struct Case {
+        std::string Title;
+        std::string Details;
+        bool Riders;
+        TDocumentOptions Doc;
+    };
+    const Case cases[] = {{title, "", false, Stewards},
+                          {title, "", false, Posted},
+                          {title, "", true, Stewards},
+                          {"Grand Prix", details, false, Stewards},
+                          {"Grand Prix", details, true, Posted}};
+    int n = 0;
+    for (const Case& k : cases) {
+        TStartListSettings s;
+        s.Title = k.Title;
+        s.Details = k.Details;
+        const TStartList list = BuildStartList(c, s);
+        const std::string name = "heading" + std::to_string(++n) + ".pdf";
+        const QString pdf = WriteBytes(
+            k.Riders ? RiderTimesPdf(list, k.Doc) : StartListPdf(list, k.Doc), name.c_str());
+        SCOPED_TRACE(name);
+        const int pages = Pages(pdf);
+        EXPECT_LE(pages, 6);
+        const std::string text = DrawnText(pdf);
+        std::string whole = k.Details.empty() ? k.Title : k.Details;
+        whole.pop_back(); // the blank at the end
+        EXPECT_EQ(Count(text, whole), 1) << "whole, once";
+        // Every start, in order (the timetable: every rider's heading).
+        std::size_t at = 0;
+        if (k.Riders)
+            for (const TRiderTimes& rider : RiderTimetable(list)) {
+                const TStartRow& first = list.Rows[static_cast<std::size_t>(rider.Rows[0])];
+                at = text.find(RiderHeadingText(first), at);
+                ASSERT_NE(at, std::string::npos) << RiderHeadingText(first);
+            }
+        else
+            for (const TStartRow& row : list.Rows) {
+                at = text.find(" " + StartTimeText(list, row.Time) + " ", at);
+                ASSERT_NE(at, std::string::npos) << "line " << row.Line;
+            }
+    }
+}
+
+// Direction overrides do not turn the title around, and a line separator in a name does not
+// take it out of its row.
+TEST_F(StartListPdfFile, HostileTextsStayOnTheirLineInTheirOrder) {
+    const TStartList list = HostileList();
+    const QString pdf = Write(list, "hostile.pdf");
+    EXPECT_NE(DrawnText(pdf).find("Grand Prix abc Pro"), std::string::npos) << DrawnText(pdf);
+    const std::string text = Text(pdf);
+    EXPECT_EQ(text.find("cba"), std::string::npos) << text;
+    std::istringstream lines(text);
+    bool found = false;
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("Jean") != std::string::npos) {
+            EXPECT_NE(line.find(StartTimeText(list, list.Rows[3].Time)), std::string::npos) << line;
+            EXPECT_NE(line.find("Jean Dupont"), std::string::npos) << line;
+            found = true;
+        }
+    EXPECT_TRUE(found) << text;
+    const std::string info = RunTool(QStringLiteral("pdfinfo"), {pdf});
+    EXPECT_NE(info.find(" Grand Prix  abc  Pro\n"), std::string::npos) << info;
 }
 
 TEST_F(StartListPdfFile, LongListPagesWithHeaderAndPageNumbersOnEach) {

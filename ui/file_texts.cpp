@@ -34,8 +34,10 @@ QString LoadSummaryText(const TCompetition& c, const TReadStats& stats) {
         int32_t passages = 0;
         const char better = stats.BetterSeparator(c.Sep, passages);
         if (better == 0) return QStringLiteral("Aucun passage lu\n\rséparateur ") + Quoted(c.Sep);
+        // The separator is changed elsewhere than where the file is opened: say where.
         return QStringLiteral("Aucun passage lu avec ") + Quoted(c.Sep) + QStringLiteral("\n\r") +
-               Quoted(better) + QStringLiteral(" en lit ") + QString::number(passages);
+               Quoted(better) + QStringLiteral(" en lit ") + QString::number(passages) +
+               QStringLiteral("\n\rSéparateur : page « Régler »");
     }
     if (stats.SkippedText == 0 && stats.UnreadPassages)
         return QStringLiteral("Seuls les 256 premiers\n\rpassages ont été lus");

@@ -7,9 +7,10 @@
 #include <QString>
 
 // The phase label after a load: nothing when the whole file was read; "Aucun passage lu" with
-// the separator in use (and the one that reads the most, if any) when a file with lines gave no
-// passage; otherwise the lines skipped with their numbers, the text after a Ctrl-Z, and the
-// passages after the 256th. Lines break with "\n\r", as the engine's texts do.
+// the separator in use (and the one that reads the most, if any, with the page where it is
+// chosen) when a file with lines gave no passage; otherwise the lines skipped with their numbers,
+// the text after a Ctrl-Z, and the passages after the 256th. Lines break with "\n\r", as the
+// engine's texts do.
 [[nodiscard]] QString LoadSummaryText(const TCompetition& c, const TReadStats& stats);
 
 // The question before a save replaces the file just read, when that read left something behind:

@@ -1,11 +1,20 @@
 #include "engine/schedule/rider_times.h"
 
-#include "engine/text/collation.h"
-
 #include <algorithm>
 #include <array>
 
-std::vector<TRiderTimes> RiderTimetable(const TStartList& list) {
+TRiderSortKey RiderSortKey(std::string_view name, std::string_view familyName, int32_t bib) {
+    TRiderSortKey key;
+    key.Name = NameKey(name);
+    // Without a family name the whole name is the sort name, not copied.
+    key.HasFamily = !familyName.empty();
+    if (key.HasFamily) key.Family = NameKey(familyName);
+    key.Bib = bib;
+    return key;
+}
+
+std::vector<TRiderTimes> RiderTimetable(const TStartList& list,
+                                        std::span<const std::string> familyNames) {
     std::vector<TRiderTimes> riders;
     // Where each rider's entry is, by index into Jks; -1 before its first start.
     std::array<int32_t, MaxJk> entry;
@@ -22,11 +31,14 @@ std::vector<TRiderTimes> RiderTimetable(const TStartList& list) {
     }
     // Each entry's first row gives its name and bib: the same on every row of the rider. The
     // keys are made once, not at every comparison.
-    std::vector<std::pair<TNameKey, int32_t>> keys;
+    std::vector<TRiderSortKey> keys;
     keys.reserve(riders.size());
     for (const TRiderTimes& r : riders) {
         const TStartRow& first = list.Rows[static_cast<std::size_t>(r.Rows.front())];
-        keys.emplace_back(NameKey(first.JkName), first.JkNum);
+        const auto jk = static_cast<std::size_t>(r.Jk);
+        const std::string_view family =
+            jk < familyNames.size() ? std::string_view(familyNames[jk]) : std::string_view();
+        keys.push_back(RiderSortKey(first.JkName, family, first.JkNum));
     }
     std::vector<std::size_t> order(riders.size());
     for (std::size_t i = 0; i < order.size(); ++i)
