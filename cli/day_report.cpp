@@ -37,6 +37,8 @@ const char* KindName(TConflictKind kind) {
         return "horse";
     case TConflictKind::Limit:
         return "limit";
+    case TConflictKind::Request:
+        return "request";
     }
     return "";
 }

@@ -21,8 +21,9 @@ namespace {
 using TJson = nlohmann::ordered_json;
 
 // Every member of each level of the file, in the order a save writes them.
-constexpr std::array<std::string_view, 8> DayMembers = {"version", "date",   "title",  "arenas",
-                                                        "rules",   "riders", "horses", "classes"};
+constexpr std::array<std::string_view, 10> DayMembers = {
+    "version", "date",   "title",   "arenas",   "rules",
+    "riders",  "horses", "classes", "requests", "draw_seed"};
 constexpr std::array<std::string_view, 9> RuleMembers = {
     "rider_gap_unit",       "rider_gap_minutes", "rider_gap_starts",
     "horse_gap_unit",       "horse_gap_minutes", "horse_gap_starts",
@@ -30,7 +31,15 @@ constexpr std::array<std::string_view, 9> RuleMembers = {
 constexpr std::array<std::string_view, 4> PersonMembers = {"bib", "name", "family_name",
                                                            "first_name"};
 constexpr std::array<std::string_view, 10> ClassMembers = {
-    "name", "arena", "first_start", "interval", "breaks", "depth", "title", "details", "starts"};
+    "name",  "arena", "first_start", "interval", "breaks",
+    "depth", "title", "details",     "starts",   "drawn"};
+constexpr std::array<std::string_view, 5> RequestMembers = {"kind", "rider", "other", "time",
+                                                            "minutes"};
+constexpr std::array<std::pair<std::string_view, TRequestKind>, 4> RequestKinds = {
+    {{"not_before", TRequestKind::NotBefore},
+     {"not_after", TRequestKind::NotAfter},
+     {"apart", TRequestKind::Apart},
+     {"together", TRequestKind::Together}}};
 constexpr std::array<std::string_view, 3> StartMembers = {"rider", "horse", "pinned"};
 
 // A list or an object of plain values whose one-line form is at most this long is written on
@@ -181,6 +190,9 @@ class TDayReader {
     bool Gap(const TJson& obj, const std::string& path, TRole role, TGapMinimum& gap);
     bool Class(const TJson& v, const std::string& path, const TShowDay& day, int32_t& starts,
                TDayClass& cls);
+    bool Entries(const TJson& v, const std::string& path, std::string_view key, const TShowDay& day,
+                 int32_t* starts, const TDayClass& cls, std::vector<TEntry>& out);
+    bool Request(const TJson& v, const std::string& path, const TShowDay& day, TRequest& r);
 
     std::string File;
 };
@@ -370,9 +382,20 @@ bool TDayReader::Class(const TJson& v, const std::string& path, const TShowDay& 
         !Text(v, path, "details", false, std::string::npos, cls.Details))
         return false;
 
+    if (!Entries(v, path, "starts", day, &starts, cls, cls.Entries) ||
+        !Entries(v, path, "drawn", day, nullptr, cls, cls.Drawn))
+        return false;
+    // A class holds at most MaxPass entries, hence at most as many riders and horses.
+    static_assert(MaxJk >= MaxPass && MaxCv >= MaxPass);
+    return Extras(v, path, ClassMembers, &cls.Extra);
+}
+
+bool TDayReader::Entries(const TJson& v, const std::string& path, std::string_view key,
+                         const TShowDay& day, int32_t* starts, const TDayClass& cls,
+                         std::vector<TEntry>& out) {
     const TJson* list = nullptr;
-    if (!List(v, path, "starts", list)) return false;
-    const std::string startsPath = MemberPath(path, "starts");
+    if (!List(v, path, key, list)) return false;
+    const std::string startsPath = MemberPath(path, key);
     for (std::size_t i = 0; list != nullptr && i < list->size(); ++i) {
         const std::string at = ElementPath(startsPath, i);
         if (static_cast<int32_t>(i) >= MaxPass) {
@@ -380,7 +403,7 @@ bool TDayReader::Class(const TJson& v, const std::string& path, const TShowDay& 
             Issue.High = MaxPass;
             return false;
         }
-        if (++starts > MaxDayStarts) {
+        if (starts != nullptr && ++*starts > MaxDayStarts) {
             Fail(at, TIssueKind::TooManyStarts);
             Issue.High = MaxDayStarts;
             return false;
@@ -400,11 +423,40 @@ bool TDayReader::Class(const TJson& v, const std::string& path, const TShowDay& 
                 return false;
             }
         }
-        cls.Entries.push_back(e);
+        out.push_back(e);
     }
-    // A class holds at most MaxPass entries, hence at most as many riders and horses.
-    static_assert(MaxJk >= MaxPass && MaxCv >= MaxPass);
-    return Extras(v, path, ClassMembers, &cls.Extra);
+    return true;
+}
+
+bool TDayReader::Request(const TJson& v, const std::string& path, const TShowDay& day,
+                         TRequest& r) {
+    std::string kind;
+    if (!Object(v, path) || !Text(v, path, "kind", true, MaxNameLen, kind)) return false;
+    const auto it = std::find_if(RequestKinds.begin(), RequestKinds.end(),
+                                 [&](const auto& k) { return k.first == kind; });
+    if (it == RequestKinds.end())
+        return Fail(MemberPath(path, "kind"), TIssueKind::BadRequest, kind);
+    r.Kind = it->second;
+    const bool two = r.Kind == TRequestKind::Apart || r.Kind == TRequestKind::Together;
+    if (!Bib(v, path, "rider", r.Rider)) return false;
+    if (two) {
+        if (!Bib(v, path, "other", r.Other) ||
+            !Integer(v, path, "minutes", true, 0, MaxGapMinutes, r.Minutes))
+            return false;
+    } else {
+        std::string text;
+        if (!Text(v, path, "time", true, MaxNameLen, text)) return false;
+        if (!ParseClockTime(text, r.Time))
+            return Fail(MemberPath(path, "time"), TIssueKind::BadTime, text);
+    }
+    for (const int32_t bib : two ? std::vector{r.Rider, r.Other} : std::vector{r.Rider})
+        if (day.Registry.Find(TRole::Rider, bib) == nullptr) {
+            Fail(MemberPath(path, bib == r.Rider ? "rider" : "other"), TIssueKind::UnknownBib);
+            Issue.Role = TRole::Rider;
+            Issue.Number = bib;
+            return false;
+        }
+    return Extras(v, path, RequestMembers, &r.Extra);
 }
 
 bool TDayReader::Read(const TJson& root, TShowDay& day) {
@@ -461,6 +513,17 @@ bool TDayReader::Read(const TJson& root, TShowDay& day) {
         if (!Class((*classes)[k], at, day, starts, cls)) return false;
         day.Classes.push_back(std::move(cls));
     }
+    const TJson* requests = nullptr;
+    if (!List(root, "", "requests", requests)) return false;
+    for (std::size_t q = 0; requests != nullptr && q < requests->size(); ++q) {
+        TRequest r;
+        if (!Request((*requests)[q], ElementPath("requests", q), day, r)) return false;
+        day.Requests.push_back(std::move(r));
+    }
+    int32_t seed = 0;
+    if (!Integer(root, "", "draw_seed", false, 0, std::numeric_limits<int32_t>::max(), seed))
+        return false;
+    day.DrawSeed = static_cast<uint32_t>(seed);
     return Extras(root, "", DayMembers, &day.Extra);
 }
 
@@ -495,13 +558,19 @@ TJson ClassJson(const TDayClass& cls) {
     o["title"] = cls.Title;
     o["details"] = cls.Details;
     o["starts"] = TJson::array();
-    for (const TEntry& e : cls.Entries) {
-        TJson s = TJson::object();
-        s["rider"] = e.Rider;
-        s["horse"] = e.Horse;
-        if (e.Pinned) s["pinned"] = true;
-        o["starts"].push_back(std::move(s));
-    }
+    const auto entries = [](const std::vector<TEntry>& list) {
+        TJson out = TJson::array();
+        for (const TEntry& e : list) {
+            TJson s = TJson::object();
+            s["rider"] = e.Rider;
+            s["horse"] = e.Horse;
+            if (e.Pinned) s["pinned"] = true;
+            out.push_back(std::move(s));
+        }
+        return out;
+    };
+    o["starts"] = entries(cls.Entries);
+    if (!cls.Drawn.empty()) o["drawn"] = entries(cls.Drawn);
     return o;
 }
 
@@ -554,6 +623,26 @@ bool DayJson(const TShowDay& day, TJson& root, TDayIssue& issue) {
         classes.push_back(std::move(cls));
     }
     root["classes"] = std::move(classes);
+    if (!day.Requests.empty()) {
+        TJson requests = TJson::array();
+        for (std::size_t q = 0; q < day.Requests.size(); ++q) {
+            const TRequest& r = day.Requests[q];
+            TJson o = TJson::object();
+            for (const auto& [name, kind] : RequestKinds)
+                if (kind == r.Kind) o["kind"] = name;
+            o["rider"] = r.Rider;
+            if (r.Kind == TRequestKind::Apart || r.Kind == TRequestKind::Together) {
+                o["other"] = r.Other;
+                o["minutes"] = r.Minutes;
+            } else {
+                o["time"] = ClockText(r.Time);
+            }
+            if (!AddExtras(o, r.Extra, ElementPath("requests", q), issue)) return false;
+            requests.push_back(std::move(o));
+        }
+        root["requests"] = std::move(requests);
+    }
+    if (day.DrawSeed != 0) root["draw_seed"] = day.DrawSeed;
     return AddExtras(root, day.Extra, "", issue);
 }
 

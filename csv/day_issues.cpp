@@ -69,6 +69,9 @@ std::string EnglishDetails(const TDayIssue& i) {
         return "unknown member \"" + i.Value + "\"";
     case TIssueKind::BadUnit:
         return Q(i.Value) + " is not a unit: \"minutes\" or \"starts\" expected";
+    case TIssueKind::BadRequest:
+        return Q(i.Value) + " is not a request: \"not_before\", \"not_after\", \"apart\" or "
+                            "\"together\" expected";
     case TIssueKind::BadTime:
         return Q(i.Value) + " is not a time HH:MM or HH:MM:SS";
     case TIssueKind::BadInterval:
@@ -179,6 +182,9 @@ std::string FrenchDetails(const TDayIssue& i) {
         return "membre inconnu « " + i.Value + " »";
     case TIssueKind::BadUnit:
         return Guillemets(i.Value) + " n'est pas une unité : « minutes » ou « starts » attendu";
+    case TIssueKind::BadRequest:
+        return Guillemets(i.Value) + " n'est pas une demande : « not_before », « not_after », "
+                                     "« apart » ou « together » attendu";
     case TIssueKind::BadTime:
         return Guillemets(i.Value) + " n'est pas une heure HH:MM ou HH:MM:SS";
     case TIssueKind::BadInterval:

@@ -33,6 +33,7 @@ enum class TIssueKind : uint8_t {
     OutOfRange,    // Number: the value; Low to High the range
     UnknownMember, // Value: a member where unknown members have no place to be kept
     BadUnit,       // Value: not "minutes" nor "starts"
+    BadRequest,    // Value: not a kind of request
     // Texts of either kind of file.
     BadTime,     // Value: not "HH:MM" nor "HH:MM:SS"
     BadInterval, // Value: not "M:SS" from 0:10 to 30:00

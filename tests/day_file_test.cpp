@@ -136,6 +136,19 @@ TEST(DayFile, DaysComeBackEqualThroughTheirBytes) {
             day.Classes.push_back(empty);
         }
 
+        // A drawn day with requests of every kind.
+        if (seed % 4 == 2) {
+            for (TDayClass& drawn : day.Classes)
+                drawn.Drawn = drawn.Entries;
+            day.DrawSeed = seed * 7919;
+            const int32_t a = day.Registry.Riders.front().Num;
+            const int32_t b = day.Registry.Riders.back().Num;
+            day.Requests = {{TRequestKind::NotBefore, a, 0, 10 * 3600 + 15, 0, {}},
+                            {TRequestKind::NotAfter, b, 0, 23 * 3600, 0, {{"note", "\"école\""}}},
+                            {TRequestKind::Apart, a, b, 0, 30, {}},
+                            {TRequestKind::Together, b, a, 0, 0, {}}};
+        }
+
         const std::string bytes = Formatted(day);
         EXPECT_EQ(Parsed(bytes), day) << "seed " << seed;
         EXPECT_EQ(Formatted(Parsed(bytes)), bytes) << "seed " << seed;
@@ -242,6 +255,20 @@ TEST(DayFile, BadInputIsRefusedWithItsPlace) {
          TIssueKind::UnknownMember, "classes[1].starts[0]", 0},
         {"name too long", Replaced(SmallDay, "Ulane", std::string(256, 'U')), TIssueKind::TooLong,
          "horses[1].name", 0},
+        {"unknown request",
+         Replaced(
+             SmallDay, R"(  "classes": [)",
+             R"(  "requests": [{"kind": "early", "rider": 12, "time": "10:00"}], "classes": [)"),
+         TIssueKind::BadRequest, "requests[0].kind", 0},
+        {"request of an unknown rider",
+         Replaced(SmallDay, R"(  "classes": [)",
+                  R"(  "requests": [{"kind": "apart", "rider": 12, "other": 7, "minutes": 5}],)"
+                  R"( "classes": [)"),
+         TIssueKind::UnknownBib, "requests[0].other", 0},
+        {"drawn start of an unknown horse",
+         Replaced(SmallDay, R"("depth": 6,)",
+                  R"("depth": 6, "drawn": [{"rider": 12, "horse": 9}],)"),
+         TIssueKind::UnknownBib, "classes[1].drawn[0].horse", 0},
         {"a list", "[1, 2]", TIssueKind::NotADayFile, "", 0},
         {"an entries CSV", "Épreuve;Dossard cavalier\nClub 2;12\n", TIssueKind::NotADayFile, "", 0},
         {"empty", " \n", TIssueKind::Empty, "", 0},

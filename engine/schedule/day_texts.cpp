@@ -29,8 +29,35 @@ std::string DayParticipantText(const TShowDay& day, TRole role, int32_t num) {
     return std::string(name) + (role == TRole::Rider ? " (" : " (cheval ") + bib + ")";
 }
 
+std::string DayRequestText(const TShowDay& day, const TRequest& r) {
+    const auto minutes = std::to_string(r.Minutes) + " min";
+    switch (r.Kind) {
+    case TRequestKind::NotBefore:
+        return "pas avant " + DayTimeText(r.Time);
+    case TRequestKind::NotAfter:
+        return "pas après " + DayTimeText(r.Time);
+    case TRequestKind::Apart:
+        return "à " + minutes + " au moins de " + DayParticipantText(day, TRole::Rider, r.Other);
+    case TRequestKind::Together:
+        return "à " + minutes + " au plus de " + DayParticipantText(day, TRole::Rider, r.Other);
+    }
+    return {};
+}
+
 std::string DayConflictText(const TShowDay& day, const TDaySchedule& s, const TDayConflict& c) {
     std::string text = DayParticipantText(day, c.Role, c.Num) + " : ";
+    if (c.Kind == TConflictKind::Request && c.Request >= 0 &&
+        c.Request < static_cast<int32_t>(day.Requests.size())) {
+        const TRequest& r = day.Requests[static_cast<std::size_t>(c.Request)];
+        for (std::size_t i = 0; i < c.Starts.size(); ++i)
+            text += (i == 0 ? "" : " et ") + DayStartText(day, s, c.Starts[i]);
+        const char* how = r.Kind == TRequestKind::NotBefore  ? " trop tôt"
+                          : r.Kind == TRequestKind::NotAfter ? " trop tard"
+                          : r.Kind == TRequestKind::Apart    ? " de trop près"
+                                                             : " de trop loin";
+        return text + " — demandé « " + DayRequestText(day, r) + " », " +
+               GapDurationText(c.MissingSeconds) + how;
+    }
     if (c.Kind == TConflictKind::Limit) {
         const int32_t limit =
             c.Role == TRole::Rider ? day.Rules.MaxRiderStarts : day.Rules.MaxHorseStarts;
@@ -67,7 +94,12 @@ std::string DaySummaryText(const TShowDay& day, const TDaySchedule& s) {
     if (s.Short > 0)
         text += " · " + Count(s.Short, "écart court", "écarts courts") + ", " +
                 GapDurationText(static_cast<int32_t>(s.MissingSeconds)) +
-                (s.MissingSeconds == SecondsPerMinute ? " manquante" : " manquantes");
+                (s.MissingSeconds == SecondsPerMinute ? " manquante" : " manquantes") +
+                (s.UnmetRequests > 0 ? " (dont " +
+                                           Count(s.UnmetRequests, "demande non respectée",
+                                                 "demandes non respectées") +
+                                           ")"
+                                     : std::string());
     if (s.LimitsExceeded > 0)
         text += " · " + Count(s.LimitsExceeded, "limite de départs dépassée",
                               "limites de départs dépassées");

@@ -21,6 +21,8 @@
 //   "… : Club 2 (Piste 1, 10:58) et Amateur 3 (Piste 2, 10:58) — en même temps, 20 min de moins
 //    que le minimum"
 //   "Léa Martin (12) : 5 départs pour 4 au plus — Club 2 (Piste 1, 08:10), Club 1 (…), …"
+// A request as the organiser asked it: "pas avant 10:00", "à 20 min au plus de Léa Martin (12)".
+[[nodiscard]] std::string DayRequestText(const TShowDay& day, const TRequest& r);
 [[nodiscard]] std::string DayConflictText(const TShowDay& day, const TDaySchedule& s,
                                           const TDayConflict& c);
 // The summary line: "6 épreuves sur 2 pistes, 198 départs de 08:00 à 16:45 · 4 écarts courts,
