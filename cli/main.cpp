@@ -2,6 +2,7 @@
 // calculation, for scripts and batch work. Exit codes: 0 done, 1 failed, 2 wrong usage.
 #include "cli/arguments.h"
 #include "cli/command_line.h"
+#include "cli/day_command.h"
 #include "cli/report.h"
 #include "cli/startlist_command.h"
 #include "csv/runorder_file.h"
@@ -76,6 +77,16 @@ const char* const Help =
     "           Writes a random order of N passages (1 to 256, default 48) to OUT or stdout.\n"
     "  segment  X Y\n"
     "           Prints the Segment calculation of X and Y (0 to 255).\n"
+    "  day check DAY [--rider-gap MIN] [--horse-gap MIN] [--arena-change MIN] [--json]\n"
+    "  day check ENTRIES --classes CLASSES [--rider-gap MIN] [--horse-gap MIN]\n"
+    "               [--arena-change MIN] [--json]\n"
+    "           Prints the show day's summary and each conflict across its classes (a rider\n"
+    "           or a horse starting again too soon, a limit of starts exceeded). DAY is a day\n"
+    "           file; ENTRIES and CLASSES the CSVs of the entries and of the classes. The\n"
+    "           minimums given replace the day's. Conflicts are no failure: exit code 0.\n"
+    "  day import ENTRIES --classes CLASSES [--rider-gap MIN] [--horse-gap MIN]\n"
+    "               [--arena-change MIN] [--title TEXT] [--date YYYY-MM-DD] -o DAY\n"
+    "           Reads the entries and the classes and writes them as the day file DAY.\n"
     "\n"
     "At most 256 passages are read from FILE. Lines that are no passage, text after a Ctrl-Z\n"
     "and passages after the 256th are not read: a warning says so, and optimize refuses to\n"
@@ -107,10 +118,13 @@ const char* const Help =
     "  --rider-starts <N>  Instead: flag a rider with fewer than N other passages since its\n"
     "                      previous start (breaks change no count).\n"
     "  --horse-starts <N>  The same for a horse.\n"
-    "  --format <FORMAT>   text (default), csv, html, pdf or json.\n";
+    "  --format <FORMAT>   text (default), csv, html, pdf or json.\n"
+    "  --classes <FILE>    The classes of the day: Épreuve;Piste;Début;Intervalle;Pauses.\n"
+    "  --arena-change <MIN>\n"
+    "                      A rider's minimum between two arenas (default: --rider-gap).\n";
 
 // Every option of every command; which command takes which is in Syntax.
-constexpr std::array<TOptionSpec, 24> Options{{
+constexpr std::array<TOptionSpec, 26> Options{{
     {"help", 'h', false, false},      {"sep", 0, true, false},
     {"depth", 0, true, false},        {"json", 0, false, false},
     {"output", 'o', true, false},     {"seed", 0, true, false},
@@ -123,6 +137,7 @@ constexpr std::array<TOptionSpec, 24> Options{{
     {"rider-starts", 0, true, false}, {"horse-starts", 0, true, false},
     {"details", 0, true, false},      {"date", 0, true, false},
     {"public", 0, false, false},      {"by-rider", 0, false, false},
+    {"classes", 0, true, false},      {"arena-change", 0, true, false},
 }};
 
 // One line on standard error, the bytes of file names as they are.
@@ -371,6 +386,10 @@ const std::map<std::string, TSyntax, std::less<>> Syntax{
        "rider-starts", "horse-starts", "public", "by-rider", "format", "json", "output"}}},
     {"generate", {0, 1, {"sep", "seed", "output"}}},
     {"segment", {2, 2, {}}},
+    {"day",
+     {2,
+      2,
+      {"classes", "rider-gap", "horse-gap", "arena-change", "json", "output", "title", "date"}}},
 };
 
 // The command, its arguments and the options it allows; ExitUsage after a message otherwise.
@@ -457,7 +476,8 @@ int ReadValues(const TCommandLine& line, TCommand& cmd) {
     return ExitOk;
 }
 
-int Run(const TCommand& cmd) {
+int Run(const TCommand& cmd, const TCommandLine& line) {
+    if (cmd.Name == "day") return DayCommand(line, cmd.Args);
     if (cmd.Name == "stats") return Stats(cmd);
     if (cmd.Name == "optimize") return OptimizeFile(cmd);
     if (cmd.Name == "generate") return GenerateOrder(cmd);
@@ -499,5 +519,5 @@ int main(int argc, char** argv) {
     // Qt took the locale of the environment. The tool's lines are English, so the system's
     // messages in them are too, whatever the language of the locale; the numbers follow it.
     std::setlocale(LC_MESSAGES, "C");
-    return Run(cmd);
+    return Run(cmd, line);
 }

@@ -18,6 +18,7 @@ set(concours_layer_rules
     "engine/schedule:engine/schedule,engine/model,engine/text"
     "engine/neighbour:engine/neighbour,engine/search,engine/model,engine/text"
     "engine/gaps:engine/gaps,engine/neighbour,engine/schedule,engine/search,engine/model,engine/text"
+    "engine/day:engine/day,engine/gaps,engine/neighbour,engine/schedule,engine/search,engine/model,engine/text"
     "engine:engine"
     "csv:engine,csv"
     "startlist:engine,csv,startlist"

@@ -12,6 +12,8 @@ packages=(cmake make g++ clang libclang-rt-dev qt6-base-dev qt6-translations-l10
           poppler-utils nodejs chromium
           # the SAT solver of the exact decision on the gaps (a static library, MIT)
           libcadical-dev
+          # the day file and the day's JSON report (JSON for Modern C++, header-only, MIT)
+          nlohmann-json3-dev
           # the Debian package (dpkg-shlibdeps) and its test
           dpkg-dev desktop-file-utils groff-base lintian
           # a French locale of the tests' own, with the C library's French messages

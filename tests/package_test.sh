@@ -69,6 +69,9 @@ $(for size in $sizes; do echo "./usr/share/icons/hicolor/$size/apps/concours.png
 $(for page in "$source"/docs/*.md; do echo "./usr/share/doc/concours/docs/$(basename "$page")"; done)
 ./usr/share/doc/concours/examples/engages-tableur.csv
 ./usr/share/doc/concours/examples/engages.csv
+./usr/share/doc/concours/examples/journee-engages.csv
+./usr/share/doc/concours/examples/journee-epreuves.csv
+./usr/share/doc/concours/examples/journee.json
 ./usr/share/man/man1/concours-cli.1.gz
 ./usr/share/man/man1/concours.1.gz
 ./usr/share/man/fr/man1/concours-cli.1.gz

@@ -118,17 +118,22 @@ void BuildStartList(const TCompetition& c, const TStartListSettings& s, TStartLi
     out.LastStart = nbPass > 0 ? out.Rows.back().Time : -1;
 }
 
-std::vector<int32_t> StartTimes(int32_t nbPass, const TStartListSettings& s) {
+std::vector<int32_t> StartTimes(int32_t nbPass, int32_t firstStart, int32_t interval,
+                                const std::vector<TStartBreak>& breaks) {
     nbPass = std::clamp(nbPass, 0, MaxPass);
-    const auto breakAfter = BreakMinutesByLine(s.Breaks, nbPass);
-    const int32_t interval = std::clamp(s.Interval, MinStartInterval, MaxStartInterval);
+    const auto breakAfter = BreakMinutesByLine(breaks, nbPass);
+    interval = std::clamp(interval, MinStartInterval, MaxStartInterval);
     std::vector<int32_t> times(static_cast<std::size_t>(nbPass));
-    int32_t time = std::clamp(s.FirstStart, 0, MaxFirstStart);
+    int32_t time = std::clamp(firstStart, 0, MaxFirstStart);
     for (int32_t i = 0; i < nbPass; ++i) {
         times[i] = time;
         time += interval + breakAfter[i] * SecondsPerMinute;
     }
     return times;
+}
+
+std::vector<int32_t> StartTimes(int32_t nbPass, const TStartListSettings& s) {
+    return StartTimes(nbPass, s.FirstStart, s.Interval, s.Breaks);
 }
 
 TStartList BuildStartList(const TCompetition& c, const TStartListSettings& s) {

@@ -4,42 +4,11 @@
 #pragma once
 
 #include "engine/model/competition.h"
+#include "engine/model/timing.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
-
-// Times are whole seconds since midnight of the competition's day; a list that runs past
-// midnight keeps counting (86400 + 300 is 24:05), it never wraps.
-inline constexpr int32_t SecondsPerMinute = 60;
-inline constexpr int32_t SecondsPerDay = 24 * 3600;
-
-inline constexpr int32_t DefaultFirstStart = 8 * 3600; // 08:00
-inline constexpr int32_t MaxFirstStart = SecondsPerDay - 1;
-inline constexpr int32_t DefaultStartInterval = 105; // 1 min 45 s
-inline constexpr int32_t MinStartInterval = 10;
-inline constexpr int32_t MaxStartInterval = 30 * SecondsPerMinute;
-// Thresholds of the gap between two starts of the same rider or horse, in whole minutes; 0
-// flags nothing.
-inline constexpr int32_t DefaultRiderGapMinutes = 10; // "Écart minimal cavalier"
-inline constexpr int32_t DefaultHorseGapMinutes = 30; // "Écart minimal cheval"
-inline constexpr int32_t MaxGapMinutes = 24 * 60;
-// A minimum may count starts instead of minutes: at least N other passages between two starts
-// of the same rider (horse), whatever the breaks, as draw rules often ask. 0 flags nothing.
-inline constexpr int32_t MaxGapStarts = MaxPass - 1;
-enum class TGapUnit : uint8_t { Minutes, Starts };
-// A break lasts 1 minute to a day; several breaks after the same line add up to a day at most.
-inline constexpr int32_t MinBreakMinutes = 1;
-inline constexpr int32_t MaxBreakMinutes = 24 * 60;
-
-// A pause of Minutes after the passage on line AfterLine (1-based): it can only stand between
-// two passages, so AfterLine runs from 1 to NbPass - 1.
-struct TStartBreak {
-    int32_t AfterLine = 0;
-    int32_t Minutes = 0;
-
-    friend bool operator==(const TStartBreak&, const TStartBreak&) = default;
-};
 
 // What the organiser sets beside the order. Values outside their ranges are brought into them by
 // BuildStartList; breaks that do not fit the current order are ignored (the order may shrink
@@ -116,6 +85,10 @@ void BuildStartList(const TCompetition& c, const TStartListSettings& s, TStartLi
 // The start times of an order of nbPass passages with the settings s, as BuildStartList gives
 // them: what the optimisers of the gaps work with, without names.
 [[nodiscard]] std::vector<int32_t> StartTimes(int32_t nbPass, const TStartListSettings& s);
+// The same from a first start, a time per start and breaks: a start comes `interval` seconds
+// after the one before, plus the minutes of the breaks after the line between them.
+[[nodiscard]] std::vector<int32_t> StartTimes(int32_t nbPass, int32_t firstStart, int32_t interval,
+                                              const std::vector<TStartBreak>& breaks);
 
 // Where the break after a row begins: when that row's passage is over.
 [[nodiscard]] inline int32_t BreakStart(const TStartList& list, const TStartRow& row) {

@@ -1,0 +1,201 @@
+#include "cli/day_command.h"
+
+#include "cli/day_report.h"
+#include "csv/day_file.h"
+#include "csv/day_import.h"
+#include "engine/schedule/day_schedule.h"
+#include "engine/schedule/day_texts.h"
+#include "engine/schedule/startlist_texts.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <optional>
+#include <system_error>
+
+namespace {
+
+constexpr int DayOk = 0;
+constexpr int DayFailed = 1;
+constexpr int DayUsage = 2;
+
+// Options of each sub-command.
+constexpr std::array<std::string_view, 5> CheckOptions = {"classes", "rider-gap", "horse-gap",
+                                                          "arena-change", "json"};
+constexpr std::array<std::string_view, 7> ImportOptions = {
+    "classes", "rider-gap", "horse-gap", "arena-change", "title", "date", "output"};
+
+int Say(int code, std::string_view message) {
+    std::string text = "concours-cli: ";
+    text.append(message).push_back('\n');
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    return code;
+}
+
+int Out(const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+        return Say(DayFailed, "standard output: " + std::generic_category().message(errno));
+    return DayOk;
+}
+
+std::string InQuotes(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
+
+// What the command line asks of the day.
+struct TDayRequest {
+    std::string Sub;
+    std::string File;
+    std::optional<std::string> Classes;
+    std::optional<int32_t> RiderGap;
+    std::optional<int32_t> HorseGap;
+    std::optional<int32_t> ArenaChange;
+    std::optional<std::string> Title;
+    std::optional<std::string> Date;
+    std::string Output;
+    bool Json = false;
+};
+
+// The request, or a usage error's message.
+bool ReadRequest(const TCommandLine& line, const std::vector<std::string>& args, TDayRequest& r,
+                 std::string& error) {
+    r.Sub = args[0];
+    r.File = args[1];
+    const auto takes = [&](std::string_view name) {
+        if (r.Sub == "check")
+            return std::find(CheckOptions.begin(), CheckOptions.end(), name) != CheckOptions.end();
+        return std::find(ImportOptions.begin(), ImportOptions.end(), name) != ImportOptions.end();
+    };
+    if (r.Sub != "check" && r.Sub != "import") {
+        error = "day: unknown command " + InQuotes(r.Sub) + ": check or import expected";
+        return false;
+    }
+    for (const auto& [name, values] : line.Values)
+        if (!takes(name)) {
+            error = "day " + r.Sub + " does not take --" + name;
+            return false;
+        }
+    for (const auto& [name, into] :
+         {std::pair{"rider-gap", &r.RiderGap}, std::pair{"horse-gap", &r.HorseGap},
+          std::pair{"arena-change", &r.ArenaChange}}) {
+        if (!line.Has(name)) continue;
+        int32_t minutes = 0;
+        if (!ParseGapMinutes(line.Value(name), minutes)) {
+            error = "bad --" + std::string(name) + " " + InQuotes(line.Value(name)) +
+                    ": whole minutes from 0 to 1440 expected";
+            return false;
+        }
+        *into = minutes;
+    }
+    if (line.Has("classes")) {
+        r.Classes = line.Value("classes");
+        if (r.Classes->empty()) {
+            error = "--classes needs a file name";
+            return false;
+        }
+    }
+    if (line.Has("title")) r.Title = line.Value("title");
+    if (line.Has("date")) {
+        int32_t y = 0;
+        int32_t m = 0;
+        int32_t d = 0;
+        if (!ParseShowDate(line.Value("date"), y, m, d)) {
+            error = "bad --date " + InQuotes(line.Value("date")) + ": a day YYYY-MM-DD expected";
+            return false;
+        }
+        r.Date = line.Value("date");
+    }
+    r.Output = line.Value("output");
+    r.Json = line.Has("json");
+    if (r.Sub == "import" && !r.Classes) {
+        error = "day import: --classes CLASSES.csv is needed";
+        return false;
+    }
+    if (r.Sub == "import" && r.Output.empty()) {
+        error = "day import: -o DAY.json is needed";
+        return false;
+    }
+    return true;
+}
+
+// Every issue of a reading, warnings and errors, each on its line; false when one is an error.
+bool ReportIssues(const std::vector<TDayIssue>& issues) {
+    std::vector<TDayIssue> warnings;
+    std::vector<TDayIssue> errors;
+    for (const TDayIssue& i : issues)
+        (i.Warning ? warnings : errors).push_back(i);
+    for (const std::string& text : IssueLines(warnings))
+        Say(DayOk, "warning: " + text);
+    for (const std::string& text : IssueLines(errors))
+        Say(DayFailed, text);
+    return errors.empty();
+}
+
+void ApplyRules(const TDayRequest& r, TDayRules& rules) {
+    if (r.RiderGap) rules.Rider = {TGapUnit::Minutes, *r.RiderGap, rules.Rider.Starts};
+    if (r.HorseGap) rules.Horse = {TGapUnit::Minutes, *r.HorseGap, rules.Horse.Starts};
+    if (r.ArenaChange) rules.ArenaChangeMinutes = *r.ArenaChange;
+}
+
+// The day of the request: its day file, or its two CSVs; the rules given replace the day's.
+bool ReadDay(const TDayRequest& r, TShowDay& day) {
+    if (r.Classes) {
+        TDayImport read = ImportDayFiles(r.File, *r.Classes);
+        if (!ReportIssues(read.Issues)) return false;
+        day = std::move(read.Day);
+    } else {
+        TDayIssue issue;
+        if (!LoadDayFile(r.File, day, issue)) {
+            std::string text = IssueText(issue);
+            // Most likely the entries of a day without their classes.
+            if (issue.Kind == TIssueKind::NotADayFile)
+                text += "; an entries CSV goes with --classes CLASSES.csv";
+            Say(DayFailed, text);
+            return false;
+        }
+    }
+    ApplyRules(r, day.Rules);
+    return true;
+}
+
+std::string CheckText(const TShowDay& day, const TDaySchedule& s) {
+    std::string text = DaySummaryText(day, s) + "\n";
+    for (const TDayConflict& c : s.Conflicts)
+        text += DayConflictText(day, s, c) + "\n";
+    return text;
+}
+
+int Check(const TDayRequest& r) {
+    TShowDay day;
+    if (!ReadDay(r, day)) return DayFailed;
+    const TDaySchedule s = ScheduleDay(day);
+    return Out(r.Json ? DayReportJson(day, s, DayGapFigures(s)) : CheckText(day, s));
+}
+
+int Import(const TDayRequest& r) {
+    // The day written over one of the files it is read from would lose them.
+    for (const std::string* input : {&r.File, &*r.Classes})
+        if (SameFile(*input, r.Output))
+            return Say(DayFailed, r.Output + ": not writing the day over " + *input +
+                                      ", which it is read from");
+    TShowDay day;
+    if (!ReadDay(r, day)) return DayFailed;
+    if (r.Title) day.Title = *r.Title;
+    if (r.Date) day.Date = *r.Date;
+    // The summary first, then the file: when the summary cannot be written, neither is the file.
+    if (const int code = Out(DaySummaryText(day, ScheduleDay(day)) + "\n"); code != DayOk)
+        return code;
+    TDayIssue issue;
+    if (!SaveDayFile(r.Output, day, issue)) return Say(DayFailed, IssueText(issue));
+    return DayOk;
+}
+
+} // namespace
+
+int DayCommand(const TCommandLine& line, const std::vector<std::string>& args) {
+    TDayRequest r;
+    if (std::string error; !ReadRequest(line, args, r, error)) return Say(DayUsage, error);
+    return r.Sub == "check" ? Check(r) : Import(r);
+}
