@@ -277,6 +277,51 @@ TEST_F(XDepartsTest, AClickThenDigitsReplaceTheSectionClicked) {
         << date->date().toString().toStdString();
 }
 
+// A date typed the French way, with any of the usual separators, fills the day, the month and
+// the year and nothing else, whether the box was reached by a click or by Tab; a time typed
+// "9h05" or "10.30" fills the hours and the minutes.
+TEST_F(XDepartsTest, ADateOrATimeTypedWithSeparatorsStaysInItsBox) {
+    Find<QAction>("actLoad")->trigger();
+    ChoosePage(3);
+    auto* date = Find<QDateEdit>("dedDate");
+    auto* first = Find<QTimeEdit>("tedFirstStart");
+    struct TCase {
+        const char* Typed;
+        QDate Date;
+    };
+    for (const TCase& c :
+         {TCase{"12/04/2025", QDate(2025, 4, 12)}, TCase{"1.4.2026", QDate(2026, 4, 1)},
+          TCase{"19-06-2025", QDate(2025, 6, 19)}}) {
+        date->setDate(QDate(2025, 1, 31)); // "ven. 31/01/2025"
+        ClickCharacter(date, static_cast<int>(date->text().indexOf(QLatin1Char('/'))) - 1);
+        Input.Type(c.Typed);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return date->date() == c.Date; }, 2000))
+            << c.Typed << ": " << date->date().toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(Focused(), "dedDate") << c.Typed;
+        EXPECT_EQ(first->time(), QTime(8, 0)) << c.Typed << ": the first start is untouched";
+    }
+
+    auto* details = Find<QLineEdit>("edtDetails");
+    ClickAt(details, details->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return details->hasFocus(); }, 3000));
+    Tab();
+    ASSERT_EQ(Focused(), "dedDate");
+    Input.Type("03/05/2025");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return date->date() == QDate(2025, 5, 3); }, 2000))
+        << date->date().toString(Qt::ISODate).toStdString();
+    EXPECT_EQ(Focused(), "dedDate");
+
+    for (const auto& [typed, time] :
+         {std::pair{"9h05", QTime(9, 5)}, std::pair{"10.30", QTime(10, 30)}}) {
+        ClickCharacter(first, 0);
+        Input.Type(typed);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return first->time() == time; }, 2000))
+            << typed << ": " << first->time().toString().toStdString();
+        EXPECT_EQ(Focused(), "tedFirstStart") << typed;
+    }
+    EXPECT_EQ(date->date().toString(Qt::ISODate), "2025-05-03") << "the times left the date alone";
+}
+
 // Every caption with an accented capital, on every page, shows its accent whole: the ink the
 // label shows is as tall as the text drawn with room around it, and stays off its edges.
 TEST_F(XDepartsTest, AccentedCapitalsAreNotCut) {

@@ -319,9 +319,6 @@ void TStartListPage::BuildSettings(QWidget* panel) {
     tedFirstStart->setFixedSize(96, 23);
     tedFirstStart->setToolTip(QStringLiteral("Heure du premier départ"));
     section(Caption(panel, "lbl_FirstStart", QStringLiteral("Premier départ")), tedFirstStart);
-    for (QDateTimeEdit* edit :
-         {static_cast<QDateTimeEdit*>(dedDate), static_cast<QDateTimeEdit*>(tedFirstStart)})
-        SelectSectionOnClick(edit);
 
     const QString intervalHint = QStringLiteral("De 10 s à 30 min entre deux départs");
     seIntervalMin = Spin(panel, "seIntervalMin", 0, MaxStartInterval / SecondsPerMinute,
