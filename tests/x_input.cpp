@@ -20,6 +20,7 @@ const unsigned long Alt = XK_Alt_L;
 const unsigned long Up = XK_Up;
 const unsigned long Down = XK_Down;
 const unsigned long LetterE = XK_e;
+const unsigned long LetterD = XK_d;
 const unsigned long Right = XK_Right;
 } // namespace XKey
 

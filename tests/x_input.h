@@ -20,6 +20,7 @@ extern const unsigned long Alt;
 extern const unsigned long Up;
 extern const unsigned long Down;
 extern const unsigned long LetterE;
+extern const unsigned long LetterD;
 extern const unsigned long Right;
 } // namespace XKey
 

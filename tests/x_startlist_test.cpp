@@ -136,19 +136,48 @@ TEST_F(XStartListTest, ThePrintDialogIsReadableAndEscapeClosesItPrintingNothing)
         << "back to the window";
 }
 
+// Ctrl+E runs wherever the focus is on the page, in the fields the organiser has just typed in
+// too (Qt's text and spin boxes take Ctrl+E for "end of line" on X11), and so does Ctrl+D.
 TEST_F(XStartListTest, ControlEOptimisesTheGapsFromThePageDeparts) {
     Find<QAction>("actLoad")->trigger();
     QTabBar* tabs = Find<QTabWidget>("Pages")->tabBar();
     ClickAt(tabs, tabs->tabRect(3).center());
     ASSERT_TRUE(QTest::qWaitFor([&] { return Find("tabDeparts")->isVisible(); }, 3000));
-    Input.Key(XKey::LetterE, {XKey::Control});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->IsBusy(); }, 3000)) << "the key started it";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !Form->IsBusy(); }, 30000));
+    int gapRuns = 0;
+    int searches = 0;
+    QObject::connect(Find<QAction>("actGapOptim"), &QAction::triggered, [&] { ++gapRuns; });
+    QObject::connect(Find<QAction>("actDeepOptim"), &QAction::triggered, [&] { ++searches; });
+    struct TCase {
+        const char* Field; // clicked first; none: the focus where the tab's click left it
+        unsigned long Key;
+    };
+    const TCase cases[] = {
+        {nullptr, XKey::LetterE},          {"edtTitle", XKey::LetterE},
+        {"edtDetails", XKey::LetterE},     {"dedDate", XKey::LetterE},
+        {"tedFirstStart", XKey::LetterE},  {"seIntervalMin", XKey::LetterE},
+        {"seRiderGap", XKey::LetterE},     {"seHorseGap", XKey::LetterE},
+        {"seBreakMinutes", XKey::LetterE}, {"edtTitle", XKey::LetterD},
+    };
+    for (const TCase& c : cases) {
+        const std::string where = c.Field == nullptr ? "the page" : c.Field;
+        if (c.Field != nullptr) {
+            QWidget* field = Find(c.Field);
+            ClickAt(field, QPoint(field->width() / 3, field->height() / 2));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }, 3000)) << where;
+        }
+        const int before = gapRuns + searches;
+        Input.Key(c.Key, {XKey::Control});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return gapRuns + searches == before + 1; }, 3000))
+            << where << ": the key started nothing";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !Form->IsBusy(); }, 30000)) << where;
+    }
+    EXPECT_EQ(searches, 1);
     // Alice's three rides within 8 minutes 45: short gaps no order avoids at 10 minutes apart.
     EXPECT_TRUE(Find<QLabel>("lblStartSummary")
                     ->text()
                     .startsWith(QStringLiteral("Écarts courts inévitables : ")))
         << Find<QLabel>("lblStartSummary")->text().toStdString();
+    EXPECT_EQ(Find<QLineEdit>("edtTitle")->text(), QString()) << "nothing typed into the fields";
 }
 
 namespace {

@@ -14,12 +14,15 @@
 #include "ui/startlist_page.h"
 #include "ui/style.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QBoxLayout>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScreen>
 #include <QShortcut>
 #include <QSpinBox>
@@ -59,6 +62,29 @@ QToolButton* MakeActionButton(QWidget* parent, const char* name, QAction* action
     return button;
 }
 
+// The window's own shortcuts win over a text or spin box's keys: on X11 Qt's boxes take Ctrl+E
+// ("end of line") and Ctrl+D ("delete") for themselves, where the organiser has just typed.
+class TShortcutsFirst : public QObject {
+  public:
+    TShortcutsFirst(QObject* parent, QList<QAction*> actions)
+        : QObject(parent), Actions(std::move(actions)) {}
+
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        if (event->type() != QEvent::ShortcutOverride) return false;
+        const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
+        for (const QAction* a : Actions)
+            if (a->isEnabled() && a->shortcuts().contains(pressed)) {
+                // Not taken by the box: the shortcut map then runs the action.
+                event->ignore();
+                return true;
+            }
+        return false;
+    }
+
+  private:
+    QList<QAction*> Actions;
+};
+
 } // namespace
 
 TMainForm::TMainForm(TMainFormSeams seams, QWidget* parent)
@@ -94,6 +120,12 @@ TMainForm::TMainForm(TMainFormSeams seams, QWidget* parent)
     setTabOrder(sedDeep, lstJks);
     setTabOrder(lstJks, lstCvs);
     setTabOrder(lstCvs, lstPass);
+    auto* shortcutsFirst =
+        new TShortcutsFirst(this, {actLoad, actSave, actOptim, actDeepOptim, actGapOptim});
+    for (QWidget* box : findChildren<QWidget*>())
+        if (qobject_cast<QLineEdit*>(box) != nullptr ||
+            qobject_cast<QAbstractSpinBox*>(box) != nullptr)
+            box->installEventFilter(shortcutsFirst);
 
     resize(800, 600);
     setMinimumSize(800, 600);
