@@ -2,12 +2,17 @@
 // outcome in the summary line.
 #include "tests/ui_fixture.h"
 
+#include "engine/gaps/gap_goal.h"
+
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
 #include <QSettings>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
+
+#include <tuple>
 
 namespace {
 
@@ -22,6 +27,18 @@ QByteArray TwiceRiders(int twice, int once) {
             file += QByteArray::number(r) + ";R" + QByteArray::number(r) + ";" +
                     QByteArray::number(horse) + ";H" + QByteArray::number(horse) + "\r\n";
         }
+    return file;
+}
+
+// 120 passages of riders on three horses each, most horses of two riders: with minimums of 88
+// minutes at 1:30 per start, far more than a run of a few seconds can settle.
+QByteArray CrowdedClass() {
+    QByteArray file;
+    for (int k = 0; k < 120; ++k) {
+        const QByteArray jk = QByteArray::number(1 + k % 40);
+        const QByteArray cv = QByteArray::number(1 + (k * 7) % 60);
+        file += jk + ";R" + jk + ";" + cv + ";H" + cv + "\r\n";
+    }
     return file;
 }
 
@@ -121,15 +138,7 @@ TEST_F(GapWindowTest, ShortGapsUnavoidableByCountingAreSaidSo) {
 }
 
 TEST_F(GapWindowTest, EscapeStopsTheSearchAndKeepsTheBestOrder) {
-    // 120 passages of riders on three horses each, most horses of two riders, 88 minutes apart
-    // in three hours: far more than the time given to settle.
-    QByteArray file;
-    for (int k = 0; k < 120; ++k) {
-        const QByteArray jk = QByteArray::number(1 + k % 40);
-        const QByteArray cv = QByteArray::number(1 + (k * 7) % 60);
-        file += jk + ";R" + jk + ";" + cv + ";H" + cv + "\r\n";
-    }
-    Load(file);
+    Load(CrowdedClass());
     Spin("seSearchSecs")->setValue(60);
     ShowStartList();
     Settle(88, 88);
@@ -145,6 +154,44 @@ TEST_F(GapWindowTest, EscapeStopsTheSearchAndKeepsTheBestOrder) {
                 Summary().contains(QStringLiteral("inévitables")))
         << Summary().toStdString();
     EXPECT_FALSE(Action("actGapOptim")->toolTip().endsWith(QStringLiteral("Échap : arrêter")));
+}
+
+// A second run starts from the order the first one found, which its searches seldom beat at
+// once: until one does, the progress shows the short gaps of that order.
+TEST_F(GapWindowTest, TheProgressNeverShowsMoreShortGapsThanTheStartingOrder) {
+    Load(CrowdedClass());
+    Spin("seSearchSecs")->setValue(1);
+    ShowStartList();
+    Settle(88, 88);
+    Action("actGapOptim")->trigger();
+    QTest::qWait(300);
+    QTest::keyClick(Form.get(), Qt::Key_Escape);
+    RunToItsEnd();
+    TStartListSettings settings;
+    settings.Interval = 90;
+    settings.RiderGapMinutes = 88;
+    settings.HorseGapMinutes = 88;
+    const TCompetition& c = Form->Competition();
+    const int64_t start = GapValueOf(c, TGapRules(c.NbPass, settings)).Short;
+    ASSERT_GT(start, 0);
+    QStringList shown;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] { shown << Summary(); });
+    watch.start(5);
+    Action("actGapOptim")->trigger();
+    RunToItsEnd();
+    watch.stop();
+    QString most; // the progress that showed the most short gaps
+    int64_t mostShort = -1;
+    for (const QString& text : shown)
+        if (text.startsWith(QStringLiteral("Recherche : "))) {
+            const int64_t count = text.section(QStringLiteral("Écarts courts : "), 1)
+                                      .section(QLatin1Char(' '), 0, 0)
+                                      .toLongLong();
+            if (count > mostShort) std::tie(most, mostShort) = std::pair{text, count};
+        }
+    ASSERT_FALSE(most.isEmpty()) << "the progress was shown";
+    EXPECT_LE(mostShort, start) << most.toStdString();
 }
 
 TEST_F(GapWindowTest, AMinimumInStartsIsAChoiceOnThePageKeptBetweenRuns) {
