@@ -156,6 +156,41 @@ TEST_F(GapWindowTest, EscapeStopsTheSearchAndKeepsTheBestOrder) {
     EXPECT_FALSE(Action("actGapOptim")->toolTip().endsWith(QStringLiteral("Échap : arrêter")));
 }
 
+// The run works for the settings it was started with: those the list is built with are locked
+// until its end, and its outcome is shown only beside the summary of those settings.
+TEST_F(GapWindowTest, TheSettingsOfARunStayUntilItsEndAndItsOutcomeGoesWithThem) {
+    Load(CrowdedClass());
+    Spin("seSearchSecs")->setValue(60);
+    ShowStartList();
+    Settle(88, 88);
+    const char* const locked[] = {"tedFirstStart",   "seIntervalMin",   "seIntervalSec",
+                                  "seRiderGap",      "cbxRiderGapUnit", "seHorseGap",
+                                  "cbxHorseGapUnit", "lstBreaks",       "seBreakAfter",
+                                  "seBreakMinutes",  "btnBreakAdd"};
+    auto* horses = Find<QSpinBox>("seHorseGap");
+    Action("actGapOptim")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Summary().startsWith("Recherche : "); }, 5000));
+    for (const char* name : locked)
+        EXPECT_FALSE(Find(name)->isEnabled()) << name << " while the run works";
+    EXPECT_TRUE(Find("edtTitle")->isEnabled()) << "the title is no setting of the run";
+    // Typed as a user would: the box takes nothing.
+    horses->setFocus();
+    QTest::keyClick(horses, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(horses, "90");
+    EXPECT_EQ(horses->value(), 88);
+    // Changed nevertheless (by no control a user has): the outcome does not go with it.
+    horses->setValue(90);
+    QTest::keyClick(Form.get(), Qt::Key_Escape);
+    RunToItsEnd();
+    for (const char* name : locked)
+        EXPECT_TRUE(Find(name)->isEnabled()) << name << " once the run is over";
+    EXPECT_FALSE(Find("btnBreakRemove")->isEnabled()) << "no break chosen";
+    EXPECT_TRUE(Summary().startsWith(QStringLiteral("Dernier départ "))) << Summary().toStdString();
+    horses->setValue(88);
+    EXPECT_FALSE(Summary().startsWith(QStringLiteral("Dernier départ ")))
+        << "back to the run's settings, its outcome again";
+}
+
 // A second run starts from the order the first one found, which its searches seldom beat at
 // once: until one does, the progress shows the short gaps of that order.
 TEST_F(GapWindowTest, TheProgressNeverShowsMoreShortGapsThanTheStartingOrder) {

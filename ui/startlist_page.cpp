@@ -387,7 +387,7 @@ void TStartListPage::BuildSettings(QWidget* panel) {
     connect(btnBreakAdd, &QToolButton::clicked, this, &TStartListPage::btnBreakAddClick);
     connect(btnBreakRemove, &QToolButton::clicked, this, &TStartListPage::btnBreakRemoveClick);
     connect(lstBreaks, &QListWidget::itemSelectionChanged, this,
-            [this] { btnBreakRemove->setEnabled(!lstBreaks->selectedItems().isEmpty()); });
+            &TStartListPage::EnableBreakControls);
 }
 
 void TStartListPage::BuildChoices(QWidget* parent, QBoxLayout* row) {
@@ -602,15 +602,29 @@ void TStartListPage::Refresh() {
     Model->Show(List, Seps.Decimal);
     FitColumns();
     const QString summary = Utf8Text(StartSummaryText(List));
-    const bool outcome = !Outcome.isEmpty() && OutcomeFor == Fingerprint();
+    const bool outcome = !Outcome.isEmpty() && OutcomeFor == Fingerprint(Settings);
     lblStartSummary->setText(outcome ? Outcome + QStringLiteral(" · ") + summary : summary);
-    // A break stands between two passages.
-    const bool room = Comp.NbPass >= 2;
     seBreakAfter->setMaximum(std::max(1, Comp.NbPass - 1));
-    for (QWidget* w : {static_cast<QWidget*>(seBreakAfter), static_cast<QWidget*>(btnBreakAdd)})
-        w->setEnabled(room);
+    EnableBreakControls();
     if (Comp.NbPass != BreakListPasses) FillBreakList();
     Stale = false;
+}
+
+void TStartListPage::EnableBreakControls() {
+    // A break stands between two passages; "Retirer" needs a break chosen.
+    const bool room = Comp.NbPass >= 2;
+    seBreakAfter->setEnabled(room && !Locked);
+    btnBreakAdd->setEnabled(room && !Locked);
+    btnBreakRemove->setEnabled(!lstBreaks->selectedItems().isEmpty() && !Locked);
+}
+
+void TStartListPage::LockListSettings(bool locked) {
+    Locked = locked;
+    for (QWidget* w : std::initializer_list<QWidget*>{tedFirstStart, seIntervalMin, seIntervalSec,
+                                                      seRiderGap, cbxRiderGapUnit, seHorseGap,
+                                                      cbxHorseGapUnit, lstBreaks, seBreakMinutes})
+        w->setEnabled(!locked);
+    EnableBreakControls();
 }
 
 void TStartListPage::FitColumns() {
@@ -762,14 +776,14 @@ void TStartListPage::AddGapButton(QAction* action) {
     column->addWidget(button);
 }
 
-void TStartListPage::ShowOutcome(const QString& text) {
+void TStartListPage::ShowOutcome(const QString& text, const TStartListSettings& settings) {
     Outcome = text;
-    OutcomeFor = Fingerprint();
+    OutcomeFor = Fingerprint(settings);
     Refresh();
 }
 
 // The order and the settings in one number: an outcome is shown only for what it was given for.
-uint64_t TStartListPage::Fingerprint() const {
+uint64_t TStartListPage::Fingerprint(const TStartListSettings& settings) const {
     uint64_t h = 1469598103934665603u;
     const auto mix = [&h](int64_t v) { h = (h ^ static_cast<uint64_t>(v)) * 1099511628211u; };
     for (int32_t i = 0; i < Comp.NbPass; ++i) {
@@ -778,12 +792,12 @@ uint64_t TStartListPage::Fingerprint() const {
     }
     mix(Comp.NbPass);
     for (const int64_t v :
-         {int64_t{Settings.FirstStart}, int64_t{Settings.Interval},
-          int64_t{Settings.RiderGapMinutes}, int64_t{Settings.HorseGapMinutes},
-          int64_t{Settings.RiderGapStarts}, int64_t{Settings.HorseGapStarts},
-          static_cast<int64_t>(Settings.RiderGapUnit), static_cast<int64_t>(Settings.HorseGapUnit)})
+         {int64_t{settings.FirstStart}, int64_t{settings.Interval},
+          int64_t{settings.RiderGapMinutes}, int64_t{settings.HorseGapMinutes},
+          int64_t{settings.RiderGapStarts}, int64_t{settings.HorseGapStarts},
+          static_cast<int64_t>(settings.RiderGapUnit), static_cast<int64_t>(settings.HorseGapUnit)})
         mix(v);
-    for (const TStartBreak& b : Settings.Breaks) {
+    for (const TStartBreak& b : settings.Breaks) {
         mix(b.AfterLine);
         mix(b.Minutes);
     }

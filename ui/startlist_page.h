@@ -3,8 +3,8 @@
 #pragma once
 
 #include "engine/model/competition.h"
-#include "engine/text/format.h"
 #include "engine/schedule/startlist.h"
+#include "engine/text/format.h"
 #include "ui/seams.h"
 
 #include <QDate>
@@ -48,8 +48,12 @@ class TStartListPage : public QWidget {
     // The window's action that optimises the gaps, as a button under the settings.
     void AddGapButton(QAction* action);
     // A text for the summary line ahead of the list's own summary (the optimisation's progress
-    // or outcome), shown while the order and the settings stay as they are now.
-    void ShowOutcome(const QString& text);
+    // or outcome), shown while the order stays as it is now and the settings are `settings`,
+    // those the text was computed for.
+    void ShowOutcome(const QString& text, const TStartListSettings& settings);
+    // While the gaps are optimised for the settings given, the settings the list is built with
+    // (first start, time per start, minimums, breaks) cannot be changed.
+    void LockListSettings(bool locked);
 
   protected:
     bool event(QEvent* event) override;
@@ -90,7 +94,10 @@ class TStartListPage : public QWidget {
     // The minimum of a kind in its unit: the spin's range and value follow the choice.
     void ShowGapMinimum(QSpinBox* spin, QComboBox* unitBox, TGapUnit unit, int32_t minutes,
                         int32_t starts);
-    [[nodiscard]] uint64_t Fingerprint() const;
+    // The order and `settings` in one number.
+    [[nodiscard]] uint64_t Fingerprint(const TStartListSettings& settings) const;
+    // Each control of the breaks enabled as the order, the choice of a break and the lock allow.
+    void EnableBreakControls();
     void grpVersionClick(int id);
     void btnPrintClick();
     void btnExportPdfClick();
@@ -121,6 +128,8 @@ class TStartListPage : public QWidget {
     bool Stale = true;
     // The order's length when the break list was last filled: breaks past it are marked.
     int32_t BreakListPasses = -1;
+    // The settings the list is built with are locked during an optimisation of the gaps.
+    bool Locked = false;
 
     QLineEdit* edtTitle = nullptr;
     QLineEdit* edtDetails = nullptr;
