@@ -69,7 +69,7 @@ void TMainForm::actRunOptDo() {
 
 void TMainForm::actLoadDo() {
     TBusyHold busy = Busy.Enter();
-    if (!busy) return;
+    if (!busy || !OpenConfirmed()) return;
     // The step is recorded when the order read replaces this one (LoadEnd).
     BeginChange();
     // A long read goes on beside the window, holding it busy until its end.
@@ -78,7 +78,7 @@ void TMainForm::actLoadDo() {
 
 void TMainForm::Open(const QString& path) {
     TBusyHold busy = Busy.Enter();
-    if (!busy) return;
+    if (!busy || !OpenConfirmed()) return;
     BeginChange();
     // The order is read apart before anything is replaced: a failed read loses nothing.
     StartLoad(QFile::encodeName(path).toStdString(), std::move(busy));

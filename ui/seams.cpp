@@ -61,6 +61,7 @@ TMainFormSeams TMainFormSeams::Desktop() {
     s.Confirm = ConfirmBox;
     s.AskNewPassage = AskNewPassageBox;
     s.AskSaveOnClose = AskSaveOnCloseBox;
+    s.AskSaveBeforeOpen = AskSaveBeforeOpenBox;
     s.ConfirmRewrite = ConfirmRewriteBox;
     // The user's settings of this program: ~/.config/Concours/concours.conf on Linux (under
     // $XDG_CONFIG_HOME when it is set), where QSettings keeps them.

@@ -26,7 +26,8 @@ struct TSaveRequest {
     QString ProposedName;
 };
 
-// Closing with changes not saved: what to do.
+// Closing, or opening another file, with changes not saved: save them first, go on without
+// saving (Quit), or keep the window and its order as they are (Stay).
 enum class TCloseAnswer { Save, Quit, Stay };
 
 struct TMainFormSeams {
@@ -54,6 +55,9 @@ struct TMainFormSeams {
         AskNewPassage;
     std::function<TCloseAnswer(QWidget* parent, const QString& title, const QString& text)>
         AskSaveOnClose;
+    // The same question before "Ouvrir" replaces an order whose changes are not saved.
+    std::function<TCloseAnswer(QWidget* parent, const QString& title, const QString& text)>
+        AskSaveBeforeOpen;
     // Before a save replaces a file whose reading left lines behind: "Remplacer" (true) or
     // "Annuler" (false, the default answer).
     std::function<bool(QWidget* parent, const QString& title, const QString& text)> ConfirmRewrite;
