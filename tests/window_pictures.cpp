@@ -37,6 +37,10 @@ class TPictures {
         seams.TickCount = [] { return 1234u; };
         seams.LocaleSeparators = [] { return std::pair{QStringLiteral("."), QStringLiteral(",")}; };
         seams.Pause = [](int) {};
+        // The order generated first is given up for the files opened next.
+        seams.AskSaveBeforeOpen = [](QWidget*, const QString&, const QString&) {
+            return TCloseAnswer::Quit;
+        };
         Form = std::make_unique<TMainForm>(seams);
         Form->show();
         // Active, as a window in use is: its buttons in their active colours.
