@@ -1,7 +1,7 @@
 // The page "Départs": its settings, the table that follows the order, the settings kept between
 // two windows, and the print and the exports through the window's seams.
-#include "tests/support/csv_fixtures.h"
 #include "tests/contrast.h"
+#include "tests/support/csv_fixtures.h"
 #include "tests/ui_fixture.h"
 #include "ui/startlist_model.h"
 #include "ui/style.h"
@@ -27,7 +27,6 @@
 #include <QToolButton>
 #include <QToolTip>
 
-#include <cstring>
 #include <functional>
 #include <sstream>
 #include <sys/stat.h>
@@ -39,24 +38,25 @@ using TCells = std::vector<std::string>;
 using TTable = std::vector<TCells>;
 
 // The worked order from 08:00, 1 min 45 s apart, default thresholds, as the table shows it:
-// gaps as minutes and seconds; a break row has its time and its text at the start of its span.
+// gaps as durations, as the documents write them; a break row has its time and its text at the
+// start of its span.
 const TTable WorkedRows = {
     {"1", "08:00:00", "10", "Alice", "5", "Xanthos", "", ""},
-    {"2", "08:01:45", "10", "Alice", "7", "Yéti", "1:45 !", ""},
-    {"3", "08:03:30", "20", "Bruno", "5", "Xanthos", "", "3:30 !"},
+    {"2", "08:01:45", "10", "Alice", "7", "Yéti", "1 min 45 !", ""},
+    {"3", "08:03:30", "20", "Bruno", "5", "Xanthos", "", "3 min 30 !"},
     {"4", "08:05:15", "30", "Chloé", "9", "Zorro", "", ""},
-    {"5", "08:07:00", "10", "Alice", "9", "Zorro", "5:15 !", "1:45 !"},
-    {"6", "08:08:45", "20", "Bruno", "7", "Yéti", "5:15 !", "7 min !"},
+    {"5", "08:07:00", "10", "Alice", "9", "Zorro", "5 min 15 !", "1 min 45 !"},
+    {"6", "08:08:45", "20", "Bruno", "7", "Yéti", "5 min 15 !", "7 min !"},
 };
 // The same with a break of 15 min after line 3: lines 4 to 6 start 15 min later.
 const TTable WorkedRowsWithBreak = {
     {"1", "08:00:00", "10", "Alice", "5", "Xanthos", "", ""},
-    {"2", "08:01:45", "10", "Alice", "7", "Yéti", "1:45 !", ""},
-    {"3", "08:03:30", "20", "Bruno", "5", "Xanthos", "", "3:30 !"},
+    {"2", "08:01:45", "10", "Alice", "7", "Yéti", "1 min 45 !", ""},
+    {"3", "08:03:30", "20", "Bruno", "5", "Xanthos", "", "3 min 30 !"},
     {"", "08:05:15", "Pause 15 min – reprise 08:20:15", "", "", "", "", ""},
     {"4", "08:20:15", "30", "Chloé", "9", "Zorro", "", ""},
-    {"5", "08:22:00", "10", "Alice", "9", "Zorro", "20:15", "1:45 !"},
-    {"6", "08:23:45", "20", "Bruno", "7", "Yéti", "20:15", "22 min !"},
+    {"5", "08:22:00", "10", "Alice", "9", "Zorro", "20 min 15", "1 min 45 !"},
+    {"6", "08:23:45", "20", "Bruno", "7", "Yéti", "20 min 15", "22 min !"},
 };
 const std::string WorkedSummary = "Dernier départ 08:08:45 · 2 cavaliers sous l'écart minimal · 3 "
                                   "chevaux sous l'écart minimal";
@@ -326,7 +326,7 @@ TEST_F(StartListPageTest, WorkedOrderWithAndWithoutABreak) {
     Find<QSpinBox>("seRiderGap")->setValue(0);
     Find<QSpinBox>("seHorseGap")->setValue(0);
     EXPECT_EQ(Summary(), "Dernier départ 08:08:45 · Aucun écart sous le minimum");
-    EXPECT_EQ(Table()[5][6], "5:15");
+    EXPECT_EQ(Table()[5][6], "5 min 15");
 }
 
 TEST_F(StartListPageTest, FlaggedGapsInAReadableWarningColour) {
@@ -373,12 +373,12 @@ TEST_F(StartListPageTest, InvalidNameBytesShowAsReplacementCharacters) {
     EXPECT_EQ(rows[0][5], "Tonnerre \xEF\xBF\xBD");
 }
 
-// The table shows gaps as minutes and seconds; the CSV keeps numbers, whose decimal separator
+// The table shows gaps as durations; the CSV keeps numbers, whose decimal separator
 // follows the locale, also when it changes.
 TEST_F(StartListPageTest, GapsTakeTheDecimalSeparatorOfTheLocaleWhenItChanges) {
     Open(WorkedFile);
     ShowStartList();
-    ASSERT_EQ(Table()[1][6], "1:45 !");
+    ASSERT_EQ(Table()[1][6], "1 min 45 !");
     const auto csv = [this](const char* name) {
         NextSave = Dir.filePath(QString::fromLatin1(name));
         Click("btnExportCsv");
@@ -390,7 +390,7 @@ TEST_F(StartListPageTest, GapsTakeTheDecimalSeparatorOfTheLocaleWhenItChanges) {
     QEvent change(QEvent::LocaleChange);
     QCoreApplication::sendEvent(qApp, &change);
     QCoreApplication::processEvents();
-    EXPECT_EQ(Table()[1][6], "1:45 !");
+    EXPECT_EQ(Table()[1][6], "1 min 45 !");
     EXPECT_NE(csv("after.csv").find(";1,75;\r\n"), std::string::npos);
 }
 
@@ -605,14 +605,7 @@ TEST_F(StartListPageTest, EachExportAsksForANameAndWritesItsDocument) {
              const std::string bytes = ReadAll(path);
              TTable expected = WorkedRowsWithBreak;
              expected[3] = {"", "08:05:15", "Pause 15 min – reprise 08:20:15"};
-             // The page writes gaps whole: minutes, then seconds.
-             for (TCells& row : expected)
-                 for (std::string& cell : row)
-                     for (const auto& [brief, whole] :
-                          {std::pair{"1:45", "1 min 45"}, std::pair{"3:30", "3 min 30"},
-                           std::pair{"20:15", "20 min 15"}})
-                         if (cell.starts_with(brief))
-                             cell = whole + cell.substr(std::strlen(brief));
+             // The page writes the gaps as the window shows them.
              EXPECT_EQ(HtmlRows(bytes), expected);
              EXPECT_EQ(Count(bytes, "gap short"), 4);
              EXPECT_NE(bytes.find("<h1>Grand Prix</h1>"), std::string::npos);

@@ -643,8 +643,8 @@ void TStartListPage::FitColumns() {
         keep(TimeColumn, StartTimeText(List, row.Time), false);
         keep(2, std::to_string(row.JkNum), false);
         keep(4, std::to_string(row.CvNum), false);
-        keep(RiderGapColumn, GapCellText(row.JkGap, row.JkBelow, true), row.JkBelow);
-        keep(HorseGapColumn, GapCellText(row.CvGap, row.CvBelow, true), row.CvBelow);
+        keep(RiderGapColumn, GapCellText(row.JkGap, row.JkBelow), row.JkBelow);
+        keep(HorseGapColumn, GapCellText(row.CvGap, row.CvBelow), row.CvBelow);
         if (row.BreakAfter > 0) keep(TimeColumn, StartTimeText(List, BreakStart(List, row)), false);
         riderNames.push_back(cell.horizontalAdvance(Utf8Text(OneLine(row.JkName))) + CellRoom);
         horseNames.push_back(cell.horizontalAdvance(Utf8Text(OneLine(row.CvName))) + CellRoom);
