@@ -31,6 +31,7 @@
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <tuple>
 
 namespace {
 
@@ -804,11 +805,13 @@ TEST_F(StartListPageTest, DocumentsOfTheShowsDayInTheVersionAndFormChosen) {
 // At the window's default size the names of a class show whole; one too long for its column
 // gives its whole text in the hint.
 TEST_F(StartListPageTest, NamesShowWholeAt800By600AndTheirHintWhenTheyCannot) {
-    const std::string longName = "Tornado d'Ecaussinnes du Grand Bois de la Vallée";
+    const std::string longHorse = "Tornado d'Ecaussinnes du Grand Bois de la Vallée";
+    const std::string longRider = "Marie-Charlotte de La Tour d'Auvergne-Lauraguais";
     Open(QByteArray("101;Raphaël Sénéchal;12;Querida de Bellevue\r\n"
                     "7;Élodie Marchand;45;Ulysse du Moulin Neuf\r\n"
                     "101;Raphaël Sénéchal;46;") +
-         QByteArray::fromStdString(longName) + "\r\n");
+         QByteArray::fromStdString(longHorse) + "\r\n8;" + QByteArray::fromStdString(longRider) +
+         ";12;Querida de Bellevue\r\n");
     ShowStartList();
     ASSERT_EQ(Form->size(), QSize(800, 600));
     Find<QSpinBox>("seIntervalSec")->setValue(30);
@@ -823,15 +826,15 @@ TEST_F(StartListPageTest, NamesShowWholeAt800By600AndTheirHintWhenTheyCannot) {
         for (int c = 0; c < m->columnCount(); ++c) {
             const QModelIndex i = m->index(r, c);
             const QString text = i.data().toString();
-            if (text.toStdString() == longName) continue;
+            if (text.toStdString() == longHorse || text.toStdString() == longRider) continue;
             const QFont font = i.data(Qt::FontRole).isValid() ? bold : view->font();
             // Qt's cell margins: a few pixels on each side.
             EXPECT_LE(QFontMetrics(font).horizontalAdvance(text) + 6, view->columnWidth(c))
                 << "row " << r << ", column " << c << ": " << text.toStdString();
         }
 
-    // The long name is cut: its hint is the whole name; a name that shows whole has the
-    // table's own hint.
+    // The long names are cut, the horse's as the rider's: the hint is the whole name; a name
+    // that shows whole has the table's own hint.
     const auto hint = [&](int row, int column) {
         QToolTip::hideText();
         const QRect cell = view->visualRect(m->index(row, column));
@@ -840,8 +843,15 @@ TEST_F(StartListPageTest, NamesShowWholeAt800By600AndTheirHintWhenTheyCannot) {
         QApplication::sendEvent(view->viewport(), &event);
         return QToolTip::isVisible() ? QToolTip::text() : QString();
     };
-    EXPECT_EQ(hint(2, 5).toStdString(), longName);
+    for (const auto& [row, column, name] :
+         {std::tuple{2, 5, longHorse}, std::tuple{3, 3, longRider}}) {
+        EXPECT_GT(QFontMetrics(view->font()).horizontalAdvance(QString::fromStdString(name)),
+                  view->columnWidth(column))
+            << name << ": cut";
+        EXPECT_EQ(hint(row, column).toStdString(), name);
+    }
     EXPECT_EQ(hint(0, 5), view->toolTip());
+    EXPECT_EQ(hint(0, 3), view->toolTip());
 }
 
 TEST_F(StartListPageTest, SettingsNeverReplaceWhatIsNotARegularFile) {
