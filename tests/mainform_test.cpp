@@ -80,7 +80,7 @@ TEST_F(FormTest, PagesActionsAndHintsCarryTheirTexts) {
                   Button("btnSave")},
              Case{Action("actOptim"),
                   "&Optimiser",
-                  "Optimiser\n+Maj => Pas à pas\n ",
+                  "Optimiser\nCtrl+clic => Pas à pas\n ",
                   {QKeySequence("Ctrl+Space"), QKeySequence("Ctrl+Shift+Space")},
                   Button("btnOptim")},
              Case{Action("actRunOpt"), "Générer optimiser", "Générer et optimiser\n ", {}, nullptr},
@@ -182,6 +182,12 @@ TEST_F(FormTest, CtrlClickAndCtrlSpaceRunStepByStep) {
         EXPECT_EQ(List("lstPass")->selectionMode(), QAbstractItemView::SingleSelection);
         EXPECT_TRUE(Spin("sedDeep")->isEnabled());
     }
+    // Shift is no step-by-step key: a click with it optimises at once.
+    Load(WorkedFile);
+    Pauses.clear();
+    QTest::mouseClick(Button("btnOptim"), Qt::LeftButton, Qt::ShiftModifier);
+    EXPECT_TRUE(Pauses.empty());
+    EXPECT_EQ(Form->Competition().Cost, 48);
 }
 
 TEST_F(FormTest, KeypadPlusShortcutsGenerateAndTheMainPlusDoesNothing) {
@@ -362,10 +368,11 @@ TEST_F(FormTest, EscapeStopsAStepByStepRunAndTheHintsSaySoMeanwhile) {
     EXPECT_EQ(Form->Competition().Cost, 66);
     EXPECT_EQ(List("lstPass")->currentRow(), HighestCostPassage(Form->Competition()));
     EXPECT_EQ(hints,
-              (QStringList{QStringLiteral("Optimiser\n+Maj => Pas à pas\n \nÉchap : arrêter"),
+              (QStringList{QStringLiteral("Optimiser\nCtrl+clic => Pas à pas\n \nÉchap : arrêter"),
                            QStringLiteral("Recherche approfondie\nd'un meilleur ordre\n"
                                           "Échap : arrêter")}));
-    EXPECT_EQ(Button("btnOptim")->toolTip(), QStringLiteral("Optimiser\n+Maj => Pas à pas\n "));
+    EXPECT_EQ(Button("btnOptim")->toolTip(),
+              QStringLiteral("Optimiser\nCtrl+clic => Pas à pas\n "));
     EXPECT_FALSE(Button("btnDeepOptim")->toolTip().contains(QStringLiteral("Échap")));
     EXPECT_TRUE(Button("btnOptim")->isEnabled());
 

@@ -184,7 +184,7 @@ void TMainForm::BuildActions() {
         {actOptim,
          "actOptim",
          "&Optimiser",
-         "Optimiser\r\n+Maj => Pas à pas\r\n ",
+         "Optimiser\r\nCtrl+clic => Pas à pas\r\n ",
          {QKeySequence(Qt::CTRL | Qt::Key_Space),
           QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Space)},
          &TMainForm::actOptimDo},
