@@ -239,6 +239,13 @@ TEST_F(GapWindowTest, AMinimumInStartsIsAChoiceOnThePageKeptBetweenRuns) {
     unit->setCurrentIndex(1);
     auto* spin = Find<QSpinBox>("seRiderGap");
     EXPECT_EQ(spin->maximum(), 255);
+    // The same minimum in starts: 10 minutes at 1:45 per start are 5 other passages between.
+    EXPECT_EQ(spin->value(), 5);
+    // No minimum in minutes: 10 starts, not 0, which would check nothing.
+    Find<QSpinBox>("seHorseGap")->setValue(0);
+    Find<QComboBox>("cbxHorseGapUnit")->setCurrentIndex(1);
+    EXPECT_EQ(Find<QSpinBox>("seHorseGap")->value(), 10);
+    Find<QComboBox>("cbxHorseGapUnit")->setCurrentIndex(0);
     spin->setValue(2);
     // Alice rides on lines 1, 2 and 5: nothing between the first two.
     EXPECT_TRUE(Summary().contains(QStringLiteral("1 cavalier sous l'écart minimal")))

@@ -421,10 +421,10 @@ TEST_F(XDepartsTest, FocusShowsInTheListsAndOnTheButtonsAndTabGoesDownThePage) {
     // "Retirer" waits for a break to be chosen; of each pair of choices Tab goes to the one
     // chosen, the arrows to the other.
     const QStringList expected = {
-        "edtDetails",   "dedDate",         "tedFirstStart", "seIntervalMin", "seIntervalSec",
-        "seRiderGap",   "seHorseGap",      "lstBreaks",     "seBreakAfter",  "seBreakMinutes",
-        "btnBreakAdd",  "btnDocStartList", "btnStewards",   "btnPrint",      "btnExportPdf",
-        "btnExportCsv", "btnExportHtml",   "tblStart"};
+        "edtDetails",   "dedDate",         "tedFirstStart", "seIntervalMin",   "seIntervalSec",
+        "seRiderGap",   "cbxRiderGapUnit", "seHorseGap",    "cbxHorseGapUnit", "lstBreaks",
+        "seBreakAfter", "seBreakMinutes",  "btnBreakAdd",   "btnDocStartList", "btnStewards",
+        "btnPrint",     "btnExportPdf",    "btnExportCsv",  "btnExportHtml",   "tblStart"};
     QTest::qWait(300);
     QStringList order;
     for (int k = 0; k < expected.size(); ++k) {

@@ -206,6 +206,14 @@ QHBoxLayout* Beside(QWidget* left, QWidget* right) {
     return row;
 }
 
+// A minimum switched to starts keeps its meaning: as many other passages as the minutes hold
+// at the time per start; 10 when there were no minutes either, as 0 would check nothing.
+int32_t StartsFor(int32_t minutes, int32_t interval) {
+    if (minutes <= 0) return 10;
+    const int32_t starts = (minutes * SecondsPerMinute + interval - 1) / interval - 1;
+    return std::clamp(starts, 1, MaxGapStarts);
+}
+
 // Where a break goes among the others, kept in the order of their lines, one per line.
 std::vector<TStartBreak>::iterator BreakAt(std::vector<TStartBreak>& breaks, int32_t line) {
     return std::lower_bound(
@@ -427,12 +435,12 @@ void TStartListPage::BuildChoices(QWidget* parent, QBoxLayout* row) {
 
 // Down the settings, then the choices and the buttons under the table, then the table.
 void TStartListPage::SetTabOrder() {
-    QWidget* const order[] = {edtTitle,       edtDetails,      dedDate,          tedFirstStart,
-                              seIntervalMin,  seIntervalSec,   seRiderGap,       seHorseGap,
-                              lstBreaks,      seBreakAfter,    seBreakMinutes,   btnBreakAdd,
-                              btnBreakRemove, btnDocStartList, btnDocRiderTimes, btnStewards,
-                              btnPosted,      btnPrint,        btnExportPdf,     btnExportCsv,
-                              btnExportHtml,  tblStart};
+    QWidget* const order[] = {edtTitle,         edtDetails,      dedDate,        tedFirstStart,
+                              seIntervalMin,    seIntervalSec,   seRiderGap,     cbxRiderGapUnit,
+                              seHorseGap,       cbxHorseGapUnit, lstBreaks,      seBreakAfter,
+                              seBreakMinutes,   btnBreakAdd,     btnBreakRemove, btnDocStartList,
+                              btnDocRiderTimes, btnStewards,     btnPosted,      btnPrint,
+                              btnExportPdf,     btnExportCsv,    btnExportHtml,  tblStart};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 }
@@ -744,6 +752,10 @@ void TStartListPage::cbxGapUnitChange() {
     };
     Settings.RiderGapUnit = unitOf(cbxRiderGapUnit);
     Settings.HorseGapUnit = unitOf(cbxHorseGapUnit);
+    if (Settings.RiderGapUnit == TGapUnit::Starts && Settings.RiderGapStarts == 0)
+        Settings.RiderGapStarts = StartsFor(Settings.RiderGapMinutes, Settings.Interval);
+    if (Settings.HorseGapUnit == TGapUnit::Starts && Settings.HorseGapStarts == 0)
+        Settings.HorseGapStarts = StartsFor(Settings.HorseGapMinutes, Settings.Interval);
     ShowGapMinimum(seRiderGap, cbxRiderGapUnit, Settings.RiderGapUnit, Settings.RiderGapMinutes,
                    Settings.RiderGapStarts);
     ShowGapMinimum(seHorseGap, cbxHorseGapUnit, Settings.HorseGapUnit, Settings.HorseGapMinutes,
