@@ -99,6 +99,14 @@ TEST_F(FormTest, PagesActionsAndHintsCarryTheirTexts) {
     EXPECT_EQ(Label("lblPhase")->toolTip(), QStringLiteral("Progression"));
     EXPECT_EQ(Button("btnSepPV")->text(), QStringLiteral("Point-virgule \";\""));
     EXPECT_EQ(Button("btnSep2pt")->text(), QStringLiteral("Deux points \":\""));
+    // The search's time bounds the optimisation of the gaps too: the page says so.
+    EXPECT_EQ(Label("lbl_SearchSecs")->text(),
+              QStringLiteral("Durée de la recherche approfondie (s)"));
+    EXPECT_EQ(Label("lbl_SearchSecsUse")->text(),
+              QStringLiteral("Vaut aussi pour « Optimiser les écarts »"));
+    EXPECT_EQ(Spin("seSearchSecs")->toolTip(),
+              QStringLiteral("Temps accordé à « Approfondir » et à « Optimiser les écarts », en "
+                             "secondes"));
 }
 
 TEST_F(FormTest, GenerateFillsTheListsAndTheFigures) {

@@ -428,7 +428,14 @@ void TMainForm::BuildSetupPage() {
     lbl_SearchSecs->setGeometry(20, 164, 281, 20);
     seSearchSecs = MakeSpin(tabSetup, "seSearchSecs", 1, 60, 2, false);
     seSearchSecs->setGeometry(20, 192, 131, 23);
-    seSearchSecs->setToolTip(QStringLiteral("Temps accordé à \"Approfondir\", en secondes"));
+    // The same time bounds the optimisation of the gaps, which the caption does not say.
+    const QString searchHint = QStringLiteral(
+        "Temps accordé à « Approfondir » et à « Optimiser les écarts », en secondes");
+    seSearchSecs->setToolTip(searchHint);
+    lbl_SearchSecsUse = MakeLabel(
+        tabSetup, "lbl_SearchSecsUse", QStringLiteral("Vaut aussi pour « Optimiser les écarts »"),
+        Style::ButtonFont(false), Qt::AlignLeft | Qt::AlignVCenter, searchHint);
+    lbl_SearchSecsUse->setGeometry(164, 192, 260, 23);
 }
 
 void TMainForm::changeEvent(QEvent* event) {

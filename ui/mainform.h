@@ -212,6 +212,7 @@ class TMainForm : public QWidget, private TCompetitionHost {
     QButtonGroup* grpSep = nullptr;
     QLabel* lbl_SearchSecs = nullptr;
     QSpinBox* seSearchSecs = nullptr;
+    QLabel* lbl_SearchSecsUse = nullptr;
 
     QAction* actRun = nullptr;
     QAction* actLoad = nullptr;
