@@ -628,6 +628,12 @@ TEST_F(StartListPageTest, EachExportAsksForANameAndWritesItsDocument) {
         EXPECT_EQ(SaveRequests[0].DefaultSuffix, c.Suffix);
         EXPECT_EQ(SaveRequests[0].ProposedName, QStringLiteral("depart-2024-03-07.") + c.Suffix);
         c.Check(NextSave);
+        // The page says where it went, the file's name kept whole however narrow its room.
+        const QLabel* done = Find<QLabel>("lblExportDone");
+        EXPECT_TRUE(done->isVisible());
+        EXPECT_EQ(done->toolTip(), NextSave);
+        EXPECT_TRUE(done->text().startsWith(QStringLiteral("Exporté : "))) << c.Button;
+        EXPECT_TRUE(done->text().endsWith(QFileInfo(NextSave).fileName())) << c.Button;
     }
     EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
 
@@ -684,8 +690,12 @@ TEST_F(StartListPageTest, AFailedExportOrPrintIsShownInTheErrorBox) {
     Open(WorkedFile);
     ShowStartList();
     const QString missing = Dir.filePath("absent/depart.csv");
+    NextSave = Dir.filePath("depart.csv");
+    Click("btnExportCsv");
+    ASSERT_EQ(Find<QLabel>("lblExportDone")->toolTip(), NextSave);
     NextSave = missing;
     Click("btnExportCsv");
+    EXPECT_EQ(Find<QLabel>("lblExportDone")->text(), QString()) << "nothing written this time";
     ASSERT_EQ(Errors.size(), 1);
     EXPECT_EQ(Errors[0], QStringLiteral("Écriture impossible\n") + missing +
                              QStringLiteral(": No such file or directory"));
@@ -760,16 +770,20 @@ TEST_F(StartListPageTest, DocumentsOfTheShowsDayInTheVersionAndFormChosen) {
 
     Click("btnPosted");
     text = PdfText(save("btnExportPdf", "posted.pdf"));
+    // The board's version does not propose the stewards' name, which it would replace.
+    EXPECT_EQ(SaveRequests[0].ProposedName, "depart-affichage-2025-04-12.pdf");
     EXPECT_NE(text.find("samedi 12 avril 2025"), std::string::npos) << text;
     EXPECT_NE(text.find("Pause 15 min – reprise 08:20:15"), std::string::npos) << text;
     for (const char* stewardsOnly : {"Écart", "Dernier départ", " !"})
         EXPECT_EQ(text.find(stewardsOnly), std::string::npos) << stewardsOnly << "\n" << text;
     const std::string html = ReadAll(save("btnExportHtml", "posted.html"));
+    EXPECT_EQ(SaveRequests[0].ProposedName, "depart-affichage-2025-04-12.html");
     EXPECT_EQ(html.find("Écart"), std::string::npos);
     EXPECT_NE(html.find("samedi 12 avril 2025"), std::string::npos);
     // The spreadsheet keeps every column in both versions.
     EXPECT_NE(ReadAll(save("btnExportCsv", "posted.csv")).find("Écart cavalier"),
               std::string::npos);
+    EXPECT_EQ(SaveRequests[0].ProposedName, "depart-2025-04-12.csv") << "the same in both";
 
     // Each rider's timetable: the version has nothing to leave out there.
     Click("btnDocRiderTimes");
@@ -852,6 +866,43 @@ TEST_F(StartListPageTest, NamesShowWholeAt800By600AndTheirHintWhenTheyCannot) {
     }
     EXPECT_EQ(hint(0, 5), view->toolTip());
     EXPECT_EQ(hint(0, 3), view->toolTip());
+}
+
+// Each file dialog starts in the folder of the last file the window opened, saved or exported.
+TEST_F(StartListPageTest, FileDialogsStartWhereTheLastFileWent) {
+    ShowStartList();
+    QDir(Dir.path()).mkpath("exports");
+    QDir(Dir.path()).mkpath("orders");
+    const QString exports = Dir.filePath("exports");
+    const QString orders = Dir.filePath("orders");
+    Open(WorkedFile); // in the test's folder
+    struct TStep {
+        std::function<void()> Act;
+        const char* What;
+        QString Next;   // the file the dialog gives
+        QString Folder; // where the dialog starts
+    };
+    const auto exportPdf = [&] { Click("btnExportPdf"); };
+    const auto save = [&] { Trigger("actSave"); };
+    const auto open = [&] { Trigger("actLoad"); };
+    const TStep steps[] = {
+        {exportPdf, "the first export", exports + "/depart.pdf", Dir.path()},
+        {save, "the order's save", orders + "/ordre.csv", exports},
+        {exportPdf, "the next export", exports + "/depart-2.pdf", orders},
+        {open, "Ouvrir", orders + "/ordre.csv", exports},
+        {save, "the next save", QString(), orders},
+    };
+    for (const TStep& s : steps) {
+        SaveRequests.clear();
+        OpenRequests.clear();
+        NextSave = NextOpen = s.Next;
+        s.Act();
+        const QString folder = !SaveRequests.empty()   ? SaveRequests[0].Folder
+                               : !OpenRequests.empty() ? OpenRequests[0].Folder
+                                                       : QStringLiteral("(no dialog)");
+        EXPECT_EQ(QDir(folder).canonicalPath(), QDir(s.Folder).canonicalPath()) << s.What;
+    }
+    EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
 }
 
 TEST_F(StartListPageTest, SettingsNeverReplaceWhatIsNotARegularFile) {

@@ -113,7 +113,7 @@ TMainForm::TMainForm(TMainFormSeams seams, QWidget* parent)
     BuildOrderPage();
     BuildCalcPage();
     BuildSetupPage();
-    StartList = new TStartListPage(*Comp, Seams, Seps);
+    StartList = new TStartListPage(*Comp, Seams, Seps, LastFolder);
     Pages->addTab(StartList, QStringLiteral("Départs"));
     StartList->AddGapButton(actGapOptim);
     BuildEdits();

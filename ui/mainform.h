@@ -150,6 +150,8 @@ class TMainForm : public QWidget, private TCompetitionHost {
     // over it would lose.
     std::string LoadedPath;
     TReadStats LoadedLeft;
+    // Where the file dialogs start: the folder of the last file opened, saved or exported.
+    QString LastFolder;
 
     // Hover memories: the line of each list whose hint was last set; -1 for none.
     int32_t HoverJk = -1;

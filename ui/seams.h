@@ -15,15 +15,19 @@
 class QPrinter;
 class QWidget;
 
+// Each dialog starts in Folder, the folder of the last file the window opened, saved or
+// exported (empty at first: the working folder).
 struct TOpenRequest {
     QString Title;
     QString Filter;
+    QString Folder;
 };
 
 struct TSaveRequest {
     QString Title;
     QString DefaultSuffix;
     QString ProposedName;
+    QString Folder;
 };
 
 // Closing, or opening another file, with changes not saved: save them first, go on without

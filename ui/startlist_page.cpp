@@ -20,6 +20,7 @@
 #include <QDateEdit>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QLabel>
@@ -223,9 +224,35 @@ std::vector<TStartBreak>::iterator BreakAt(std::vector<TStartBreak>& breaks, int
 
 } // namespace
 
+// A line that says where a file was written: too long for its room, the middle of the path
+// gives way, so that its start and the file's name stay; the whole path is its hint.
+class TPathLabel : public QLabel {
+  public:
+    explicit TPathLabel(QWidget* parent) : QLabel(parent) {
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
+    void SetPath(const QString& caption, const QString& path) {
+        Whole = path.isEmpty() ? QString() : caption + path;
+        setToolTip(path);
+        Fit();
+    }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        Fit();
+    }
+
+  private:
+    void Fit() {
+        setText(fontMetrics().elidedText(Whole, Qt::ElideMiddle, contentsRect().width()));
+    }
+    QString Whole;
+};
+
 TStartListPage::TStartListPage(const TCompetition& comp, const TMainFormSeams& seams,
-                               const TNumberSeparators& seps, QWidget* parent)
-    : QWidget(parent), Comp(comp), Seams(seams), Seps(seps) {
+                               const TNumberSeparators& seps, QString& lastFolder, QWidget* parent)
+    : QWidget(parent), Comp(comp), Seams(seams), Seps(seps), LastFolder(lastFolder) {
     setObjectName("tabDeparts");
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(PageSheet());
@@ -270,7 +297,11 @@ TStartListPage::TStartListPage(const TCompetition& comp, const TMainFormSeams& s
                               QStringLiteral("Une page à publier, lisible sur un téléphone"));
     for (QToolButton* b : {btnPrint, btnExportPdf, btnExportCsv, btnExportHtml})
         buttons->addWidget(b);
-    buttons->addStretch(1);
+    lblExportDone = Named(new TPathLabel(this), "lblExportDone");
+    QFont small = Style::ButtonFont(false);
+    small.setPixelSize(12);
+    lblExportDone->setFont(small);
+    buttons->addWidget(lblExportDone, 1);
     column->addLayout(buttons);
     row->addLayout(column, 1);
 
@@ -883,7 +914,7 @@ void TStartListPage::btnPrintClick() {
 }
 
 void TStartListPage::btnExportPdfClick() {
-    Export(QStringLiteral("PDF"), QStringLiteral("pdf"), [this] {
+    Export(QStringLiteral("PDF"), QStringLiteral("pdf"), true, [this] {
         return ChosenDocument() == TDocument::RiderTimes
                    ? RiderTimesPdf(Current(), DocumentOptions())
                    : StartListPdf(Current(), DocumentOptions());
@@ -892,7 +923,7 @@ void TStartListPage::btnExportPdfClick() {
 
 void TStartListPage::btnExportCsvClick() {
     Export(QStringLiteral("CSV - Séparateur \"") + SeparatorName(Comp.Sep) + '"',
-           QStringLiteral("csv"), [this] {
+           QStringLiteral("csv"), false, [this] {
                return ChosenDocument() == TDocument::RiderTimes
                           ? RiderTimesCsv(Current(), Comp.Sep)
                           : StartListCsv(Current(), Comp.Sep, Seps.Decimal);
@@ -900,28 +931,32 @@ void TStartListPage::btnExportCsvClick() {
 }
 
 void TStartListPage::btnExportHtmlClick() {
-    Export(QStringLiteral("HTML"), QStringLiteral("html"), [this] {
+    Export(QStringLiteral("HTML"), QStringLiteral("html"), true, [this] {
         return ChosenDocument() == TDocument::RiderTimes
                    ? RiderTimesHtml(Current(), DocumentOptions())
                    : StartListHtml(Current(), DocumentOptions());
     });
 }
 
-void TStartListPage::Export(const QString& kind, const QString& suffix,
+void TStartListPage::Export(const QString& kind, const QString& suffix, bool versioned,
                             const std::function<std::string()>& document) {
     const bool riders = ChosenDocument() == TDocument::RiderTimes;
     const QString what =
         riders ? QStringLiteral("les horaires par cavalier") : QStringLiteral("la liste de départ");
-    // Named after the show's day, as the documents are dated.
-    const QString name = (riders ? QStringLiteral("horaires-") : QStringLiteral("depart-")) +
-                         ShowDate.toString(DateForm) + '.' + suffix;
+    // Named after the show's day, as the documents are dated; the board's version apart from
+    // the stewards', so that one does not replace the other.
+    QString name = riders ? QStringLiteral("horaires-") : QStringLiteral("depart-");
+    if (!riders && versioned && Posted) name += QStringLiteral("affichage-");
+    name += ShowDate.toString(DateForm) + '.' + suffix;
     const TSaveRequest request{QStringLiteral("Exporter ") + what + QStringLiteral(" en ") + kind,
-                               suffix, name};
+                               suffix, name, LastFolder};
     const QString path = Seams.ChooseSaveFile(window(), request);
     if (path.isEmpty()) return;
+    LastFolder = QFileInfo(path).absolutePath();
     // As the running order is saved: atomic, the name's bytes as they are, no wait for a FIFO.
     const TFileResult result =
         SaveBytes(QFile::encodeName(path).toStdString(), document(), TSaveWait::Never);
+    lblExportDone->SetPath(QStringLiteral("Exporté : "), result.Ok ? path : QString());
     if (!result.Ok)
         Seams.ShowError(window(), window()->windowTitle(),
                         QStringLiteral("Écriture impossible\n") + Utf8Text(result.Error));

@@ -34,9 +34,10 @@ struct TDocumentOptions;
 class TStartListPage : public QWidget {
     Q_OBJECT
   public:
-    // The page reads the window's competition, seams and number separators, which outlive it.
+    // The page reads the window's competition, seams and number separators, which outlive it,
+    // and shares the folder where its file dialogs start.
     TStartListPage(const TCompetition& comp, const TMainFormSeams& seams,
-                   const TNumberSeparators& seps, QWidget* parent = nullptr);
+                   const TNumberSeparators& seps, QString& lastFolder, QWidget* parent = nullptr);
     ~TStartListPage() override;
 
     // The running order changed, or became empty: the table follows at once when the page is
@@ -103,8 +104,9 @@ class TStartListPage : public QWidget {
     void btnExportPdfClick();
     void btnExportCsvClick();
     void btnExportHtmlClick();
-    // Asks for a file name, then writes the document there as the running order is saved.
-    void Export(const QString& kind, const QString& suffix,
+    // Asks for a file name, then writes the document there as the running order is saved, and
+    // says where. `versioned`: the document differs between the two versions.
+    void Export(const QString& kind, const QString& suffix, bool versioned,
                 const std::function<std::string()>& document);
     // The show's date and the version chosen, for a document.
     [[nodiscard]] TDocumentOptions DocumentOptions() const;
@@ -115,6 +117,7 @@ class TStartListPage : public QWidget {
     const TCompetition& Comp;
     const TMainFormSeams& Seams;
     const TNumberSeparators& Seps;
+    QString& LastFolder;
     std::unique_ptr<TSettingsFile> Store;
     // The settings could not be saved, and the window said so: it says it once.
     bool StoreFailed = false;
@@ -160,6 +163,8 @@ class TStartListPage : public QWidget {
     QToolButton* btnExportPdf = nullptr;
     QToolButton* btnExportCsv = nullptr;
     QToolButton* btnExportHtml = nullptr;
+    // Where the last export was written.
+    class TPathLabel* lblExportDone = nullptr;
     QLabel* lblStartSummary = nullptr;
     QTableView* tblStart = nullptr;
     TStartListModel* Model = nullptr;
