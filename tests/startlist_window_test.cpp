@@ -16,10 +16,12 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -300,7 +302,7 @@ TEST_F(StartListPageTest, WorkedOrderWithAndWithoutABreak) {
     EXPECT_EQ(Find<QSpinBox>("seBreakAfter")->maximum(), 5) << "a break stands between two lines";
 
     AddBreak(3, 15);
-    EXPECT_EQ(Breaks(), QStringList{QStringLiteral("Après n° 3 : Pause 15 min")});
+    EXPECT_EQ(Breaks(), QStringList{QStringLiteral("Après n° 3 : 15 min")});
     EXPECT_EQ(Table(), WorkedRowsWithBreak);
     EXPECT_EQ(Summary(), WorkedSummaryWithBreak);
     QTableView* view = TableView();
@@ -310,8 +312,8 @@ TEST_F(StartListPageTest, WorkedOrderWithAndWithoutABreak) {
     // One break per line: another on line 3 changes its minutes; the list keeps line order.
     AddBreak(3, 20);
     AddBreak(1, 5);
-    EXPECT_EQ(Breaks(), (QStringList{QStringLiteral("Après n° 1 : Pause 5 min"),
-                                     QStringLiteral("Après n° 3 : Pause 20 min")}));
+    EXPECT_EQ(Breaks(), (QStringList{QStringLiteral("Après n° 1 : 5 min"),
+                                     QStringLiteral("Après n° 3 : 20 min")}));
     EXPECT_EQ(Table()[3][1], "08:08:30");
     EXPECT_EQ(Table()[5][1], "08:30:15");
     Find<QListWidget>("lstBreaks")->setCurrentRow(0);
@@ -533,15 +535,41 @@ TEST_F(StartListPageTest, SettingsAreRememberedByTheNextWindow) {
     EXPECT_EQ(Find<QSpinBox>("seIntervalSec")->value(), 0);
     EXPECT_EQ(Find<QSpinBox>("seRiderGap")->value(), 12);
     EXPECT_EQ(Find<QSpinBox>("seHorseGap")->value(), 40);
-    EXPECT_EQ(Breaks(), (QStringList{QStringLiteral("Après n° 3 : Pause 15 min (ignorée)"),
-                                     QStringLiteral("Après n° 5 : Pause 10 min (ignorée)")}))
+    EXPECT_EQ(Breaks(), (QStringList{QStringLiteral("Après n° 3 : 15 min\n(ignorée)"),
+                                     QStringLiteral("Après n° 5 : 10 min\n(ignorée)")}))
         << "no order yet: no line to pause after";
     Open(WorkedFile);
     ShowStartList();
-    EXPECT_EQ(Breaks(), (QStringList{QStringLiteral("Après n° 3 : Pause 15 min"),
-                                     QStringLiteral("Après n° 5 : Pause 10 min")}));
+    EXPECT_EQ(Breaks(), (QStringList{QStringLiteral("Après n° 3 : 15 min"),
+                                     QStringLiteral("Après n° 5 : 10 min")}));
     EXPECT_EQ(Column(Table(), 1),
               (TCells{"09:30", "09:32", "09:34", "09:36", "09:51", "09:53", "09:55", "10:05"}));
+}
+
+// A break shows whole in its list at the window's sizes, one past the order's end with the word
+// that says it is ignored.
+TEST_F(StartListPageTest, EveryBreakShowsWholeInItsList) {
+    Form.reset();
+    QSettings(Dir.filePath("settings.ini"), QSettings::IniFormat)
+        .setValue("startlist/breaks", "3:15 255:1440");
+    Form = std::make_unique<TMainForm>(FormSeams);
+    Open(WorkedFile);
+    ShowStartList();
+    auto* list = Find<QListWidget>("lstBreaks");
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_TRUE(list->item(1)->text().contains(QStringLiteral("(ignorée)")))
+        << list->item(1)->text().toStdString();
+    // The item's text starts and ends this far from the list's edges.
+    const int margin = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+    for (const QSize size : {QSize(800, 600), QSize(1024, 768)}) {
+        Form->resize(size);
+        QCoreApplication::processEvents();
+        for (int i = 0; i < list->count(); ++i)
+            for (const QString& line : list->item(i)->text().split('\n'))
+                EXPECT_LE(list->fontMetrics().horizontalAdvance(line) + margin,
+                          list->viewport()->width())
+                    << size.width() << " px: " << line.toStdString();
+    }
 }
 
 TEST_F(StartListPageTest, SettingsThatCannotBeReadGiveTheDefaults) {

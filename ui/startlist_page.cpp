@@ -599,9 +599,10 @@ void TStartListPage::FillBreakList() {
     lstBreaks->clear();
     for (const TStartBreak& b : Settings.Breaks) {
         const bool fits = b.AfterLine < Comp.NbPass;
-        QString text =
-            QStringLiteral("Après n° %1 : ").arg(b.AfterLine) + Utf8Text(BreakText(b.Minutes));
-        if (!fits) text += QStringLiteral(" (ignorée)");
+        // Short enough for the narrow column: the caption above already says "Pauses", and an
+        // ignored break says so on a line of its own.
+        QString text = QStringLiteral("Après n° %1 : %2 min").arg(b.AfterLine).arg(b.Minutes);
+        if (!fits) text += QStringLiteral("\n(ignorée)");
         auto* item = new QListWidgetItem(text, lstBreaks);
         if (!fits) {
             item->setForeground(QColor(Style::ButtonText));

@@ -67,7 +67,7 @@ inline constexpr std::string_view ShortGapMark = "!";
 // A gap cell: empty for NoGap; the duration, then " !" when below its threshold.
 [[nodiscard]] std::string GapCellText(int32_t seconds, bool below);
 
-// The text of a break in the list of breaks: "Pause 15 min".
+// A break as the documents name it: "Pause 15 min".
 [[nodiscard]] std::string BreakText(int32_t minutes);
 // The text of a break's row, with the time the starts resume (in the form the document shows
 // times): "Pause 20 min – reprise 10:30".
