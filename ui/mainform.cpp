@@ -32,6 +32,9 @@
 
 namespace {
 
+// The window's lowest height: a screen of 800 x 600 less a panel and a title bar leaves more.
+constexpr int WindowMinHeight = 500;
+
 template <typename TLabel = QLabel>
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QFont& font,
                   Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter,
@@ -128,12 +131,16 @@ TMainForm::TMainForm(TMainFormSeams seams, QWidget* parent)
             box->installEventFilter(shortcutsFirst);
 
     resize(800, 600);
-    setMinimumSize(800, 600);
+    // Low enough for a screen of 800 x 600 with a panel and a title bar, maximised or not; the
+    // settings of "Départs" scroll there.
+    setMinimumSize(800, WindowMinHeight);
     setMaximumSize(1024, QWIDGETSIZE_MAX);
     if (const QScreen* screen = this->screen()) {
+        const QRect free = screen->availableGeometry();
         QRect frame(QPoint(), size());
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
+        frame.moveCenter(free.center());
+        // On a screen too low for the whole window, its title bar stays in view.
+        move(frame.left(), std::max(frame.top(), free.top()));
     }
     FormCreate();
 }
@@ -273,18 +280,29 @@ void TMainForm::BuildRightPanel() {
     auto* column = new QVBoxLayout(pnlR);
     column->setContentsMargins(4, 0, 4, 0);
     column->setSpacing(0);
-    const std::pair<QWidget*, std::pair<int, int>> stack[] = {
-        {lbl_Cost, {20, 4}},   {lblCost, {24, 4}},      {lbl_CAvg, {20, 12}},
-        {lblCostAvg, {24, 4}}, {lbl_DistAvg, {20, 12}}, {lblDistAvg, {40, 4}},
-        {lbl_Deep, {20, 12}},  {sedDeep, {23, 2}},      {lblPhase, {48, 24}},
-        {btnOptim, {34, 4}},   {btnDeepOptim, {34, 4}},
+    struct TRow {
+        QWidget* Widget;
+        int Height;
+        int Above;    // the room above it, in a window of the usual height
+        int AboveMin; // what is left of that room in the lowest window
     };
-    for (const auto& [widget, measures] : stack) {
-        widget->setFixedHeight(measures.first);
-        column->addSpacing(measures.second);
-        column->addWidget(widget);
+    const TRow stack[] = {
+        {lbl_Cost, 20, 4, 2},   {lblCost, 24, 4, 2},      {lbl_CAvg, 20, 12, 4},
+        {lblCostAvg, 24, 4, 2}, {lbl_DistAvg, 20, 12, 4}, {lblDistAvg, 40, 4, 2},
+        {lbl_Deep, 20, 12, 4},  {sedDeep, 23, 2, 2},      {lblPhase, 48, 24, 6},
+        {btnOptim, 34, 4, 4},   {btnDeepOptim, 34, 4, 4},
+    };
+    for (const TRow& r : stack) {
+        r.Widget->setFixedHeight(r.Height);
+        // On a low window the room above shrinks first, so that every control stays in view.
+        column->addSpacing(r.AboveMin);
+        if (r.Above > r.AboveMin)
+            column->addSpacerItem(new QSpacerItem(0, r.Above - r.AboveMin, QSizePolicy::Minimum,
+                                                  QSizePolicy::Preferred));
+        column->addWidget(r.Widget);
     }
     // The room between "Optimiser" and the bottom group takes any change of height.
+    column->addSpacing(8);
     column->addStretch(1);
     for (QToolButton* b : {btnSave, btnLoad, btnRun}) {
         column->addWidget(b);

@@ -28,6 +28,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPrinter>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -168,7 +169,7 @@ class TWholeTextHint : public QStyledItemDelegate {
 // others.
 QString PageSheet() {
     return QString(R"(
-#tabDeparts { background: %1; }
+#tabDeparts, #scrStartSettings, #pnlStartSettings { background: %1; }
 QLineEdit, QDateTimeEdit { background: %2; color: white; border: none; selection-background-color: #5C5C5C; }
 QDateTimeEdit::up-button, QDateTimeEdit::down-button { background: #3A3A3A; width: 14px; border: none; }
 QDateTimeEdit::up-button:hover, QDateTimeEdit::down-button:hover { background: #5C5C5C; }
@@ -263,12 +264,22 @@ TStartListPage::TStartListPage(const TCompetition& comp, const TMainFormSeams& s
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(8, 8, 6, 8);
     row->setSpacing(10);
-    auto* panel = Named(new QWidget(this), "pnlStartSettings");
-    pnlSettings = panel;
+    // The settings scroll when the window is lower than they are tall (a small screen with a
+    // title bar and a panel): each stays reachable, and Tab brings it into view.
+    auto* scroll = Named(new QScrollArea(this), "scrStartSettings");
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
     // Narrow, so that the table shows the names whole at the window's smallest width.
-    panel->setFixedWidth(172);
+    scroll->setFixedWidth(172);
+    auto* panel = Named(new QWidget, "pnlStartSettings");
+    pnlSettings = panel;
     BuildSettings(panel);
-    row->addWidget(panel, 0);
+    scroll->setWidget(panel);
+    // The page's own grey behind the settings, as before they scrolled.
+    scroll->viewport()->setAutoFillBackground(false);
+    panel->setAutoFillBackground(false);
+    row->addWidget(scroll, 0);
 
     auto* column = new QVBoxLayout;
     column->setSpacing(6);
