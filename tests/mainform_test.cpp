@@ -46,7 +46,7 @@ TEST_F(FormTest, StartsWithEmptyListsAndDefaultSettings) {
     EXPECT_EQ(Form->windowTitle(), QStringLiteral("Concours équestre"));
     EXPECT_EQ(Form->size(), QSize(800, 600));
     // Lower than it opens: it fits a screen of 800 x 600 with a panel and a title bar.
-    EXPECT_EQ(Form->minimumSize(), QSize(800, 500));
+    EXPECT_EQ(Form->minimumSize(), QSize(780, 500));
     EXPECT_EQ(Form->maximumWidth(), 1024);
     EXPECT_FALSE(Form->windowIcon().isNull());
 }

@@ -60,9 +60,11 @@ TEST(SmallScreen, EveryControlIsReachableAt800By600WithAPanelAndATitleBar) {
     TMainForm form(seams);
     ASSERT_TRUE(ShowActive(form));
     form.findChild<QAction*>("actLoad")->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form.frameGeometry() != form.geometry(); }, 3000))
-        << "the window manager framed the window";
-    EXPECT_GE(form.frameGeometry().top(), free.top()) << "the title bar in view";
+    // Lower than it opens elsewhere, so that its frame fits the screen's free room.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return free.contains(form.frameGeometry()); }, 3000))
+        << "the window in view, title bar included: " << form.frameGeometry().x() << ", "
+        << form.frameGeometry().y() << ", " << form.frameGeometry().width() << " x "
+        << form.frameGeometry().height();
 
     form.showMaximized();
     ASSERT_TRUE(QTest::qWaitFor(

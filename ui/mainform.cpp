@@ -25,14 +25,18 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QShortcut>
+#include <QShowEvent>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
 
-// The window's lowest height: a screen of 800 x 600 less a panel and a title bar leaves more.
+// The window's smallest size: a screen of 800 x 600 less a panel, a title bar and the window
+// manager's borders leaves more.
+constexpr int WindowMinWidth = 780;
 constexpr int WindowMinHeight = 500;
 
 template <typename TLabel = QLabel>
@@ -133,7 +137,7 @@ TMainForm::TMainForm(TMainFormSeams seams, QWidget* parent)
     resize(800, 600);
     // Low enough for a screen of 800 x 600 with a panel and a title bar, maximised or not; the
     // settings of "Départs" scroll there.
-    setMinimumSize(800, WindowMinHeight);
+    setMinimumSize(WindowMinWidth, WindowMinHeight);
     setMaximumSize(1024, QWIDGETSIZE_MAX);
     if (const QScreen* screen = this->screen()) {
         const QRect free = screen->availableGeometry();
@@ -454,6 +458,32 @@ void TMainForm::BuildSetupPage() {
         tabSetup, "lbl_SearchSecsUse", QStringLiteral("Vaut aussi pour « Optimiser les écarts »"),
         Style::ButtonFont(false), Qt::AlignLeft | Qt::AlignVCenter, searchHint);
     lbl_SearchSecsUse->setGeometry(164, 192, 260, 23);
+}
+
+void TMainForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!Fitted && !event->spontaneous()) {
+        Fitted = true;
+        FitFrameToScreen(20);
+    }
+}
+
+void TMainForm::FitFrameToScreen(int tries) {
+    const QScreen* screen = this->screen();
+    if (screen == nullptr || isMaximized() || isFullScreen()) return;
+    const QRect frame = frameGeometry();
+    if (frame == geometry()) {
+        // Not framed yet (or never, without a window manager): look again a little later.
+        if (tries > 0) QTimer::singleShot(50, this, [this, tries] { FitFrameToScreen(tries - 1); });
+        return;
+    }
+    const QRect free = screen->availableGeometry();
+    if (free.contains(frame)) return;
+    const QSize bars = frame.size() - size();
+    resize(std::clamp(free.width() - bars.width(), minimumWidth(), width()),
+           std::clamp(free.height() - bars.height(), minimumHeight(), height()));
+    move(std::max(free.left(), std::min(frame.left(), free.right() + 1 - frameGeometry().width())),
+         free.top());
 }
 
 void TMainForm::changeEvent(QEvent* event) {

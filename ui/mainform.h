@@ -54,6 +54,7 @@ class TMainForm : public QWidget, private TCompetitionHost {
   protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     // TCompetitionHost
@@ -254,6 +255,11 @@ class TMainForm : public QWidget, private TCompetitionHost {
     [[nodiscard]] TOrderView CurrentView() const;
     void ShowView(const TOrderView& view);
     void ShowTitle(bool clean);
+    // Once the window manager has framed the window, a window taller than the screen's free room
+    // is made as low as it fits (a small screen with a panel); `tries` more looks until framed.
+    void FitFrameToScreen(int tries);
+    bool Fitted = false;
+
     // The figures of an order that is gone, cleared when no passage replaces it.
     void ClearFigures();
     // Closing with changes not saved asks first; false keeps the window open.
