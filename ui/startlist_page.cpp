@@ -308,12 +308,15 @@ TStartListPage::TStartListPage(const TCompetition& comp, const TMainFormSeams& s
                               QStringLiteral("Une page à publier, lisible sur un téléphone"));
     for (QToolButton* b : {btnPrint, btnExportPdf, btnExportCsv, btnExportHtml})
         buttons->addWidget(b);
+    buttons->addStretch(1);
+    column->addLayout(buttons);
+    // Under the buttons, as wide as the table: room for a whole path most of the time.
     lblExportDone = Named(new TPathLabel(this), "lblExportDone");
     QFont small = Style::ButtonFont(false);
     small.setPixelSize(12);
     lblExportDone->setFont(small);
-    buttons->addWidget(lblExportDone, 1);
-    column->addLayout(buttons);
+    lblExportDone->setFixedHeight(QFontMetrics(small).height());
+    column->addWidget(lblExportDone);
     row->addLayout(column, 1);
 
     connect(btnPrint, &QToolButton::clicked, this, &TStartListPage::btnPrintClick);
