@@ -20,6 +20,7 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -462,7 +463,10 @@ void TMainForm::BuildSetupPage() {
 
 void TMainForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!Fitted && !event->spontaneous()) {
+    // The offscreen platform (the window's tests, its pictures) frames windows that no one sees,
+    // on a screen of 800 x 600: the window keeps its size there.
+    if (!Fitted && !event->spontaneous() &&
+        QGuiApplication::platformName() != QLatin1String("offscreen")) {
         Fitted = true;
         FitFrameToScreen(20);
     }
@@ -480,10 +484,15 @@ void TMainForm::FitFrameToScreen(int tries) {
     const QRect free = screen->availableGeometry();
     if (free.contains(frame)) return;
     const QSize bars = frame.size() - size();
-    resize(std::clamp(free.width() - bars.width(), minimumWidth(), width()),
-           std::clamp(free.height() - bars.height(), minimumHeight(), height()));
-    move(std::max(free.left(), std::min(frame.left(), free.right() + 1 - frameGeometry().width())),
-         free.top());
+    const QSize fitted(std::clamp(free.width() - bars.width(), minimumWidth(), width()),
+                       std::clamp(free.height() - bars.height(), minimumHeight(), height()));
+    resize(fitted);
+    // The frame moved as little as it takes to lie in the free room.
+    const QSize outer = fitted + bars;
+    move(std::clamp(frame.left(), free.left(),
+                    std::max(free.left(), free.right() + 1 - outer.width())),
+         std::clamp(frame.top(), free.top(),
+                    std::max(free.top(), free.bottom() + 1 - outer.height())));
 }
 
 void TMainForm::changeEvent(QEvent* event) {
