@@ -73,7 +73,7 @@ TStartCells StartRowCells(const TStartList& list, const TStartRow& row, TCellFor
                           char decimal) {
     const bool display = form != TCellForm::Data;
     const auto gap = [&](int32_t seconds, bool below) {
-        if (display) return GapCellText(seconds, below, form == TCellForm::Brief);
+        if (display) return GapCellText(seconds, below);
         return seconds == NoGap ? std::string() : GapMinutesText(seconds, decimal);
     };
     return {

@@ -53,9 +53,8 @@ struct TDocumentOptions {
                                                             const TDocumentOptions& doc);
 
 enum class TCellForm {
-    Full,  // the list's display time, gaps as durations with " !" when below their threshold
-    Brief, // Full with the gaps in their short form ("8:45 !"), for the window's table
-    Data,  // "HH:MM:SS" and the bare minutes (CSV, for spreadsheets)
+    Full, // the list's display time, gaps as durations with " !" when below their threshold
+    Data, // "HH:MM:SS" and the bare minutes (CSV, for spreadsheets)
 };
 
 // A passage's eight cells: line, time, rider bib, rider name, horse bib, horse name, rider gap,

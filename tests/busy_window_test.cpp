@@ -63,7 +63,7 @@ class BusyWindowTest : public FormTest {
                 Form->findChildren<TBackgroundJob*>().size(),
                 OpenRequests.size() + PassageRequests.size() +
                     static_cast<std::size_t>(Confirmations.size() + RewriteQuestions.size() +
-                                             CloseQuestions.size())};
+                                             CloseQuestions.size() + OpenQuestions.size())};
     }
 
     // Works every control of the window once, each as a user would, and names those after
@@ -123,6 +123,7 @@ class BusyWindowTest : public FormTest {
         ConfirmAnswer = true;
         RewriteAnswer = true;
         CloseAnswer = TCloseAnswer::Stay;
+        OpenAnswer = TCloseAnswer::Quit;
     }
 };
 

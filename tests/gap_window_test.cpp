@@ -2,12 +2,17 @@
 // outcome in the summary line.
 #include "tests/ui_fixture.h"
 
+#include "engine/gaps/gap_goal.h"
+
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
 #include <QSettings>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
+
+#include <tuple>
 
 namespace {
 
@@ -22,6 +27,18 @@ QByteArray TwiceRiders(int twice, int once) {
             file += QByteArray::number(r) + ";R" + QByteArray::number(r) + ";" +
                     QByteArray::number(horse) + ";H" + QByteArray::number(horse) + "\r\n";
         }
+    return file;
+}
+
+// 120 passages of riders on three horses each, most horses of two riders: with minimums of 88
+// minutes at 1:30 per start, far more than a run of a few seconds can settle.
+QByteArray CrowdedClass() {
+    QByteArray file;
+    for (int k = 0; k < 120; ++k) {
+        const QByteArray jk = QByteArray::number(1 + k % 40);
+        const QByteArray cv = QByteArray::number(1 + (k * 7) % 60);
+        file += jk + ";R" + jk + ";" + cv + ";H" + cv + "\r\n";
+    }
     return file;
 }
 
@@ -121,15 +138,7 @@ TEST_F(GapWindowTest, ShortGapsUnavoidableByCountingAreSaidSo) {
 }
 
 TEST_F(GapWindowTest, EscapeStopsTheSearchAndKeepsTheBestOrder) {
-    // 120 passages of riders on three horses each, most horses of two riders, 88 minutes apart
-    // in three hours: far more than the time given to settle.
-    QByteArray file;
-    for (int k = 0; k < 120; ++k) {
-        const QByteArray jk = QByteArray::number(1 + k % 40);
-        const QByteArray cv = QByteArray::number(1 + (k * 7) % 60);
-        file += jk + ";R" + jk + ";" + cv + ";H" + cv + "\r\n";
-    }
-    Load(file);
+    Load(CrowdedClass());
     Spin("seSearchSecs")->setValue(60);
     ShowStartList();
     Settle(88, 88);
@@ -147,6 +156,79 @@ TEST_F(GapWindowTest, EscapeStopsTheSearchAndKeepsTheBestOrder) {
     EXPECT_FALSE(Action("actGapOptim")->toolTip().endsWith(QStringLiteral("Échap : arrêter")));
 }
 
+// The run works for the settings it was started with: those the list is built with are locked
+// until its end, and its outcome is shown only beside the summary of those settings.
+TEST_F(GapWindowTest, TheSettingsOfARunStayUntilItsEndAndItsOutcomeGoesWithThem) {
+    Load(CrowdedClass());
+    Spin("seSearchSecs")->setValue(60);
+    ShowStartList();
+    Settle(88, 88);
+    const char* const locked[] = {"tedFirstStart",   "seIntervalMin",   "seIntervalSec",
+                                  "seRiderGap",      "cbxRiderGapUnit", "seHorseGap",
+                                  "cbxHorseGapUnit", "lstBreaks",       "seBreakAfter",
+                                  "seBreakMinutes",  "btnBreakAdd"};
+    auto* horses = Find<QSpinBox>("seHorseGap");
+    Action("actGapOptim")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Summary().startsWith("Recherche : "); }, 5000));
+    for (const char* name : locked)
+        EXPECT_FALSE(Find(name)->isEnabled()) << name << " while the run works";
+    EXPECT_TRUE(Find("edtTitle")->isEnabled()) << "the title is no setting of the run";
+    // Typed as a user would: the box takes nothing.
+    horses->setFocus();
+    QTest::keyClick(horses, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(horses, "90");
+    EXPECT_EQ(horses->value(), 88);
+    // Changed nevertheless (by no control a user has): the outcome does not go with it.
+    horses->setValue(90);
+    QTest::keyClick(Form.get(), Qt::Key_Escape);
+    RunToItsEnd();
+    for (const char* name : locked)
+        EXPECT_TRUE(Find(name)->isEnabled()) << name << " once the run is over";
+    EXPECT_FALSE(Find("btnBreakRemove")->isEnabled()) << "no break chosen";
+    EXPECT_TRUE(Summary().startsWith(QStringLiteral("Dernier départ "))) << Summary().toStdString();
+    horses->setValue(88);
+    EXPECT_FALSE(Summary().startsWith(QStringLiteral("Dernier départ ")))
+        << "back to the run's settings, its outcome again";
+}
+
+// A second run starts from the order the first one found, which its searches seldom beat at
+// once: until one does, the progress shows the short gaps of that order.
+TEST_F(GapWindowTest, TheProgressNeverShowsMoreShortGapsThanTheStartingOrder) {
+    Load(CrowdedClass());
+    Spin("seSearchSecs")->setValue(1);
+    ShowStartList();
+    Settle(88, 88);
+    Action("actGapOptim")->trigger();
+    QTest::qWait(300);
+    QTest::keyClick(Form.get(), Qt::Key_Escape);
+    RunToItsEnd();
+    TStartListSettings settings;
+    settings.Interval = 90;
+    settings.RiderGapMinutes = 88;
+    settings.HorseGapMinutes = 88;
+    const TCompetition& c = Form->Competition();
+    const int64_t start = GapValueOf(c, TGapRules(c.NbPass, settings)).Short;
+    ASSERT_GT(start, 0);
+    QStringList shown;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] { shown << Summary(); });
+    watch.start(5);
+    Action("actGapOptim")->trigger();
+    RunToItsEnd();
+    watch.stop();
+    QString most; // the progress that showed the most short gaps
+    int64_t mostShort = -1;
+    for (const QString& text : shown)
+        if (text.startsWith(QStringLiteral("Recherche : "))) {
+            const int64_t count = text.section(QStringLiteral("Écarts courts : "), 1)
+                                      .section(QLatin1Char(' '), 0, 0)
+                                      .toLongLong();
+            if (count > mostShort) std::tie(most, mostShort) = std::pair{text, count};
+        }
+    ASSERT_FALSE(most.isEmpty()) << "the progress was shown";
+    EXPECT_LE(mostShort, start) << most.toStdString();
+}
+
 TEST_F(GapWindowTest, AMinimumInStartsIsAChoiceOnThePageKeptBetweenRuns) {
     Load(WorkedFile);
     ShowStartList();
@@ -157,6 +239,13 @@ TEST_F(GapWindowTest, AMinimumInStartsIsAChoiceOnThePageKeptBetweenRuns) {
     unit->setCurrentIndex(1);
     auto* spin = Find<QSpinBox>("seRiderGap");
     EXPECT_EQ(spin->maximum(), 255);
+    // The same minimum in starts: 10 minutes at 1:45 per start are 5 other passages between.
+    EXPECT_EQ(spin->value(), 5);
+    // No minimum in minutes: 10 starts, not 0, which would check nothing.
+    Find<QSpinBox>("seHorseGap")->setValue(0);
+    Find<QComboBox>("cbxHorseGapUnit")->setCurrentIndex(1);
+    EXPECT_EQ(Find<QSpinBox>("seHorseGap")->value(), 10);
+    Find<QComboBox>("cbxHorseGapUnit")->setCurrentIndex(0);
     spin->setValue(2);
     // Alice rides on lines 1, 2 and 5: nothing between the first two.
     EXPECT_TRUE(Summary().contains(QStringLiteral("1 cavalier sous l'écart minimal")))

@@ -264,6 +264,60 @@ TEST_F(HistoryTest, ClosingWithChangesNotSavedAsksWhatToDo) {
     EXPECT_EQ(saved.readAll(), QByteArray::fromStdString(FormatRunOrder(Form->Competition())));
 }
 
+// "Ouvrir" over changes not saved asks first, as closing does: they are saved, given up, or the
+// order stays and nothing is opened.
+TEST_F(HistoryTest, OpeningAnotherFileWithChangesNotSavedAsksWhatToDo) {
+    struct Case {
+        const char* What;
+        TCloseAnswer Answer;
+        const char* SaveAs; // nullptr: the save dialog is cancelled
+        bool Opened;
+    };
+    const Case cases[] = {
+        {"Ouvrir sans sauvegarder", TCloseAnswer::Quit, nullptr, true},
+        {"Annuler", TCloseAnswer::Stay, nullptr, false},
+        {"Sauvegarder", TCloseAnswer::Save, "saved.csv", true},
+        {"Sauvegarder, then cancelled", TCloseAnswer::Save, nullptr, false},
+        {"Sauvegarder, failed", TCloseAnswer::Save, "no-such-folder/order.csv", false},
+    };
+    Show();
+    const QString spread = WriteFile("spread.csv", Spread);
+    Load(WorkedFile);
+    EXPECT_TRUE(OpenQuestions.isEmpty()) << "nothing to ask about";
+    for (const Case& c : cases) {
+        // The order as the file has it again, whatever the case before left.
+        OpenAnswer = TCloseAnswer::Quit;
+        Load(WorkedFile);
+        ASSERT_EQ(Form->windowTitle(), Clean);
+        OpenQuestions.clear();
+        Choose(0);
+        KeyInList(Qt::Key_Down, Qt::AltModifier);
+        const TCompetition& comp = Form->Competition();
+        const std::string changed = FormatRunOrder(comp);
+        OpenAnswer = c.Answer;
+        NextSave = c.SaveAs != nullptr ? Dir.filePath(c.SaveAs) : QString();
+        NextOpen = spread;
+        OpenRequests.clear();
+        Action("actLoad")->trigger();
+        ASSERT_EQ(OpenQuestions.size(), 1) << c.What;
+        EXPECT_EQ(OpenQuestions[0],
+                  QStringLiteral("L'ordre a changé depuis le dernier chargement ou la dernière "
+                                 "sauvegarde.\nLe sauvegarder avant d'en ouvrir un autre ?"));
+        EXPECT_EQ(OpenRequests.size(), c.Opened ? 1u : 0u) << c.What;
+        EXPECT_EQ(comp.NbPass, c.Opened ? 5 : 6) << c.What;
+        if (!c.Opened) {
+            EXPECT_EQ(FormatRunOrder(comp), changed) << c.What << ": the order kept";
+        }
+        EXPECT_EQ(Form->windowTitle(), c.Opened ? Clean : Changed) << c.What;
+        if (c.Opened && c.Answer == TCloseAnswer::Save) {
+            QFile saved(Dir.filePath(c.SaveAs));
+            ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+            EXPECT_EQ(saved.readAll().toStdString(), changed);
+        }
+        OpenQuestions.clear();
+    }
+}
+
 TEST_F(HistoryTest, ClosingWithChangesDuringAStepByStepRun) {
     struct Case {
         const char* What;

@@ -45,7 +45,8 @@ TEST_F(FormTest, StartsWithEmptyListsAndDefaultSettings) {
     EXPECT_EQ(c.NbPass, 0);
     EXPECT_EQ(Form->windowTitle(), QStringLiteral("Concours équestre"));
     EXPECT_EQ(Form->size(), QSize(800, 600));
-    EXPECT_EQ(Form->minimumSize(), QSize(800, 600));
+    // Lower than it opens: it fits a screen of 800 x 600 with a panel and a title bar.
+    EXPECT_EQ(Form->minimumSize(), QSize(780, 500));
     EXPECT_EQ(Form->maximumWidth(), 1024);
     EXPECT_FALSE(Form->windowIcon().isNull());
 }
@@ -80,7 +81,7 @@ TEST_F(FormTest, PagesActionsAndHintsCarryTheirTexts) {
                   Button("btnSave")},
              Case{Action("actOptim"),
                   "&Optimiser",
-                  "Optimiser\n+Maj => Pas à pas\n ",
+                  "Optimiser\nCtrl+clic => Pas à pas\n ",
                   {QKeySequence("Ctrl+Space"), QKeySequence("Ctrl+Shift+Space")},
                   Button("btnOptim")},
              Case{Action("actRunOpt"), "Générer optimiser", "Générer et optimiser\n ", {}, nullptr},
@@ -99,6 +100,14 @@ TEST_F(FormTest, PagesActionsAndHintsCarryTheirTexts) {
     EXPECT_EQ(Label("lblPhase")->toolTip(), QStringLiteral("Progression"));
     EXPECT_EQ(Button("btnSepPV")->text(), QStringLiteral("Point-virgule \";\""));
     EXPECT_EQ(Button("btnSep2pt")->text(), QStringLiteral("Deux points \":\""));
+    // The search's time bounds the optimisation of the gaps too: the page says so.
+    EXPECT_EQ(Label("lbl_SearchSecs")->text(),
+              QStringLiteral("Durée de la recherche approfondie (s)"));
+    EXPECT_EQ(Label("lbl_SearchSecsUse")->text(),
+              QStringLiteral("Vaut aussi pour « Optimiser les écarts »"));
+    EXPECT_EQ(Spin("seSearchSecs")->toolTip(),
+              QStringLiteral("Temps accordé à « Approfondir » et à « Optimiser les écarts », en "
+                             "secondes"));
 }
 
 TEST_F(FormTest, GenerateFillsTheListsAndTheFigures) {
@@ -182,6 +191,12 @@ TEST_F(FormTest, CtrlClickAndCtrlSpaceRunStepByStep) {
         EXPECT_EQ(List("lstPass")->selectionMode(), QAbstractItemView::SingleSelection);
         EXPECT_TRUE(Spin("sedDeep")->isEnabled());
     }
+    // Shift is no step-by-step key: a click with it optimises at once.
+    Load(WorkedFile);
+    Pauses.clear();
+    QTest::mouseClick(Button("btnOptim"), Qt::LeftButton, Qt::ShiftModifier);
+    EXPECT_TRUE(Pauses.empty());
+    EXPECT_EQ(Form->Competition().Cost, 48);
 }
 
 TEST_F(FormTest, KeypadPlusShortcutsGenerateAndTheMainPlusDoesNothing) {
@@ -362,10 +377,11 @@ TEST_F(FormTest, EscapeStopsAStepByStepRunAndTheHintsSaySoMeanwhile) {
     EXPECT_EQ(Form->Competition().Cost, 66);
     EXPECT_EQ(List("lstPass")->currentRow(), HighestCostPassage(Form->Competition()));
     EXPECT_EQ(hints,
-              (QStringList{QStringLiteral("Optimiser\n+Maj => Pas à pas\n \nÉchap : arrêter"),
+              (QStringList{QStringLiteral("Optimiser\nCtrl+clic => Pas à pas\n \nÉchap : arrêter"),
                            QStringLiteral("Recherche approfondie\nd'un meilleur ordre\n"
                                           "Échap : arrêter")}));
-    EXPECT_EQ(Button("btnOptim")->toolTip(), QStringLiteral("Optimiser\n+Maj => Pas à pas\n "));
+    EXPECT_EQ(Button("btnOptim")->toolTip(),
+              QStringLiteral("Optimiser\nCtrl+clic => Pas à pas\n "));
     EXPECT_FALSE(Button("btnDeepOptim")->toolTip().contains(QStringLiteral("Échap")));
     EXPECT_TRUE(Button("btnOptim")->isEnabled());
 

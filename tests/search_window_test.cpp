@@ -3,7 +3,10 @@
 #include <QAction>
 #include <QLabel>
 #include <QSpinBox>
+#include <QTimer>
 #include <QToolButton>
+
+#include <tuple>
 
 TEST_F(FormTest, SearchRunsBesideTheWindowAndEndsLikeAnOptimisation) {
     EXPECT_EQ(Action("actDeepOptim")->text(), "&Approfondir");
@@ -99,6 +102,32 @@ TEST_F(StoppedSearchTest, EscapeStopsTheSearchAndKeepsTheBestOrder) {
     QTest::keyClick(Form.get(), Qt::Key_Escape);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !Form->IsBusy(); }, 10000));
     ExpectStoppedWithItsBestOrder();
+}
+
+// After an optimisation the searches seldom beat its order at once: until one does, the
+// progress shows the total the search started from.
+TEST_F(StoppedSearchTest, TheProgressNeverShowsATotalAboveTheStartingOne) {
+    Action("actOptim")->trigger();
+    const int64_t start = Form->Competition().Cost;
+    QStringList shown;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] { shown << Text("lblPhase"); });
+    watch.start(5);
+    Action("actDeepOptim")->trigger();
+    QTest::qWait(800);
+    QTest::keyClick(Form.get(), Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Form->IsBusy(); }, 10000));
+    watch.stop();
+    QString most; // the progress that showed the highest total
+    int64_t highest = -1;
+    for (const QString& text : shown)
+        if (text.startsWith(QStringLiteral("Recherche : "))) {
+            const int64_t best =
+                text.section(QStringLiteral("Meilleur : "), 1).remove(',').toLongLong();
+            if (best > highest) std::tie(most, highest) = std::pair{text, best};
+        }
+    ASSERT_FALSE(most.isEmpty()) << "the progress was shown";
+    EXPECT_LE(highest, start) << most.toStdString();
 }
 
 TEST_F(StoppedSearchTest, ClosingDuringASearchEndsIt) {

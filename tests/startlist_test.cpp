@@ -322,32 +322,28 @@ TEST(StartListTexts, GapsInMinutes) {
     EXPECT_EQ(BreakText(15), "Pause 15 min");
 }
 
-// For people, a gap reads as a duration; the short form is the window's.
+// For people, a gap reads as a duration, never as a clock time.
 TEST(StartListTexts, GapsAsDurations) {
     struct Case {
         int32_t seconds;
         const char* duration;
-        const char* brief;
     };
-    for (const auto& [seconds, duration, brief] : {
-             Case{0, "0 s", "0:00"},
-             Case{10, "10 s", "0:10"},
-             Case{45, "45 s", "0:45"},
-             Case{60, "1 min", "1 min"},
-             Case{65, "1 min 05", "1:05"},
-             Case{525, "8 min 45", "8:45"},
-             Case{720, "12 min", "12 min"},
-             Case{4530, "75 min 30", "75:30"},
-             Case{24 * 3600, "1440 min", "1440 min"},
-         }) {
+    for (const auto& [seconds, duration] : {
+             Case{0, "0 s"},
+             Case{10, "10 s"},
+             Case{45, "45 s"},
+             Case{60, "1 min"},
+             Case{65, "1 min 05"},
+             Case{525, "8 min 45"},
+             Case{720, "12 min"},
+             Case{4530, "75 min 30"},
+             Case{24 * 3600, "1440 min"},
+         })
         EXPECT_EQ(GapDurationText(seconds), duration) << seconds << " s";
-        EXPECT_EQ(GapShortText(seconds), brief) << seconds << " s";
-    }
     EXPECT_EQ(GapCellText(NoGap, false), "");
-    EXPECT_EQ(GapCellText(NoGap, true, true), "");
+    EXPECT_EQ(GapCellText(NoGap, true), "");
     EXPECT_EQ(GapCellText(420, false), "7 min");
     EXPECT_EQ(GapCellText(525, true), "8 min 45 !");
-    EXPECT_EQ(GapCellText(525, true, true), "8:45 !");
 }
 
 TEST(StartListTexts, BreakRowsSayWhenStartsResumeAndStewardsReadTheMinimums) {

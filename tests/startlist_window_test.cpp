@@ -1,7 +1,7 @@
 // The page "Départs": its settings, the table that follows the order, the settings kept between
 // two windows, and the print and the exports through the window's seams.
-#include "tests/support/csv_fixtures.h"
 #include "tests/contrast.h"
+#include "tests/support/csv_fixtures.h"
 #include "tests/ui_fixture.h"
 #include "ui/startlist_model.h"
 #include "ui/style.h"
@@ -16,10 +16,12 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -27,11 +29,11 @@
 #include <QToolButton>
 #include <QToolTip>
 
-#include <cstring>
 #include <functional>
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <tuple>
 
 namespace {
 
@@ -39,24 +41,25 @@ using TCells = std::vector<std::string>;
 using TTable = std::vector<TCells>;
 
 // The worked order from 08:00, 1 min 45 s apart, default thresholds, as the table shows it:
-// gaps as minutes and seconds; a break row has its time and its text at the start of its span.
+// gaps as durations, as the documents write them; a break row has its time and its text at the
+// start of its span.
 const TTable WorkedRows = {
     {"1", "08:00:00", "10", "Alice", "5", "Xanthos", "", ""},
-    {"2", "08:01:45", "10", "Alice", "7", "Yéti", "1:45 !", ""},
-    {"3", "08:03:30", "20", "Bruno", "5", "Xanthos", "", "3:30 !"},
+    {"2", "08:01:45", "10", "Alice", "7", "Yéti", "1 min 45 !", ""},
+    {"3", "08:03:30", "20", "Bruno", "5", "Xanthos", "", "3 min 30 !"},
     {"4", "08:05:15", "30", "Chloé", "9", "Zorro", "", ""},
-    {"5", "08:07:00", "10", "Alice", "9", "Zorro", "5:15 !", "1:45 !"},
-    {"6", "08:08:45", "20", "Bruno", "7", "Yéti", "5:15 !", "7 min !"},
+    {"5", "08:07:00", "10", "Alice", "9", "Zorro", "5 min 15 !", "1 min 45 !"},
+    {"6", "08:08:45", "20", "Bruno", "7", "Yéti", "5 min 15 !", "7 min !"},
 };
 // The same with a break of 15 min after line 3: lines 4 to 6 start 15 min later.
 const TTable WorkedRowsWithBreak = {
     {"1", "08:00:00", "10", "Alice", "5", "Xanthos", "", ""},
-    {"2", "08:01:45", "10", "Alice", "7", "Yéti", "1:45 !", ""},
-    {"3", "08:03:30", "20", "Bruno", "5", "Xanthos", "", "3:30 !"},
+    {"2", "08:01:45", "10", "Alice", "7", "Yéti", "1 min 45 !", ""},
+    {"3", "08:03:30", "20", "Bruno", "5", "Xanthos", "", "3 min 30 !"},
     {"", "08:05:15", "Pause 15 min – reprise 08:20:15", "", "", "", "", ""},
     {"4", "08:20:15", "30", "Chloé", "9", "Zorro", "", ""},
-    {"5", "08:22:00", "10", "Alice", "9", "Zorro", "20:15", "1:45 !"},
-    {"6", "08:23:45", "20", "Bruno", "7", "Yéti", "20:15", "22 min !"},
+    {"5", "08:22:00", "10", "Alice", "9", "Zorro", "20 min 15", "1 min 45 !"},
+    {"6", "08:23:45", "20", "Bruno", "7", "Yéti", "20 min 15", "22 min !"},
 };
 const std::string WorkedSummary = "Dernier départ 08:08:45 · 2 cavaliers sous l'écart minimal · 3 "
                                   "chevaux sous l'écart minimal";
@@ -299,7 +302,7 @@ TEST_F(StartListPageTest, WorkedOrderWithAndWithoutABreak) {
     EXPECT_EQ(Find<QSpinBox>("seBreakAfter")->maximum(), 5) << "a break stands between two lines";
 
     AddBreak(3, 15);
-    EXPECT_EQ(Breaks(), QStringList{QStringLiteral("Après n° 3 : Pause 15 min")});
+    EXPECT_EQ(Breaks(), QStringList{QStringLiteral("Après n° 3 : 15 min")});
     EXPECT_EQ(Table(), WorkedRowsWithBreak);
     EXPECT_EQ(Summary(), WorkedSummaryWithBreak);
     QTableView* view = TableView();
@@ -309,8 +312,8 @@ TEST_F(StartListPageTest, WorkedOrderWithAndWithoutABreak) {
     // One break per line: another on line 3 changes its minutes; the list keeps line order.
     AddBreak(3, 20);
     AddBreak(1, 5);
-    EXPECT_EQ(Breaks(), (QStringList{QStringLiteral("Après n° 1 : Pause 5 min"),
-                                     QStringLiteral("Après n° 3 : Pause 20 min")}));
+    EXPECT_EQ(Breaks(), (QStringList{QStringLiteral("Après n° 1 : 5 min"),
+                                     QStringLiteral("Après n° 3 : 20 min")}));
     EXPECT_EQ(Table()[3][1], "08:08:30");
     EXPECT_EQ(Table()[5][1], "08:30:15");
     Find<QListWidget>("lstBreaks")->setCurrentRow(0);
@@ -326,7 +329,7 @@ TEST_F(StartListPageTest, WorkedOrderWithAndWithoutABreak) {
     Find<QSpinBox>("seRiderGap")->setValue(0);
     Find<QSpinBox>("seHorseGap")->setValue(0);
     EXPECT_EQ(Summary(), "Dernier départ 08:08:45 · Aucun écart sous le minimum");
-    EXPECT_EQ(Table()[5][6], "5:15");
+    EXPECT_EQ(Table()[5][6], "5 min 15");
 }
 
 TEST_F(StartListPageTest, FlaggedGapsInAReadableWarningColour) {
@@ -373,12 +376,12 @@ TEST_F(StartListPageTest, InvalidNameBytesShowAsReplacementCharacters) {
     EXPECT_EQ(rows[0][5], "Tonnerre \xEF\xBF\xBD");
 }
 
-// The table shows gaps as minutes and seconds; the CSV keeps numbers, whose decimal separator
+// The table shows gaps as durations; the CSV keeps numbers, whose decimal separator
 // follows the locale, also when it changes.
 TEST_F(StartListPageTest, GapsTakeTheDecimalSeparatorOfTheLocaleWhenItChanges) {
     Open(WorkedFile);
     ShowStartList();
-    ASSERT_EQ(Table()[1][6], "1:45 !");
+    ASSERT_EQ(Table()[1][6], "1 min 45 !");
     const auto csv = [this](const char* name) {
         NextSave = Dir.filePath(QString::fromLatin1(name));
         Click("btnExportCsv");
@@ -390,7 +393,7 @@ TEST_F(StartListPageTest, GapsTakeTheDecimalSeparatorOfTheLocaleWhenItChanges) {
     QEvent change(QEvent::LocaleChange);
     QCoreApplication::sendEvent(qApp, &change);
     QCoreApplication::processEvents();
-    EXPECT_EQ(Table()[1][6], "1:45 !");
+    EXPECT_EQ(Table()[1][6], "1 min 45 !");
     EXPECT_NE(csv("after.csv").find(";1,75;\r\n"), std::string::npos);
 }
 
@@ -532,15 +535,41 @@ TEST_F(StartListPageTest, SettingsAreRememberedByTheNextWindow) {
     EXPECT_EQ(Find<QSpinBox>("seIntervalSec")->value(), 0);
     EXPECT_EQ(Find<QSpinBox>("seRiderGap")->value(), 12);
     EXPECT_EQ(Find<QSpinBox>("seHorseGap")->value(), 40);
-    EXPECT_EQ(Breaks(), (QStringList{QStringLiteral("Après n° 3 : Pause 15 min (ignorée)"),
-                                     QStringLiteral("Après n° 5 : Pause 10 min (ignorée)")}))
+    EXPECT_EQ(Breaks(), (QStringList{QStringLiteral("Après n° 3 : 15 min\n(ignorée)"),
+                                     QStringLiteral("Après n° 5 : 10 min\n(ignorée)")}))
         << "no order yet: no line to pause after";
     Open(WorkedFile);
     ShowStartList();
-    EXPECT_EQ(Breaks(), (QStringList{QStringLiteral("Après n° 3 : Pause 15 min"),
-                                     QStringLiteral("Après n° 5 : Pause 10 min")}));
+    EXPECT_EQ(Breaks(), (QStringList{QStringLiteral("Après n° 3 : 15 min"),
+                                     QStringLiteral("Après n° 5 : 10 min")}));
     EXPECT_EQ(Column(Table(), 1),
               (TCells{"09:30", "09:32", "09:34", "09:36", "09:51", "09:53", "09:55", "10:05"}));
+}
+
+// A break shows whole in its list at the window's sizes, one past the order's end with the word
+// that says it is ignored.
+TEST_F(StartListPageTest, EveryBreakShowsWholeInItsList) {
+    Form.reset();
+    QSettings(Dir.filePath("settings.ini"), QSettings::IniFormat)
+        .setValue("startlist/breaks", "3:15 255:1440");
+    Form = std::make_unique<TMainForm>(FormSeams);
+    Open(WorkedFile);
+    ShowStartList();
+    auto* list = Find<QListWidget>("lstBreaks");
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_TRUE(list->item(1)->text().contains(QStringLiteral("(ignorée)")))
+        << list->item(1)->text().toStdString();
+    // The item's text starts and ends this far from the list's edges.
+    const int margin = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+    for (const QSize size : {QSize(800, 600), QSize(1024, 768)}) {
+        Form->resize(size);
+        QCoreApplication::processEvents();
+        for (int i = 0; i < list->count(); ++i)
+            for (const QString& line : list->item(i)->text().split('\n'))
+                EXPECT_LE(list->fontMetrics().horizontalAdvance(line) + margin,
+                          list->viewport()->width())
+                    << size.width() << " px: " << line.toStdString();
+    }
 }
 
 TEST_F(StartListPageTest, SettingsThatCannotBeReadGiveTheDefaults) {
@@ -605,14 +634,7 @@ TEST_F(StartListPageTest, EachExportAsksForANameAndWritesItsDocument) {
              const std::string bytes = ReadAll(path);
              TTable expected = WorkedRowsWithBreak;
              expected[3] = {"", "08:05:15", "Pause 15 min – reprise 08:20:15"};
-             // The page writes gaps whole: minutes, then seconds.
-             for (TCells& row : expected)
-                 for (std::string& cell : row)
-                     for (const auto& [brief, whole] :
-                          {std::pair{"1:45", "1 min 45"}, std::pair{"3:30", "3 min 30"},
-                           std::pair{"20:15", "20 min 15"}})
-                         if (cell.starts_with(brief))
-                             cell = whole + cell.substr(std::strlen(brief));
+             // The page writes the gaps as the window shows them.
              EXPECT_EQ(HtmlRows(bytes), expected);
              EXPECT_EQ(Count(bytes, "gap short"), 4);
              EXPECT_NE(bytes.find("<h1>Grand Prix</h1>"), std::string::npos);
@@ -634,6 +656,12 @@ TEST_F(StartListPageTest, EachExportAsksForANameAndWritesItsDocument) {
         EXPECT_EQ(SaveRequests[0].DefaultSuffix, c.Suffix);
         EXPECT_EQ(SaveRequests[0].ProposedName, QStringLiteral("depart-2024-03-07.") + c.Suffix);
         c.Check(NextSave);
+        // The page says where it went, the file's name kept whole however narrow its room.
+        const QLabel* done = Find<QLabel>("lblExportDone");
+        EXPECT_TRUE(done->isVisible());
+        EXPECT_EQ(done->toolTip(), NextSave);
+        EXPECT_TRUE(done->text().startsWith(QStringLiteral("Exporté : "))) << c.Button;
+        EXPECT_TRUE(done->text().endsWith(QFileInfo(NextSave).fileName())) << c.Button;
     }
     EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
 
@@ -690,8 +718,12 @@ TEST_F(StartListPageTest, AFailedExportOrPrintIsShownInTheErrorBox) {
     Open(WorkedFile);
     ShowStartList();
     const QString missing = Dir.filePath("absent/depart.csv");
+    NextSave = Dir.filePath("depart.csv");
+    Click("btnExportCsv");
+    ASSERT_EQ(Find<QLabel>("lblExportDone")->toolTip(), NextSave);
     NextSave = missing;
     Click("btnExportCsv");
+    EXPECT_EQ(Find<QLabel>("lblExportDone")->text(), QString()) << "nothing written this time";
     ASSERT_EQ(Errors.size(), 1);
     EXPECT_EQ(Errors[0], QStringLiteral("Écriture impossible\n") + missing +
                              QStringLiteral(": No such file or directory"));
@@ -766,16 +798,20 @@ TEST_F(StartListPageTest, DocumentsOfTheShowsDayInTheVersionAndFormChosen) {
 
     Click("btnPosted");
     text = PdfText(save("btnExportPdf", "posted.pdf"));
+    // The board's version does not propose the stewards' name, which it would replace.
+    EXPECT_EQ(SaveRequests[0].ProposedName, "depart-affichage-2025-04-12.pdf");
     EXPECT_NE(text.find("samedi 12 avril 2025"), std::string::npos) << text;
     EXPECT_NE(text.find("Pause 15 min – reprise 08:20:15"), std::string::npos) << text;
     for (const char* stewardsOnly : {"Écart", "Dernier départ", " !"})
         EXPECT_EQ(text.find(stewardsOnly), std::string::npos) << stewardsOnly << "\n" << text;
     const std::string html = ReadAll(save("btnExportHtml", "posted.html"));
+    EXPECT_EQ(SaveRequests[0].ProposedName, "depart-affichage-2025-04-12.html");
     EXPECT_EQ(html.find("Écart"), std::string::npos);
     EXPECT_NE(html.find("samedi 12 avril 2025"), std::string::npos);
     // The spreadsheet keeps every column in both versions.
     EXPECT_NE(ReadAll(save("btnExportCsv", "posted.csv")).find("Écart cavalier"),
               std::string::npos);
+    EXPECT_EQ(SaveRequests[0].ProposedName, "depart-2025-04-12.csv") << "the same in both";
 
     // Each rider's timetable: the version has nothing to leave out there.
     Click("btnDocRiderTimes");
@@ -811,11 +847,13 @@ TEST_F(StartListPageTest, DocumentsOfTheShowsDayInTheVersionAndFormChosen) {
 // At the window's default size the names of a class show whole; one too long for its column
 // gives its whole text in the hint.
 TEST_F(StartListPageTest, NamesShowWholeAt800By600AndTheirHintWhenTheyCannot) {
-    const std::string longName = "Tornado d'Ecaussinnes du Grand Bois de la Vallée";
+    const std::string longHorse = "Tornado d'Ecaussinnes du Grand Bois de la Vallée";
+    const std::string longRider = "Marie-Charlotte de La Tour d'Auvergne-Lauraguais";
     Open(QByteArray("101;Raphaël Sénéchal;12;Querida de Bellevue\r\n"
                     "7;Élodie Marchand;45;Ulysse du Moulin Neuf\r\n"
                     "101;Raphaël Sénéchal;46;") +
-         QByteArray::fromStdString(longName) + "\r\n");
+         QByteArray::fromStdString(longHorse) + "\r\n8;" + QByteArray::fromStdString(longRider) +
+         ";12;Querida de Bellevue\r\n");
     ShowStartList();
     ASSERT_EQ(Form->size(), QSize(800, 600));
     Find<QSpinBox>("seIntervalSec")->setValue(30);
@@ -830,15 +868,15 @@ TEST_F(StartListPageTest, NamesShowWholeAt800By600AndTheirHintWhenTheyCannot) {
         for (int c = 0; c < m->columnCount(); ++c) {
             const QModelIndex i = m->index(r, c);
             const QString text = i.data().toString();
-            if (text.toStdString() == longName) continue;
+            if (text.toStdString() == longHorse || text.toStdString() == longRider) continue;
             const QFont font = i.data(Qt::FontRole).isValid() ? bold : view->font();
             // Qt's cell margins: a few pixels on each side.
             EXPECT_LE(QFontMetrics(font).horizontalAdvance(text) + 6, view->columnWidth(c))
                 << "row " << r << ", column " << c << ": " << text.toStdString();
         }
 
-    // The long name is cut: its hint is the whole name; a name that shows whole has the
-    // table's own hint.
+    // The long names are cut, the horse's as the rider's: the hint is the whole name; a name
+    // that shows whole has the table's own hint.
     const auto hint = [&](int row, int column) {
         QToolTip::hideText();
         const QRect cell = view->visualRect(m->index(row, column));
@@ -847,8 +885,52 @@ TEST_F(StartListPageTest, NamesShowWholeAt800By600AndTheirHintWhenTheyCannot) {
         QApplication::sendEvent(view->viewport(), &event);
         return QToolTip::isVisible() ? QToolTip::text() : QString();
     };
-    EXPECT_EQ(hint(2, 5).toStdString(), longName);
+    for (const auto& [row, column, name] :
+         {std::tuple{2, 5, longHorse}, std::tuple{3, 3, longRider}}) {
+        EXPECT_GT(QFontMetrics(view->font()).horizontalAdvance(QString::fromStdString(name)),
+                  view->columnWidth(column))
+            << name << ": cut";
+        EXPECT_EQ(hint(row, column).toStdString(), name);
+    }
     EXPECT_EQ(hint(0, 5), view->toolTip());
+    EXPECT_EQ(hint(0, 3), view->toolTip());
+}
+
+// Each file dialog starts in the folder of the last file the window opened, saved or exported.
+TEST_F(StartListPageTest, FileDialogsStartWhereTheLastFileWent) {
+    ShowStartList();
+    QDir(Dir.path()).mkpath("exports");
+    QDir(Dir.path()).mkpath("orders");
+    const QString exports = Dir.filePath("exports");
+    const QString orders = Dir.filePath("orders");
+    Open(WorkedFile); // in the test's folder
+    struct TStep {
+        std::function<void()> Act;
+        const char* What;
+        QString Next;   // the file the dialog gives
+        QString Folder; // where the dialog starts
+    };
+    const auto exportPdf = [&] { Click("btnExportPdf"); };
+    const auto save = [&] { Trigger("actSave"); };
+    const auto open = [&] { Trigger("actLoad"); };
+    const TStep steps[] = {
+        {exportPdf, "the first export", exports + "/depart.pdf", Dir.path()},
+        {save, "the order's save", orders + "/ordre.csv", exports},
+        {exportPdf, "the next export", exports + "/depart-2.pdf", orders},
+        {open, "Ouvrir", orders + "/ordre.csv", exports},
+        {save, "the next save", QString(), orders},
+    };
+    for (const TStep& s : steps) {
+        SaveRequests.clear();
+        OpenRequests.clear();
+        NextSave = NextOpen = s.Next;
+        s.Act();
+        const QString folder = !SaveRequests.empty()   ? SaveRequests[0].Folder
+                               : !OpenRequests.empty() ? OpenRequests[0].Folder
+                                                       : QStringLiteral("(no dialog)");
+        EXPECT_EQ(QDir(folder).canonicalPath(), QDir(s.Folder).canonicalPath()) << s.What;
+    }
+    EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
 }
 
 TEST_F(StartListPageTest, SettingsNeverReplaceWhatIsNotARegularFile) {

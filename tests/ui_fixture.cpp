@@ -60,6 +60,10 @@ void FormTest::SetUp() {
         CloseQuestions << text;
         return CloseAnswer;
     };
+    s.AskSaveBeforeOpen = [this](QWidget*, const QString&, const QString& text) {
+        OpenQuestions << text;
+        return OpenAnswer;
+    };
     s.ConfirmRewrite = [this](QWidget*, const QString&, const QString& text) {
         RewriteQuestions << text;
         return RewriteAnswer;

@@ -76,6 +76,9 @@ class FormTest : public ::testing::Test, protected TWindowControls {
     std::vector<TNewPassageRequest> PassageRequests;
     TCloseAnswer CloseAnswer = TCloseAnswer::Quit;
     QStringList CloseQuestions;
+    // The same question before "Ouvrir" replaces changes not saved; by default they are given up.
+    TCloseAnswer OpenAnswer = TCloseAnswer::Quit;
+    QStringList OpenQuestions;
     // The question before a save replaces a file whose reading left lines behind.
     bool RewriteAnswer = false;
     QStringList RewriteQuestions;

@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QToolTip>
 #include <QXmlStreamReader>
 
@@ -106,6 +107,27 @@ TEST_F(FormTest, DialogsOfTheWindowKeepQtsReadableLook) {
     const QImage title = Drawn(Label("lbl_Cost"));
     EXPECT_EQ(QColor(title.pixel(1, 1)), QColor(Style::Background));
     EXPECT_GE(TextContrast(title), 4.5);
+}
+
+// A button that cannot be used now reads apart from one that can: its text is far darker, the
+// usable ones keeping the window's grey.
+TEST_F(FormTest, DisabledButtonsLookDisabled) {
+    Show();
+    Action("actDeepOptim")->setEnabled(false);
+    struct TPair {
+        int Page;
+        const char* Enabled;
+        const char* Disabled; // no order yet: "Ajouter" a break has no line to go after
+    };
+    for (const auto& [page, enabled, disabled] :
+         {TPair{0, "btnRun", "btnDeepOptim"}, TPair{3, "btnPrint", "btnBreakAdd"}}) {
+        Find<QTabWidget>("Pages")->setCurrentIndex(page);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(Button(enabled)->isEnabled());
+        ASSERT_FALSE(Button(disabled)->isEnabled());
+        EXPECT_GE(TextContrast(Drawn(Button(enabled))), 3.0) << enabled;
+        EXPECT_LE(TextContrast(Drawn(Button(disabled))), 1.4) << disabled;
+    }
 }
 
 TEST_F(FormTest, ListScrollBarsAreDark) {

@@ -1,7 +1,7 @@
 // Pictures of the window for the eye, not a test: they check nothing. Writes PNG files into the
 // folder given (default: ./screenshots): the order page after "Générer optimiser" at 800x600
 // and 1024x768, the Segment calculator, the settings, and the page "Départs" with a break,
-// then with 256 passages.
+// then with 256 passages; the order page and "Départs" also at the window's smallest, 780x500.
 //     build/release/tests/window_pictures [FOLDER]
 #include "tests/support/csv_fixtures.h"
 #include "tests/worked_order.h"
@@ -37,6 +37,10 @@ class TPictures {
         seams.TickCount = [] { return 1234u; };
         seams.LocaleSeparators = [] { return std::pair{QStringLiteral("."), QStringLiteral(",")}; };
         seams.Pause = [](int) {};
+        // The order generated first is given up for the files opened next.
+        seams.AskSaveBeforeOpen = [](QWidget*, const QString&, const QString&) {
+            return TCloseAnswer::Quit;
+        };
         Form = std::make_unique<TMainForm>(seams);
         Form->show();
         // Active, as a window in use is: its buttons in their active colours.
@@ -47,6 +51,8 @@ class TPictures {
         Act("actRunOpt");
         bool ok = Shoot({800, 600}, "concours-800x600.png");
         ok = Shoot({1024, 768}, "concours-1024x768.png") && ok;
+        // The lowest the window goes: a small screen with a panel and a title bar.
+        ok = Shoot({780, 500}, "concours-780x500.png") && ok;
         Child<QSpinBox>("seLx")->setValue(254);
         Child<QSpinBox>("seLy")->setValue(252);
         for (const char* page : {"tabCalc", "tabSetup"}) {
@@ -60,6 +66,7 @@ class TPictures {
         Child<QSpinBox>("seBreakMinutes")->setValue(15);
         Child<QAbstractButton>("btnBreakAdd")->click();
         ok = Shoot({800, 600}, "concours-tabDeparts.png") && ok;
+        ok = Shoot({780, 500}, "concours-tabDeparts-780x500.png") && ok;
         Open(Field(256));
         return Shoot({1024, 768}, "concours-tabDeparts-256.png") && ok;
     }

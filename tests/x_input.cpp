@@ -1,6 +1,7 @@
 #include "tests/x_input.h"
 #include "tests/x_windows.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -20,6 +21,7 @@ const unsigned long Alt = XK_Alt_L;
 const unsigned long Up = XK_Up;
 const unsigned long Down = XK_Down;
 const unsigned long LetterE = XK_e;
+const unsigned long LetterD = XK_d;
 const unsigned long Right = XK_Right;
 } // namespace XKey
 
@@ -50,6 +52,34 @@ int ShownWindows(std::string_view prefix) {
     }
     XCloseDisplay(d);
     return n;
+}
+
+TXPanel::TXPanel(int height) : Display(XOpenDisplay(nullptr)) {
+    if (Display == nullptr) return;
+    const int screen = DefaultScreen(Display);
+    const int width = DisplayWidth(Display, screen);
+    const int top = DisplayHeight(Display, screen) - height;
+    Dock = XCreateSimpleWindow(Display, RootWindow(Display, screen), 0, top,
+                               static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
+                               BlackPixel(Display, screen), BlackPixel(Display, screen));
+    const Atom dock = XInternAtom(Display, "_NET_WM_WINDOW_TYPE_DOCK", False);
+    XChangeProperty(Display, Dock, XInternAtom(Display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(&dock), 1);
+    // Left, right, top, bottom, then where along each edge: the bottom, across the screen.
+    const long strut[12] = {0, 0, 0, height, 0, 0, 0, 0, 0, 0, 0, width - 1};
+    XChangeProperty(Display, Dock, XInternAtom(Display, "_NET_WM_STRUT_PARTIAL", False),
+                    XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(strut),
+                    12);
+    XChangeProperty(Display, Dock, XInternAtom(Display, "_NET_WM_STRUT", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(strut), 4);
+    XMapWindow(Display, Dock);
+    XSync(Display, False);
+}
+
+TXPanel::~TXPanel() {
+    if (Display == nullptr) return;
+    XDestroyWindow(Display, Dock);
+    XCloseDisplay(Display);
 }
 
 TXInput::TXInput() : Display(XOpenDisplay(nullptr)) {

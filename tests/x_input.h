@@ -20,6 +20,7 @@ extern const unsigned long Alt;
 extern const unsigned long Up;
 extern const unsigned long Down;
 extern const unsigned long LetterE;
+extern const unsigned long LetterD;
 extern const unsigned long Right;
 } // namespace XKey
 
@@ -29,6 +30,20 @@ bool WaitForWindowManager(int ms);
 
 // How many windows on the display are shown with a title that starts with `prefix` (UTF-8).
 int ShownWindows(std::string_view prefix);
+
+// A desktop panel along the bottom of the screen, `height` pixels high: a dock window whose strut
+// the window manager keeps free of other windows, as a desktop's task bar. Gone with the object.
+class TXPanel {
+  public:
+    explicit TXPanel(int height);
+    ~TXPanel();
+    TXPanel(const TXPanel&) = delete;
+    TXPanel& operator=(const TXPanel&) = delete;
+
+  private:
+    struct _XDisplay* Display = nullptr;
+    unsigned long Dock = 0;
+};
 
 class TXInput {
   public:

@@ -136,19 +136,48 @@ TEST_F(XStartListTest, ThePrintDialogIsReadableAndEscapeClosesItPrintingNothing)
         << "back to the window";
 }
 
+// Ctrl+E runs wherever the focus is on the page, in the fields the organiser has just typed in
+// too (Qt's text and spin boxes take Ctrl+E for "end of line" on X11), and so does Ctrl+D.
 TEST_F(XStartListTest, ControlEOptimisesTheGapsFromThePageDeparts) {
     Find<QAction>("actLoad")->trigger();
     QTabBar* tabs = Find<QTabWidget>("Pages")->tabBar();
     ClickAt(tabs, tabs->tabRect(3).center());
     ASSERT_TRUE(QTest::qWaitFor([&] { return Find("tabDeparts")->isVisible(); }, 3000));
-    Input.Key(XKey::LetterE, {XKey::Control});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->IsBusy(); }, 3000)) << "the key started it";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !Form->IsBusy(); }, 30000));
+    int gapRuns = 0;
+    int searches = 0;
+    QObject::connect(Find<QAction>("actGapOptim"), &QAction::triggered, [&] { ++gapRuns; });
+    QObject::connect(Find<QAction>("actDeepOptim"), &QAction::triggered, [&] { ++searches; });
+    struct TCase {
+        const char* Field; // clicked first; none: the focus where the tab's click left it
+        unsigned long Key;
+    };
+    const TCase cases[] = {
+        {nullptr, XKey::LetterE},          {"edtTitle", XKey::LetterE},
+        {"edtDetails", XKey::LetterE},     {"dedDate", XKey::LetterE},
+        {"tedFirstStart", XKey::LetterE},  {"seIntervalMin", XKey::LetterE},
+        {"seRiderGap", XKey::LetterE},     {"seHorseGap", XKey::LetterE},
+        {"seBreakMinutes", XKey::LetterE}, {"edtTitle", XKey::LetterD},
+    };
+    for (const TCase& c : cases) {
+        const std::string where = c.Field == nullptr ? "the page" : c.Field;
+        if (c.Field != nullptr) {
+            QWidget* field = Find(c.Field);
+            ClickAt(field, QPoint(field->width() / 3, field->height() / 2));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }, 3000)) << where;
+        }
+        const int before = gapRuns + searches;
+        Input.Key(c.Key, {XKey::Control});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return gapRuns + searches == before + 1; }, 3000))
+            << where << ": the key started nothing";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !Form->IsBusy(); }, 30000)) << where;
+    }
+    EXPECT_EQ(searches, 1);
     // Alice's three rides within 8 minutes 45: short gaps no order avoids at 10 minutes apart.
     EXPECT_TRUE(Find<QLabel>("lblStartSummary")
                     ->text()
                     .startsWith(QStringLiteral("Écarts courts inévitables : ")))
         << Find<QLabel>("lblStartSummary")->text().toStdString();
+    EXPECT_EQ(Find<QLineEdit>("edtTitle")->text(), QString()) << "nothing typed into the fields";
 }
 
 namespace {
@@ -277,6 +306,51 @@ TEST_F(XDepartsTest, AClickThenDigitsReplaceTheSectionClicked) {
         << date->date().toString().toStdString();
 }
 
+// A date typed the French way, with any of the usual separators, fills the day, the month and
+// the year and nothing else, whether the box was reached by a click or by Tab; a time typed
+// "9h05" or "10.30" fills the hours and the minutes.
+TEST_F(XDepartsTest, ADateOrATimeTypedWithSeparatorsStaysInItsBox) {
+    Find<QAction>("actLoad")->trigger();
+    ChoosePage(3);
+    auto* date = Find<QDateEdit>("dedDate");
+    auto* first = Find<QTimeEdit>("tedFirstStart");
+    struct TCase {
+        const char* Typed;
+        QDate Date;
+    };
+    for (const TCase& c :
+         {TCase{"12/04/2025", QDate(2025, 4, 12)}, TCase{"1.4.2026", QDate(2026, 4, 1)},
+          TCase{"19-06-2025", QDate(2025, 6, 19)}}) {
+        date->setDate(QDate(2025, 1, 31)); // "ven. 31/01/2025"
+        ClickCharacter(date, static_cast<int>(date->text().indexOf(QLatin1Char('/'))) - 1);
+        Input.Type(c.Typed);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return date->date() == c.Date; }, 2000))
+            << c.Typed << ": " << date->date().toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(Focused(), "dedDate") << c.Typed;
+        EXPECT_EQ(first->time(), QTime(8, 0)) << c.Typed << ": the first start is untouched";
+    }
+
+    auto* details = Find<QLineEdit>("edtDetails");
+    ClickAt(details, details->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return details->hasFocus(); }, 3000));
+    Tab();
+    ASSERT_EQ(Focused(), "dedDate");
+    Input.Type("03/05/2025");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return date->date() == QDate(2025, 5, 3); }, 2000))
+        << date->date().toString(Qt::ISODate).toStdString();
+    EXPECT_EQ(Focused(), "dedDate");
+
+    for (const auto& [typed, time] :
+         {std::pair{"9h05", QTime(9, 5)}, std::pair{"10.30", QTime(10, 30)}}) {
+        ClickCharacter(first, 0);
+        Input.Type(typed);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return first->time() == time; }, 2000))
+            << typed << ": " << first->time().toString().toStdString();
+        EXPECT_EQ(Focused(), "tedFirstStart") << typed;
+    }
+    EXPECT_EQ(date->date().toString(Qt::ISODate), "2025-05-03") << "the times left the date alone";
+}
+
 // Every caption with an accented capital, on every page, shows its accent whole: the ink the
 // label shows is as tall as the text drawn with room around it, and stays off its edges.
 TEST_F(XDepartsTest, AccentedCapitalsAreNotCut) {
@@ -347,10 +421,10 @@ TEST_F(XDepartsTest, FocusShowsInTheListsAndOnTheButtonsAndTabGoesDownThePage) {
     // "Retirer" waits for a break to be chosen; of each pair of choices Tab goes to the one
     // chosen, the arrows to the other.
     const QStringList expected = {
-        "edtDetails",   "dedDate",         "tedFirstStart", "seIntervalMin", "seIntervalSec",
-        "seRiderGap",   "seHorseGap",      "lstBreaks",     "seBreakAfter",  "seBreakMinutes",
-        "btnBreakAdd",  "btnDocStartList", "btnStewards",   "btnPrint",      "btnExportPdf",
-        "btnExportCsv", "btnExportHtml",   "tblStart"};
+        "edtDetails",   "dedDate",         "tedFirstStart", "seIntervalMin",   "seIntervalSec",
+        "seRiderGap",   "cbxRiderGapUnit", "seHorseGap",    "cbxHorseGapUnit", "lstBreaks",
+        "seBreakAfter", "seBreakMinutes",  "btnBreakAdd",   "btnDocStartList", "btnStewards",
+        "btnPrint",     "btnExportPdf",    "btnExportCsv",  "btnExportHtml",   "tblStart"};
     QTest::qWait(300);
     QStringList order;
     for (int k = 0; k < expected.size(); ++k) {

@@ -20,6 +20,7 @@
 #include <QLocale>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -225,6 +226,14 @@ TEST_F(XWindowTest, FocusBackFromTheOpenDialogChoosesNothingAndTheDialogIsReadab
     TabIntoRiders();
 
     std::vector<std::pair<QString, double>> labels;
+    // The generated order is not saved: Ctrl+O asks first, and a real click gives it up.
+    QString question;
+    OnModal.push_back([&](QWidget* box) {
+        question = box->windowTitle();
+        for (QPushButton* b : box->findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("Ouvrir sans sauvegarder"))
+                ClickAt(b, b->mapToGlobal(b->rect().center()));
+    });
     OnModal.push_back([&](QWidget* dialog) {
         for (QLabel* label : dialog->findChildren<QLabel*>())
             if (label->isVisible() && !label->text().isEmpty())
@@ -240,6 +249,7 @@ TEST_F(XWindowTest, FocusBackFromTheOpenDialogChoosesNothingAndTheDialogIsReadab
         },
         10000))
         << "the file was loaded and focus came back to the riders' list";
+    EXPECT_EQ(question, QStringLiteral("Concours équestre")) << "the question came first";
     ASSERT_FALSE(labels.empty());
     for (const auto& [text, contrast] : labels)
         EXPECT_GE(contrast, 4.5) << "the dialog's label \"" << text.toStdString() << "\"";

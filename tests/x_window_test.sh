@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the window tests that need a real X server: Xvfb, with the openbox window manager for
 # focus and activation. Where no Xvfb can start, only the tests that need no display run, and
-# the test reports itself skipped (status 77).
+# the test reports itself skipped (status 77). XVFB_SCREEN sets the screen (1280x1024x24).
 #   x_window_test.sh X_TESTS [GTEST ARGUMENTS...]
 set -uo pipefail
 if [ "${1:-}" = "--inside" ]; then
@@ -31,7 +31,7 @@ trap 'rm -rf "$workdir"' EXIT
 # Qt wants a private runtime folder and says so on every start without one.
 mkdir -m 700 "$workdir/runtime"
 export XDG_RUNTIME_DIR="$workdir/runtime"
-xvfb-run -a -s "-screen 0 1280x1024x24" "$0" --inside "$workdir/started" "$tests" "$@"
+xvfb-run -a -s "-screen 0 ${XVFB_SCREEN:-1280x1024x24}" "$0" --inside "$workdir/started" "$tests" "$@"
 status=$?
 [ -e "$workdir/started" ] || skip "Xvfb could not start"
 exit "$status"

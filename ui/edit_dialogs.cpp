@@ -32,15 +32,30 @@ std::optional<TNewPassageInput> AskNewPassageBox(QWidget* parent,
     return dialog.Entry();
 }
 
-TCloseAnswer AskSaveOnCloseBox(QWidget* parent, const QString& title, const QString& text) {
+namespace {
+
+// "Sauvegarder" first and by default, then going on without saving, then staying as it is.
+TCloseAnswer AskSaveBox(QWidget* parent, const QString& title, const QString& text,
+                        const QString& goOn, const QString& stay) {
     QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, parent);
     QPushButton* save = box.addButton(QStringLiteral("Sauvegarder"), QMessageBox::AcceptRole);
-    QPushButton* quit = box.addButton(QStringLiteral("Quitter"), QMessageBox::DestructiveRole);
-    QPushButton* stay = box.addButton(QStringLiteral("Rester"), QMessageBox::RejectRole);
+    QPushButton* quit = box.addButton(goOn, QMessageBox::DestructiveRole);
+    QPushButton* keep = box.addButton(stay, QMessageBox::RejectRole);
     box.setDefaultButton(save);
-    box.setEscapeButton(stay);
+    box.setEscapeButton(keep);
     box.exec();
     if (box.clickedButton() == save) return TCloseAnswer::Save;
     if (box.clickedButton() == quit) return TCloseAnswer::Quit;
     return TCloseAnswer::Stay;
+}
+
+} // namespace
+
+TCloseAnswer AskSaveOnCloseBox(QWidget* parent, const QString& title, const QString& text) {
+    return AskSaveBox(parent, title, text, QStringLiteral("Quitter"), QStringLiteral("Rester"));
+}
+
+TCloseAnswer AskSaveBeforeOpenBox(QWidget* parent, const QString& title, const QString& text) {
+    return AskSaveBox(parent, title, text, QStringLiteral("Ouvrir sans sauvegarder"),
+                      QStringLiteral("Annuler"));
 }

@@ -12,3 +12,6 @@ std::optional<TNewPassageInput> AskNewPassageBox(QWidget* parent,
 bool ConfirmRewriteBox(QWidget* parent, const QString& title, const QString& text);
 // "Sauvegarder", "Quitter" or "Rester"; Escape or the box's close button stay.
 TCloseAnswer AskSaveOnCloseBox(QWidget* parent, const QString& title, const QString& text);
+// "Sauvegarder", "Ouvrir sans sauvegarder" (Quit) or "Annuler" (Stay); Escape or the box's close
+// button cancel.
+TCloseAnswer AskSaveBeforeOpenBox(QWidget* parent, const QString& title, const QString& text);

@@ -14,20 +14,31 @@
 #include "ui/startlist_page.h"
 #include "ui/style.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QBoxLayout>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScreen>
 #include <QShortcut>
+#include <QShowEvent>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
+
+// The window's smallest size: a screen of 800 x 600 less a panel, a title bar and the window
+// manager's borders leaves more.
+constexpr int WindowMinWidth = 780;
+constexpr int WindowMinHeight = 500;
 
 template <typename TLabel = QLabel>
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QFont& font,
@@ -59,6 +70,29 @@ QToolButton* MakeActionButton(QWidget* parent, const char* name, QAction* action
     return button;
 }
 
+// The window's own shortcuts win over a text or spin box's keys: on X11 Qt's boxes take Ctrl+E
+// ("end of line") and Ctrl+D ("delete") for themselves, where the organiser has just typed.
+class TShortcutsFirst : public QObject {
+  public:
+    TShortcutsFirst(QObject* parent, QList<QAction*> actions)
+        : QObject(parent), Actions(std::move(actions)) {}
+
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        if (event->type() != QEvent::ShortcutOverride) return false;
+        const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
+        for (const QAction* a : Actions)
+            if (a->isEnabled() && a->shortcuts().contains(pressed)) {
+                // Not taken by the box: the shortcut map then runs the action.
+                event->ignore();
+                return true;
+            }
+        return false;
+    }
+
+  private:
+    QList<QAction*> Actions;
+};
+
 } // namespace
 
 TMainForm::TMainForm(TMainFormSeams seams, QWidget* parent)
@@ -87,21 +121,31 @@ TMainForm::TMainForm(TMainFormSeams seams, QWidget* parent)
     BuildOrderPage();
     BuildCalcPage();
     BuildSetupPage();
-    StartList = new TStartListPage(*Comp, Seams, Seps);
+    StartList = new TStartListPage(*Comp, Seams, Seps, LastFolder);
     Pages->addTab(StartList, QStringLiteral("Départs"));
     StartList->AddGapButton(actGapOptim);
     BuildEdits();
     setTabOrder(sedDeep, lstJks);
     setTabOrder(lstJks, lstCvs);
     setTabOrder(lstCvs, lstPass);
+    auto* shortcutsFirst =
+        new TShortcutsFirst(this, {actLoad, actSave, actOptim, actDeepOptim, actGapOptim});
+    for (QWidget* box : findChildren<QWidget*>())
+        if (qobject_cast<QLineEdit*>(box) != nullptr ||
+            qobject_cast<QAbstractSpinBox*>(box) != nullptr)
+            box->installEventFilter(shortcutsFirst);
 
     resize(800, 600);
-    setMinimumSize(800, 600);
+    // Low enough for a screen of 800 x 600 with a panel and a title bar, maximised or not; the
+    // settings of "Départs" scroll there.
+    setMinimumSize(WindowMinWidth, WindowMinHeight);
     setMaximumSize(1024, QWIDGETSIZE_MAX);
     if (const QScreen* screen = this->screen()) {
+        const QRect free = screen->availableGeometry();
         QRect frame(QPoint(), size());
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
+        frame.moveCenter(free.center());
+        // On a screen too low for the whole window, its title bar stays in view.
+        move(frame.left(), std::max(frame.top(), free.top()));
     }
     FormCreate();
 }
@@ -152,7 +196,7 @@ void TMainForm::BuildActions() {
         {actOptim,
          "actOptim",
          "&Optimiser",
-         "Optimiser\r\n+Maj => Pas à pas\r\n ",
+         "Optimiser\r\nCtrl+clic => Pas à pas\r\n ",
          {QKeySequence(Qt::CTRL | Qt::Key_Space),
           QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Space)},
          &TMainForm::actOptimDo},
@@ -241,18 +285,29 @@ void TMainForm::BuildRightPanel() {
     auto* column = new QVBoxLayout(pnlR);
     column->setContentsMargins(4, 0, 4, 0);
     column->setSpacing(0);
-    const std::pair<QWidget*, std::pair<int, int>> stack[] = {
-        {lbl_Cost, {20, 4}},   {lblCost, {24, 4}},      {lbl_CAvg, {20, 12}},
-        {lblCostAvg, {24, 4}}, {lbl_DistAvg, {20, 12}}, {lblDistAvg, {40, 4}},
-        {lbl_Deep, {20, 12}},  {sedDeep, {23, 2}},      {lblPhase, {48, 24}},
-        {btnOptim, {34, 4}},   {btnDeepOptim, {34, 4}},
+    struct TRow {
+        QWidget* Widget;
+        int Height;
+        int Above;    // the room above it, in a window of the usual height
+        int AboveMin; // what is left of that room in the lowest window
     };
-    for (const auto& [widget, measures] : stack) {
-        widget->setFixedHeight(measures.first);
-        column->addSpacing(measures.second);
-        column->addWidget(widget);
+    const TRow stack[] = {
+        {lbl_Cost, 20, 4, 2},   {lblCost, 24, 4, 2},      {lbl_CAvg, 20, 12, 4},
+        {lblCostAvg, 24, 4, 2}, {lbl_DistAvg, 20, 12, 4}, {lblDistAvg, 40, 4, 2},
+        {lbl_Deep, 20, 12, 4},  {sedDeep, 23, 2, 2},      {lblPhase, 48, 24, 6},
+        {btnOptim, 34, 4, 4},   {btnDeepOptim, 34, 4, 4},
+    };
+    for (const TRow& r : stack) {
+        r.Widget->setFixedHeight(r.Height);
+        // On a low window the room above shrinks first, so that every control stays in view.
+        column->addSpacing(r.AboveMin);
+        if (r.Above > r.AboveMin)
+            column->addSpacerItem(new QSpacerItem(0, r.Above - r.AboveMin, QSizePolicy::Minimum,
+                                                  QSizePolicy::Preferred));
+        column->addWidget(r.Widget);
     }
     // The room between "Optimiser" and the bottom group takes any change of height.
+    column->addSpacing(8);
     column->addStretch(1);
     for (QToolButton* b : {btnSave, btnLoad, btnRun}) {
         column->addWidget(b);
@@ -396,7 +451,48 @@ void TMainForm::BuildSetupPage() {
     lbl_SearchSecs->setGeometry(20, 164, 281, 20);
     seSearchSecs = MakeSpin(tabSetup, "seSearchSecs", 1, 60, 2, false);
     seSearchSecs->setGeometry(20, 192, 131, 23);
-    seSearchSecs->setToolTip(QStringLiteral("Temps accordé à \"Approfondir\", en secondes"));
+    // The same time bounds the optimisation of the gaps, which the caption does not say.
+    const QString searchHint = QStringLiteral(
+        "Temps accordé à « Approfondir » et à « Optimiser les écarts », en secondes");
+    seSearchSecs->setToolTip(searchHint);
+    lbl_SearchSecsUse = MakeLabel(
+        tabSetup, "lbl_SearchSecsUse", QStringLiteral("Vaut aussi pour « Optimiser les écarts »"),
+        Style::ButtonFont(false), Qt::AlignLeft | Qt::AlignVCenter, searchHint);
+    lbl_SearchSecsUse->setGeometry(164, 192, 260, 23);
+}
+
+void TMainForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The offscreen platform (the window's tests, its pictures) frames windows that no one sees,
+    // on a screen of 800 x 600: the window keeps its size there.
+    if (!Fitted && !event->spontaneous() &&
+        QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        Fitted = true;
+        FitFrameToScreen(20);
+    }
+}
+
+void TMainForm::FitFrameToScreen(int tries) {
+    const QScreen* screen = this->screen();
+    if (screen == nullptr || isMaximized() || isFullScreen()) return;
+    const QRect frame = frameGeometry();
+    if (frame == geometry()) {
+        // Not framed yet (or never, without a window manager): look again a little later.
+        if (tries > 0) QTimer::singleShot(50, this, [this, tries] { FitFrameToScreen(tries - 1); });
+        return;
+    }
+    const QRect free = screen->availableGeometry();
+    if (free.contains(frame)) return;
+    const QSize bars = frame.size() - size();
+    const QSize fitted(std::clamp(free.width() - bars.width(), minimumWidth(), width()),
+                       std::clamp(free.height() - bars.height(), minimumHeight(), height()));
+    resize(fitted);
+    // The frame moved as little as it takes to lie in the free room.
+    const QSize outer = fitted + bars;
+    move(std::clamp(frame.left(), free.left(),
+                    std::max(free.left(), free.right() + 1 - outer.width())),
+         std::clamp(frame.top(), free.top(),
+                    std::max(free.top(), free.bottom() + 1 - outer.height())));
 }
 
 void TMainForm::changeEvent(QEvent* event) {

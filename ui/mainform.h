@@ -54,6 +54,7 @@ class TMainForm : public QWidget, private TCompetitionHost {
   protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     // TCompetitionHost
@@ -150,6 +151,8 @@ class TMainForm : public QWidget, private TCompetitionHost {
     // over it would lose.
     std::string LoadedPath;
     TReadStats LoadedLeft;
+    // Where the file dialogs start: the folder of the last file opened, saved or exported.
+    QString LastFolder;
 
     // Hover memories: the line of each list whose hint was last set; -1 for none.
     int32_t HoverJk = -1;
@@ -212,6 +215,7 @@ class TMainForm : public QWidget, private TCompetitionHost {
     QButtonGroup* grpSep = nullptr;
     QLabel* lbl_SearchSecs = nullptr;
     QSpinBox* seSearchSecs = nullptr;
+    QLabel* lbl_SearchSecsUse = nullptr;
 
     QAction* actRun = nullptr;
     QAction* actLoad = nullptr;
@@ -251,10 +255,17 @@ class TMainForm : public QWidget, private TCompetitionHost {
     [[nodiscard]] TOrderView CurrentView() const;
     void ShowView(const TOrderView& view);
     void ShowTitle(bool clean);
+    // Once the window manager has framed the window, a window taller than the screen's free room
+    // is made as low as it fits (a small screen with a panel); `tries` more looks until framed.
+    void FitFrameToScreen(int tries);
+    bool Fitted = false;
+
     // The figures of an order that is gone, cleared when no passage replaces it.
     void ClearFigures();
     // Closing with changes not saved asks first; false keeps the window open.
     [[nodiscard]] bool CloseConfirmed();
+    // Opening another file over changes not saved asks first; false opens nothing.
+    [[nodiscard]] bool OpenConfirmed();
     // "Sauvegarder" chosen on closing during a run: once the run has stopped, save, and close
     // when the save succeeded.
     void SaveAndClose();

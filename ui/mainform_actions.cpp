@@ -69,7 +69,7 @@ void TMainForm::actRunOptDo() {
 
 void TMainForm::actLoadDo() {
     TBusyHold busy = Busy.Enter();
-    if (!busy) return;
+    if (!busy || !OpenConfirmed()) return;
     // The step is recorded when the order read replaces this one (LoadEnd).
     BeginChange();
     // A long read goes on beside the window, holding it busy until its end.
@@ -78,7 +78,8 @@ void TMainForm::actLoadDo() {
 
 void TMainForm::Open(const QString& path) {
     TBusyHold busy = Busy.Enter();
-    if (!busy) return;
+    if (!busy || !OpenConfirmed()) return;
+    LastFolder = QFileInfo(path).absolutePath();
     BeginChange();
     // The order is read apart before anything is replaced: a failed read loses nothing.
     StartLoad(QFile::encodeName(path).toStdString(), std::move(busy));
@@ -142,9 +143,10 @@ void TMainForm::FillParticipantLists(bool loaded) {
 void TMainForm::LoadCsv(TBusyHold busy) {
     const TOpenRequest request{QStringLiteral("Charger un CSV - Séparateur \"") +
                                    SeparatorName(Comp->Sep) + '"',
-                               QStringLiteral("Fichier CSV (*.csv)")};
+                               QStringLiteral("Fichier CSV (*.csv)"), LastFolder};
     const QString path = Seams.ChooseOpenFile(this, request);
     if (path.isEmpty()) return;
+    LastFolder = QFileInfo(path).absolutePath();
     // The order is read apart before anything is replaced: a failed read loses nothing.
     StartLoad(QFile::encodeName(path).toStdString(), std::move(busy));
 }
@@ -152,9 +154,11 @@ void TMainForm::LoadCsv(TBusyHold busy) {
 void TMainForm::SaveCsv() {
     const TSaveRequest request{
         QStringLiteral("Sauvegarder en CSV - Séparateur \"") + SeparatorName(Comp->Sep) + '"',
-        QStringLiteral("csv"), Seams.Now().toString(QStringLiteral("yyyy-MM-dd-hh'h'mm'.csv'"))};
+        QStringLiteral("csv"), Seams.Now().toString(QStringLiteral("yyyy-MM-dd-hh'h'mm'.csv'")),
+        LastFolder};
     const QString path = Seams.ChooseSaveFile(this, request);
     if (path.isEmpty()) return;
+    LastFolder = QFileInfo(path).absolutePath();
     const std::string name = QFile::encodeName(path).toStdString();
     // Over the file just read, what its reading did not take would be lost: the user decides.
     const bool rewrite = !LoadedPath.empty() && SameFile(LoadedPath, name);

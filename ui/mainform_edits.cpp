@@ -384,6 +384,18 @@ bool TMainForm::CloseConfirmed() {
     return false;
 }
 
+bool TMainForm::OpenConfirmed() {
+    if (History->isClean()) return true;
+    const TCloseAnswer answer = Seams.AskSaveBeforeOpen(
+        this, WindowName(),
+        QStringLiteral("L'ordre a changé depuis le dernier chargement ou la dernière "
+                       "sauvegarde.\nLe sauvegarder avant d'en ouvrir un autre ?"));
+    if (answer == TCloseAnswer::Stay) return false;
+    if (answer == TCloseAnswer::Save) SaveCsv();
+    // A save cancelled or failed keeps the order.
+    return answer == TCloseAnswer::Quit || History->isClean();
+}
+
 void TMainForm::SaveAndClose() {
     if (Busy.Held()) {
         QTimer::singleShot(SaveWaitMs, this, &TMainForm::SaveAndClose);

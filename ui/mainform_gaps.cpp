@@ -21,6 +21,8 @@ void TMainForm::actGapOptimDo() {
     options.Seconds = seSearchSecs->value();
     options.Seed = static_cast<uint32_t>(Rng());
     GapSearch = new TGapRun(*Comp, StartList->CurrentSettings(), options, this);
+    // The run works for the settings of now: they stay so until its end.
+    StartList->LockListSettings(true);
     RunBeside(GapSearch, std::move(busy), &TMainForm::GapProgress, &TMainForm::GapEnd);
     GapProgress();
     StopKey->setEnabled(true);
@@ -28,12 +30,14 @@ void TMainForm::actGapOptimDo() {
 }
 
 void TMainForm::GapProgress() {
-    StartList->ShowOutcome(Utf8Text(GapProgressText(GapSearch->Percent(), GapSearch->BestShort())));
+    StartList->ShowOutcome(Utf8Text(GapProgressText(GapSearch->Percent(), GapSearch->BestShort())),
+                           GapSearch->Settings());
 }
 
 void TMainForm::GapEnd() {
     StopKey->setEnabled(false);
     const TGapSearchResult result = GapSearch->Result();
+    const TStartListSettings settings = GapSearch->Settings();
     const int64_t before = Comp->CalcAllCosts();
     Comp->Passes = GapSearch->Work().Passes;
     // Its signal is still being sent: the run goes once the window is back in its event loop.
@@ -43,7 +47,9 @@ void TMainForm::GapEnd() {
     Comp->CostRef = before;
     ShowPhase(GapOutcomeText(result));
     ShowResults();
-    StartList->ShowOutcome(Utf8Text(GapOutcomeText(result)));
+    StartList->LockListSettings(false);
+    // Its outcome holds for the settings it ran with, and only while they stay so.
+    StartList->ShowOutcome(Utf8Text(GapOutcomeText(result)), settings);
     OptimizeEnd(HighestCostPassage(*Comp));
     EndChange(QStringLiteral("Optimiser les écarts"));
 }

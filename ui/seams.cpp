@@ -16,7 +16,7 @@
 namespace {
 
 QString ChooseOpen(QWidget* parent, const TOpenRequest& r) {
-    QFileDialog dialog(parent, r.Title, QString(), r.Filter);
+    QFileDialog dialog(parent, r.Title, r.Folder, r.Filter);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // A name that names no file is taken as typed: the load then fails and its error box says
     // why, rather than the dialog refusing it with a message of its own.
@@ -26,7 +26,7 @@ QString ChooseOpen(QWidget* parent, const TOpenRequest& r) {
 }
 
 QString ChooseSave(QWidget* parent, const TSaveRequest& r) {
-    QFileDialog dialog(parent, r.Title);
+    QFileDialog dialog(parent, r.Title, r.Folder);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(r.DefaultSuffix);
@@ -61,6 +61,7 @@ TMainFormSeams TMainFormSeams::Desktop() {
     s.Confirm = ConfirmBox;
     s.AskNewPassage = AskNewPassageBox;
     s.AskSaveOnClose = AskSaveOnCloseBox;
+    s.AskSaveBeforeOpen = AskSaveBeforeOpenBox;
     s.ConfirmRewrite = ConfirmRewriteBox;
     // The user's settings of this program: ~/.config/Concours/concours.conf on Linux (under
     // $XDG_CONFIG_HOME when it is set), where QSettings keeps them.

@@ -15,18 +15,23 @@
 class QPrinter;
 class QWidget;
 
+// Each dialog starts in Folder, the folder of the last file the window opened, saved or
+// exported (empty at first: the working folder).
 struct TOpenRequest {
     QString Title;
     QString Filter;
+    QString Folder;
 };
 
 struct TSaveRequest {
     QString Title;
     QString DefaultSuffix;
     QString ProposedName;
+    QString Folder;
 };
 
-// Closing with changes not saved: what to do.
+// Closing, or opening another file, with changes not saved: save them first, go on without
+// saving (Quit), or keep the window and its order as they are (Stay).
 enum class TCloseAnswer { Save, Quit, Stay };
 
 struct TMainFormSeams {
@@ -54,6 +59,9 @@ struct TMainFormSeams {
         AskNewPassage;
     std::function<TCloseAnswer(QWidget* parent, const QString& title, const QString& text)>
         AskSaveOnClose;
+    // The same question before "Ouvrir" replaces an order whose changes are not saved.
+    std::function<TCloseAnswer(QWidget* parent, const QString& title, const QString& text)>
+        AskSaveBeforeOpen;
     // Before a save replaces a file whose reading left lines behind: "Remplacer" (true) or
     // "Annuler" (false, the default answer).
     std::function<bool(QWidget* parent, const QString& title, const QString& text)> ConfirmRewrite;

@@ -1,8 +1,14 @@
-// Time and date boxes as a user expects them on a form: a click chooses the section under it
-// (the hours, the minutes, the day...) whole, so that digits typed next replace it (Qt leaves
-// the caret where the click fell, and digits typed before a section's digits make no time and
-// are dropped); Tab leaves the box rather than going from section to section (the arrows and a
-// click choose a section).
+// Time and date boxes as a user expects them on a form:
+// - a click chooses the section under it (the hours, the minutes, the day...) whole, so that
+//   digits typed next replace it (Qt leaves the caret where the click fell, and digits typed
+//   before a section's digits make no time and are dropped);
+// - a value is typed as it is written, "12/04/2025", "1.4.2025", "12-04-2025", "10:30" or
+//   "10h30": a separator ends the section being typed, however many digits it had, and goes on to
+//   the next; past the last section it does nothing (Qt's own box took it for a move to the next
+//   control once a section was full, and the rest of the date went into the next box);
+// - digits go into numbers only: into the day, never into the day's name shown before it;
+// - Tab leaves the box rather than going from section to section (the arrows and a click choose
+//   a section).
 #pragma once
 
 #include <QDateEdit>
@@ -10,8 +16,8 @@
 
 class QDateTimeEdit;
 
-// The click's behaviour above on `edit`, for the life of the box.
-void SelectSectionOnClick(QDateTimeEdit* edit);
+// The clicks and the typing above on `edit`, for the life of the box.
+void TypeBySections(QDateTimeEdit* edit);
 
 class TTimeBox : public QTimeEdit {
   public:

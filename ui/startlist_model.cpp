@@ -56,8 +56,9 @@ const TStartListModel::TTexts& TStartListModel::Texts(int row) const {
     if (!cached) {
         const TItem& item = Items[static_cast<std::size_t>(row)];
         const TStartRow& r = List->Rows[static_cast<std::size_t>(item.Row)];
-        const TStartCells cells = item.Break ? StartBreakCells(*List, r, TCellForm::Brief)
-                                             : StartRowCells(*List, r, TCellForm::Brief, Decimal);
+        // As the documents write them: a gap "22 min 45" never reads as the time 22:45.
+        const TStartCells cells = item.Break ? StartBreakCells(*List, r, TCellForm::Full)
+                                             : StartRowCells(*List, r, TCellForm::Full, Decimal);
         TTexts texts;
         for (std::size_t col = 0; col < StartListColumnCount; ++col)
             texts[col] = Utf8(cells[col]);

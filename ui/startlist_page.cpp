@@ -20,6 +20,7 @@
 #include <QDateEdit>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QLabel>
@@ -27,6 +28,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPrinter>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -167,7 +169,7 @@ class TWholeTextHint : public QStyledItemDelegate {
 // others.
 QString PageSheet() {
     return QString(R"(
-#tabDeparts { background: %1; }
+#tabDeparts, #scrStartSettings, #pnlStartSettings { background: %1; }
 QLineEdit, QDateTimeEdit { background: %2; color: white; border: none; selection-background-color: #5C5C5C; }
 QDateTimeEdit::up-button, QDateTimeEdit::down-button { background: #3A3A3A; width: 14px; border: none; }
 QDateTimeEdit::up-button:hover, QDateTimeEdit::down-button:hover { background: #5C5C5C; }
@@ -206,6 +208,14 @@ QHBoxLayout* Beside(QWidget* left, QWidget* right) {
     return row;
 }
 
+// A minimum switched to starts keeps its meaning: as many other passages as the minutes hold
+// at the time per start; 10 when there were no minutes either, as 0 would check nothing.
+int32_t StartsFor(int32_t minutes, int32_t interval) {
+    if (minutes <= 0) return 10;
+    const int32_t starts = (minutes * SecondsPerMinute + interval - 1) / interval - 1;
+    return std::clamp(starts, 1, MaxGapStarts);
+}
+
 // Where a break goes among the others, kept in the order of their lines, one per line.
 std::vector<TStartBreak>::iterator BreakAt(std::vector<TStartBreak>& breaks, int32_t line) {
     return std::lower_bound(
@@ -215,9 +225,35 @@ std::vector<TStartBreak>::iterator BreakAt(std::vector<TStartBreak>& breaks, int
 
 } // namespace
 
+// A line that says where a file was written: too long for its room, the middle of the path
+// gives way, so that its start and the file's name stay; the whole path is its hint.
+class TPathLabel : public QLabel {
+  public:
+    explicit TPathLabel(QWidget* parent) : QLabel(parent) {
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
+    void SetPath(const QString& caption, const QString& path) {
+        Whole = path.isEmpty() ? QString() : caption + path;
+        setToolTip(path);
+        Fit();
+    }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        Fit();
+    }
+
+  private:
+    void Fit() {
+        setText(fontMetrics().elidedText(Whole, Qt::ElideMiddle, contentsRect().width()));
+    }
+    QString Whole;
+};
+
 TStartListPage::TStartListPage(const TCompetition& comp, const TMainFormSeams& seams,
-                               const TNumberSeparators& seps, QWidget* parent)
-    : QWidget(parent), Comp(comp), Seams(seams), Seps(seps) {
+                               const TNumberSeparators& seps, QString& lastFolder, QWidget* parent)
+    : QWidget(parent), Comp(comp), Seams(seams), Seps(seps), LastFolder(lastFolder) {
     setObjectName("tabDeparts");
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(PageSheet());
@@ -228,12 +264,22 @@ TStartListPage::TStartListPage(const TCompetition& comp, const TMainFormSeams& s
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(8, 8, 6, 8);
     row->setSpacing(10);
-    auto* panel = Named(new QWidget(this), "pnlStartSettings");
-    pnlSettings = panel;
+    // The settings scroll when the window is lower than they are tall (a small screen with a
+    // title bar and a panel): each stays reachable, and Tab brings it into view.
+    auto* scroll = Named(new QScrollArea(this), "scrStartSettings");
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
     // Narrow, so that the table shows the names whole at the window's smallest width.
-    panel->setFixedWidth(172);
+    scroll->setFixedWidth(172);
+    auto* panel = Named(new QWidget, "pnlStartSettings");
+    pnlSettings = panel;
     BuildSettings(panel);
-    row->addWidget(panel, 0);
+    scroll->setWidget(panel);
+    // The page's own grey behind the settings, as before they scrolled.
+    scroll->viewport()->setAutoFillBackground(false);
+    panel->setAutoFillBackground(false);
+    row->addWidget(scroll, 0);
 
     auto* column = new QVBoxLayout;
     column->setSpacing(6);
@@ -264,6 +310,13 @@ TStartListPage::TStartListPage(const TCompetition& comp, const TMainFormSeams& s
         buttons->addWidget(b);
     buttons->addStretch(1);
     column->addLayout(buttons);
+    // Under the buttons, as wide as the table: room for a whole path most of the time.
+    lblExportDone = Named(new TPathLabel(this), "lblExportDone");
+    QFont small = Style::ButtonFont(false);
+    small.setPixelSize(12);
+    lblExportDone->setFont(small);
+    lblExportDone->setFixedHeight(QFontMetrics(small).height());
+    column->addWidget(lblExportDone);
     row->addLayout(column, 1);
 
     connect(btnPrint, &QToolButton::clicked, this, &TStartListPage::btnPrintClick);
@@ -319,9 +372,6 @@ void TStartListPage::BuildSettings(QWidget* panel) {
     tedFirstStart->setFixedSize(96, 23);
     tedFirstStart->setToolTip(QStringLiteral("Heure du premier départ"));
     section(Caption(panel, "lbl_FirstStart", QStringLiteral("Premier départ")), tedFirstStart);
-    for (QDateTimeEdit* edit :
-         {static_cast<QDateTimeEdit*>(dedDate), static_cast<QDateTimeEdit*>(tedFirstStart)})
-        SelectSectionOnClick(edit);
 
     const QString intervalHint = QStringLiteral("De 10 s à 30 min entre deux départs");
     seIntervalMin = Spin(panel, "seIntervalMin", 0, MaxStartInterval / SecondsPerMinute,
@@ -390,7 +440,7 @@ void TStartListPage::BuildSettings(QWidget* panel) {
     connect(btnBreakAdd, &QToolButton::clicked, this, &TStartListPage::btnBreakAddClick);
     connect(btnBreakRemove, &QToolButton::clicked, this, &TStartListPage::btnBreakRemoveClick);
     connect(lstBreaks, &QListWidget::itemSelectionChanged, this,
-            [this] { btnBreakRemove->setEnabled(!lstBreaks->selectedItems().isEmpty()); });
+            &TStartListPage::EnableBreakControls);
 }
 
 void TStartListPage::BuildChoices(QWidget* parent, QBoxLayout* row) {
@@ -430,12 +480,12 @@ void TStartListPage::BuildChoices(QWidget* parent, QBoxLayout* row) {
 
 // Down the settings, then the choices and the buttons under the table, then the table.
 void TStartListPage::SetTabOrder() {
-    QWidget* const order[] = {edtTitle,       edtDetails,      dedDate,          tedFirstStart,
-                              seIntervalMin,  seIntervalSec,   seRiderGap,       seHorseGap,
-                              lstBreaks,      seBreakAfter,    seBreakMinutes,   btnBreakAdd,
-                              btnBreakRemove, btnDocStartList, btnDocRiderTimes, btnStewards,
-                              btnPosted,      btnPrint,        btnExportPdf,     btnExportCsv,
-                              btnExportHtml,  tblStart};
+    QWidget* const order[] = {edtTitle,         edtDetails,      dedDate,        tedFirstStart,
+                              seIntervalMin,    seIntervalSec,   seRiderGap,     cbxRiderGapUnit,
+                              seHorseGap,       cbxHorseGapUnit, lstBreaks,      seBreakAfter,
+                              seBreakMinutes,   btnBreakAdd,     btnBreakRemove, btnDocStartList,
+                              btnDocRiderTimes, btnStewards,     btnPosted,      btnPrint,
+                              btnExportPdf,     btnExportCsv,    btnExportHtml,  tblStart};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 }
@@ -563,9 +613,10 @@ void TStartListPage::FillBreakList() {
     lstBreaks->clear();
     for (const TStartBreak& b : Settings.Breaks) {
         const bool fits = b.AfterLine < Comp.NbPass;
-        QString text =
-            QStringLiteral("Après n° %1 : ").arg(b.AfterLine) + Utf8Text(BreakText(b.Minutes));
-        if (!fits) text += QStringLiteral(" (ignorée)");
+        // Short enough for the narrow column: the caption above already says "Pauses", and an
+        // ignored break says so on a line of its own.
+        QString text = QStringLiteral("Après n° %1 : %2 min").arg(b.AfterLine).arg(b.Minutes);
+        if (!fits) text += QStringLiteral("\n(ignorée)");
         auto* item = new QListWidgetItem(text, lstBreaks);
         if (!fits) {
             item->setForeground(QColor(Style::ButtonText));
@@ -605,15 +656,29 @@ void TStartListPage::Refresh() {
     Model->Show(List, Seps.Decimal);
     FitColumns();
     const QString summary = Utf8Text(StartSummaryText(List));
-    const bool outcome = !Outcome.isEmpty() && OutcomeFor == Fingerprint();
+    const bool outcome = !Outcome.isEmpty() && OutcomeFor == Fingerprint(Settings);
     lblStartSummary->setText(outcome ? Outcome + QStringLiteral(" · ") + summary : summary);
-    // A break stands between two passages.
-    const bool room = Comp.NbPass >= 2;
     seBreakAfter->setMaximum(std::max(1, Comp.NbPass - 1));
-    for (QWidget* w : {static_cast<QWidget*>(seBreakAfter), static_cast<QWidget*>(btnBreakAdd)})
-        w->setEnabled(room);
+    EnableBreakControls();
     if (Comp.NbPass != BreakListPasses) FillBreakList();
     Stale = false;
+}
+
+void TStartListPage::EnableBreakControls() {
+    // A break stands between two passages; "Retirer" needs a break chosen.
+    const bool room = Comp.NbPass >= 2;
+    seBreakAfter->setEnabled(room && !Locked);
+    btnBreakAdd->setEnabled(room && !Locked);
+    btnBreakRemove->setEnabled(!lstBreaks->selectedItems().isEmpty() && !Locked);
+}
+
+void TStartListPage::LockListSettings(bool locked) {
+    Locked = locked;
+    for (QWidget* w : std::initializer_list<QWidget*>{tedFirstStart, seIntervalMin, seIntervalSec,
+                                                      seRiderGap, cbxRiderGapUnit, seHorseGap,
+                                                      cbxHorseGapUnit, lstBreaks, seBreakMinutes})
+        w->setEnabled(!locked);
+    EnableBreakControls();
 }
 
 void TStartListPage::FitColumns() {
@@ -632,8 +697,8 @@ void TStartListPage::FitColumns() {
         keep(TimeColumn, StartTimeText(List, row.Time), false);
         keep(2, std::to_string(row.JkNum), false);
         keep(4, std::to_string(row.CvNum), false);
-        keep(RiderGapColumn, GapCellText(row.JkGap, row.JkBelow, true), row.JkBelow);
-        keep(HorseGapColumn, GapCellText(row.CvGap, row.CvBelow, true), row.CvBelow);
+        keep(RiderGapColumn, GapCellText(row.JkGap, row.JkBelow), row.JkBelow);
+        keep(HorseGapColumn, GapCellText(row.CvGap, row.CvBelow), row.CvBelow);
         if (row.BreakAfter > 0) keep(TimeColumn, StartTimeText(List, BreakStart(List, row)), false);
         riderNames.push_back(cell.horizontalAdvance(Utf8Text(OneLine(row.JkName))) + CellRoom);
         horseNames.push_back(cell.horizontalAdvance(Utf8Text(OneLine(row.CvName))) + CellRoom);
@@ -733,6 +798,10 @@ void TStartListPage::cbxGapUnitChange() {
     };
     Settings.RiderGapUnit = unitOf(cbxRiderGapUnit);
     Settings.HorseGapUnit = unitOf(cbxHorseGapUnit);
+    if (Settings.RiderGapUnit == TGapUnit::Starts && Settings.RiderGapStarts == 0)
+        Settings.RiderGapStarts = StartsFor(Settings.RiderGapMinutes, Settings.Interval);
+    if (Settings.HorseGapUnit == TGapUnit::Starts && Settings.HorseGapStarts == 0)
+        Settings.HorseGapStarts = StartsFor(Settings.HorseGapMinutes, Settings.Interval);
     ShowGapMinimum(seRiderGap, cbxRiderGapUnit, Settings.RiderGapUnit, Settings.RiderGapMinutes,
                    Settings.RiderGapStarts);
     ShowGapMinimum(seHorseGap, cbxHorseGapUnit, Settings.HorseGapUnit, Settings.HorseGapMinutes,
@@ -765,14 +834,14 @@ void TStartListPage::AddGapButton(QAction* action) {
     column->addWidget(button);
 }
 
-void TStartListPage::ShowOutcome(const QString& text) {
+void TStartListPage::ShowOutcome(const QString& text, const TStartListSettings& settings) {
     Outcome = text;
-    OutcomeFor = Fingerprint();
+    OutcomeFor = Fingerprint(settings);
     Refresh();
 }
 
 // The order and the settings in one number: an outcome is shown only for what it was given for.
-uint64_t TStartListPage::Fingerprint() const {
+uint64_t TStartListPage::Fingerprint(const TStartListSettings& settings) const {
     uint64_t h = 1469598103934665603u;
     const auto mix = [&h](int64_t v) { h = (h ^ static_cast<uint64_t>(v)) * 1099511628211u; };
     for (int32_t i = 0; i < Comp.NbPass; ++i) {
@@ -781,12 +850,12 @@ uint64_t TStartListPage::Fingerprint() const {
     }
     mix(Comp.NbPass);
     for (const int64_t v :
-         {int64_t{Settings.FirstStart}, int64_t{Settings.Interval},
-          int64_t{Settings.RiderGapMinutes}, int64_t{Settings.HorseGapMinutes},
-          int64_t{Settings.RiderGapStarts}, int64_t{Settings.HorseGapStarts},
-          static_cast<int64_t>(Settings.RiderGapUnit), static_cast<int64_t>(Settings.HorseGapUnit)})
+         {int64_t{settings.FirstStart}, int64_t{settings.Interval},
+          int64_t{settings.RiderGapMinutes}, int64_t{settings.HorseGapMinutes},
+          int64_t{settings.RiderGapStarts}, int64_t{settings.HorseGapStarts},
+          static_cast<int64_t>(settings.RiderGapUnit), static_cast<int64_t>(settings.HorseGapUnit)})
         mix(v);
-    for (const TStartBreak& b : Settings.Breaks) {
+    for (const TStartBreak& b : settings.Breaks) {
         mix(b.AfterLine);
         mix(b.Minutes);
     }
@@ -860,7 +929,7 @@ void TStartListPage::btnPrintClick() {
 }
 
 void TStartListPage::btnExportPdfClick() {
-    Export(QStringLiteral("PDF"), QStringLiteral("pdf"), [this] {
+    Export(QStringLiteral("PDF"), QStringLiteral("pdf"), true, [this] {
         return ChosenDocument() == TDocument::RiderTimes
                    ? RiderTimesPdf(Current(), DocumentOptions())
                    : StartListPdf(Current(), DocumentOptions());
@@ -869,7 +938,7 @@ void TStartListPage::btnExportPdfClick() {
 
 void TStartListPage::btnExportCsvClick() {
     Export(QStringLiteral("CSV - Séparateur \"") + SeparatorName(Comp.Sep) + '"',
-           QStringLiteral("csv"), [this] {
+           QStringLiteral("csv"), false, [this] {
                return ChosenDocument() == TDocument::RiderTimes
                           ? RiderTimesCsv(Current(), Comp.Sep)
                           : StartListCsv(Current(), Comp.Sep, Seps.Decimal);
@@ -877,28 +946,32 @@ void TStartListPage::btnExportCsvClick() {
 }
 
 void TStartListPage::btnExportHtmlClick() {
-    Export(QStringLiteral("HTML"), QStringLiteral("html"), [this] {
+    Export(QStringLiteral("HTML"), QStringLiteral("html"), true, [this] {
         return ChosenDocument() == TDocument::RiderTimes
                    ? RiderTimesHtml(Current(), DocumentOptions())
                    : StartListHtml(Current(), DocumentOptions());
     });
 }
 
-void TStartListPage::Export(const QString& kind, const QString& suffix,
+void TStartListPage::Export(const QString& kind, const QString& suffix, bool versioned,
                             const std::function<std::string()>& document) {
     const bool riders = ChosenDocument() == TDocument::RiderTimes;
     const QString what =
         riders ? QStringLiteral("les horaires par cavalier") : QStringLiteral("la liste de départ");
-    // Named after the show's day, as the documents are dated.
-    const QString name = (riders ? QStringLiteral("horaires-") : QStringLiteral("depart-")) +
-                         ShowDate.toString(DateForm) + '.' + suffix;
+    // Named after the show's day, as the documents are dated; the board's version apart from
+    // the stewards', so that one does not replace the other.
+    QString name = riders ? QStringLiteral("horaires-") : QStringLiteral("depart-");
+    if (!riders && versioned && Posted) name += QStringLiteral("affichage-");
+    name += ShowDate.toString(DateForm) + '.' + suffix;
     const TSaveRequest request{QStringLiteral("Exporter ") + what + QStringLiteral(" en ") + kind,
-                               suffix, name};
+                               suffix, name, LastFolder};
     const QString path = Seams.ChooseSaveFile(window(), request);
     if (path.isEmpty()) return;
+    LastFolder = QFileInfo(path).absolutePath();
     // As the running order is saved: atomic, the name's bytes as they are, no wait for a FIFO.
     const TFileResult result =
         SaveBytes(QFile::encodeName(path).toStdString(), document(), TSaveWait::Never);
+    lblExportDone->SetPath(QStringLiteral("Exporté : "), result.Ok ? path : QString());
     if (!result.Ok)
         Seams.ShowError(window(), window()->windowTitle(),
                         QStringLiteral("Écriture impossible\n") + Utf8Text(result.Error));

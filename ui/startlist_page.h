@@ -3,8 +3,8 @@
 #pragma once
 
 #include "engine/model/competition.h"
-#include "engine/text/format.h"
 #include "engine/schedule/startlist.h"
+#include "engine/text/format.h"
 #include "ui/seams.h"
 
 #include <QDate>
@@ -34,9 +34,10 @@ struct TDocumentOptions;
 class TStartListPage : public QWidget {
     Q_OBJECT
   public:
-    // The page reads the window's competition, seams and number separators, which outlive it.
+    // The page reads the window's competition, seams and number separators, which outlive it,
+    // and shares the folder where its file dialogs start.
     TStartListPage(const TCompetition& comp, const TMainFormSeams& seams,
-                   const TNumberSeparators& seps, QWidget* parent = nullptr);
+                   const TNumberSeparators& seps, QString& lastFolder, QWidget* parent = nullptr);
     ~TStartListPage() override;
 
     // The running order changed, or became empty: the table follows at once when the page is
@@ -48,8 +49,12 @@ class TStartListPage : public QWidget {
     // The window's action that optimises the gaps, as a button under the settings.
     void AddGapButton(QAction* action);
     // A text for the summary line ahead of the list's own summary (the optimisation's progress
-    // or outcome), shown while the order and the settings stay as they are now.
-    void ShowOutcome(const QString& text);
+    // or outcome), shown while the order stays as it is now and the settings are `settings`,
+    // those the text was computed for.
+    void ShowOutcome(const QString& text, const TStartListSettings& settings);
+    // While the gaps are optimised for the settings given, the settings the list is built with
+    // (first start, time per start, minimums, breaks) cannot be changed.
+    void LockListSettings(bool locked);
 
   protected:
     bool event(QEvent* event) override;
@@ -90,14 +95,18 @@ class TStartListPage : public QWidget {
     // The minimum of a kind in its unit: the spin's range and value follow the choice.
     void ShowGapMinimum(QSpinBox* spin, QComboBox* unitBox, TGapUnit unit, int32_t minutes,
                         int32_t starts);
-    [[nodiscard]] uint64_t Fingerprint() const;
+    // The order and `settings` in one number.
+    [[nodiscard]] uint64_t Fingerprint(const TStartListSettings& settings) const;
+    // Each control of the breaks enabled as the order, the choice of a break and the lock allow.
+    void EnableBreakControls();
     void grpVersionClick(int id);
     void btnPrintClick();
     void btnExportPdfClick();
     void btnExportCsvClick();
     void btnExportHtmlClick();
-    // Asks for a file name, then writes the document there as the running order is saved.
-    void Export(const QString& kind, const QString& suffix,
+    // Asks for a file name, then writes the document there as the running order is saved, and
+    // says where. `versioned`: the document differs between the two versions.
+    void Export(const QString& kind, const QString& suffix, bool versioned,
                 const std::function<std::string()>& document);
     // The show's date and the version chosen, for a document.
     [[nodiscard]] TDocumentOptions DocumentOptions() const;
@@ -108,6 +117,7 @@ class TStartListPage : public QWidget {
     const TCompetition& Comp;
     const TMainFormSeams& Seams;
     const TNumberSeparators& Seps;
+    QString& LastFolder;
     std::unique_ptr<TSettingsFile> Store;
     // The settings could not be saved, and the window said so: it says it once.
     bool StoreFailed = false;
@@ -121,6 +131,8 @@ class TStartListPage : public QWidget {
     bool Stale = true;
     // The order's length when the break list was last filled: breaks past it are marked.
     int32_t BreakListPasses = -1;
+    // The settings the list is built with are locked during an optimisation of the gaps.
+    bool Locked = false;
 
     QLineEdit* edtTitle = nullptr;
     QLineEdit* edtDetails = nullptr;
@@ -151,6 +163,8 @@ class TStartListPage : public QWidget {
     QToolButton* btnExportPdf = nullptr;
     QToolButton* btnExportCsv = nullptr;
     QToolButton* btnExportHtml = nullptr;
+    // Where the last export was written.
+    class TPathLabel* lblExportDone = nullptr;
     QLabel* lblStartSummary = nullptr;
     QTableView* tblStart = nullptr;
     TStartListModel* Model = nullptr;

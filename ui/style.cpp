@@ -69,7 +69,7 @@ QToolButton { background: %2; color: %3; border: 1px solid %2; }
 QToolButton:focus { border: 1px solid %4; color: white; }
 QToolButton:hover { color: white; }
 QToolButton:checked { background: #5C5C5C; color: white; }
-QToolButton:disabled { color: #505050; }
+QToolButton:disabled { color: #404040; }
 #lblJk_no, #lblJkName, #lblCv_no, #lblCvName { background: %2; padding-left: 4px; }
 )")
         .arg(Background, ControlBackground, ButtonText, FocusFrame);

@@ -156,15 +156,9 @@ std::string GapDurationText(int32_t seconds) {
     return Printf("%d min %02d", t / SecondsPerMinute, t % SecondsPerMinute);
 }
 
-std::string GapShortText(int32_t seconds) {
-    const int32_t t = std::max(seconds, 0);
-    if (t > 0 && t % SecondsPerMinute == 0) return GapDurationText(t);
-    return Printf("%d:%02d", t / SecondsPerMinute, t % SecondsPerMinute);
-}
-
-std::string GapCellText(int32_t seconds, bool below, bool brief) {
+std::string GapCellText(int32_t seconds, bool below) {
     if (seconds == NoGap) return {};
-    std::string text = brief ? GapShortText(seconds) : GapDurationText(seconds);
+    std::string text = GapDurationText(seconds);
     if (below) text.append(" ").append(ShortGapMark);
     return text;
 }

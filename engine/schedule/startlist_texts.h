@@ -64,14 +64,10 @@ inline constexpr std::string_view ShortGapMark = "!";
 // minutes, "45 s" under a minute; minutes go on past the hour ("75 min"), as the thresholds
 // are written.
 [[nodiscard]] std::string GapDurationText(int32_t seconds);
-// The same, shorter, where room is scarce (the window's table): "8:45", "0:45", and whole
-// minutes as GapDurationText writes them ("12 min").
-[[nodiscard]] std::string GapShortText(int32_t seconds);
-// A gap cell: empty for NoGap; the duration (GapShortText when `brief`), then " !" when below
-// its threshold.
-[[nodiscard]] std::string GapCellText(int32_t seconds, bool below, bool brief = false);
+// A gap cell: empty for NoGap; the duration, then " !" when below its threshold.
+[[nodiscard]] std::string GapCellText(int32_t seconds, bool below);
 
-// The text of a break in the list of breaks: "Pause 15 min".
+// A break as the documents name it: "Pause 15 min".
 [[nodiscard]] std::string BreakText(int32_t minutes);
 // The text of a break's row, with the time the starts resume (in the form the document shows
 // times): "Pause 20 min – reprise 10:30".
