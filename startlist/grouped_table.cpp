@@ -2,6 +2,8 @@
 
 #include "engine/schedule/rider_times.h"
 
+#include <utility>
+
 TGroupedTable RiderTimesGroups(const TStartList& list, const TDocumentOptions& doc,
                                TCellForm form) {
     static constexpr std::array<std::string_view, RiderTimesColumns.size()> Kinds = {
