@@ -1,6 +1,7 @@
 #include "cli/day_command.h"
 
 #include "cli/day_report.h"
+#include "cli/day_sheets.h"
 #include "csv/day_file.h"
 #include "csv/day_import.h"
 #include "engine/schedule/day_schedule.h"
@@ -25,6 +26,11 @@ constexpr std::array<std::string_view, 5> CheckOptions = {"classes", "rider-gap"
                                                           "arena-change", "json"};
 constexpr std::array<std::string_view, 7> ImportOptions = {
     "classes", "rider-gap", "horse-gap", "arena-change", "title", "date", "output"};
+constexpr std::array<std::string_view, 13> SheetsOptions = {
+    "classes",  "rider-gap", "horse-gap", "arena-change", "output", "programme", "class",
+    "by-rider", "by-horse",  "format",    "json",         "public", "sep"};
+constexpr std::array<std::string_view, 5> HtmlOptions = {"classes", "rider-gap", "horse-gap",
+                                                         "arena-change", "output"};
 
 int Say(int code, std::string_view message) {
     std::string text = "concours-cli: ";
@@ -64,12 +70,17 @@ bool ReadRequest(const TCommandLine& line, const std::vector<std::string>& args,
     r.Sub = args[0];
     r.File = args[1];
     const auto takes = [&](std::string_view name) {
-        if (r.Sub == "check")
-            return std::find(CheckOptions.begin(), CheckOptions.end(), name) != CheckOptions.end();
-        return std::find(ImportOptions.begin(), ImportOptions.end(), name) != ImportOptions.end();
+        const auto in = [&](const auto& options) {
+            return std::find(options.begin(), options.end(), name) != options.end();
+        };
+        if (r.Sub == "check") return in(CheckOptions);
+        if (r.Sub == "sheets") return in(SheetsOptions);
+        if (r.Sub == "html") return in(HtmlOptions);
+        return in(ImportOptions);
     };
-    if (r.Sub != "check" && r.Sub != "import") {
-        error = "day: unknown command " + InQuotes(r.Sub) + ": check or import expected";
+    if (r.Sub != "check" && r.Sub != "import" && r.Sub != "sheets" && r.Sub != "html") {
+        error =
+            "day: unknown command " + InQuotes(r.Sub) + ": check, import, sheets or html expected";
         return false;
     }
     for (const auto& [name, values] : line.Values)
@@ -192,10 +203,29 @@ int Import(const TDayRequest& r) {
     return DayOk;
 }
 
+// `day sheets` and `day html`: the request of the document is read before the day, so that wrong
+// usage is told before any file is read.
+int Sheets(const TDayRequest& r, const TCommandLine& line) {
+    TDaySheetsRequest sheets;
+    if (std::string error; !ReadDaySheetsRequest(line, r.Sub, sheets, error))
+        return Say(DayUsage, error);
+    if (!sheets.Output.empty())
+        for (const std::string* input : {&r.File, r.Classes ? &*r.Classes : nullptr})
+            if (input != nullptr && SameFile(*input, sheets.Output))
+                return Say(DayFailed, sheets.Output + ": not writing over " + *input +
+                                          ", which the day is read from");
+    TShowDay day;
+    if (!ReadDay(r, day)) return DayFailed;
+    const TDaySheetsResult result = RunDaySheets(sheets, day);
+    if (result.Code != DayOk) return Say(result.Code, result.Error);
+    return result.Out.empty() ? DayOk : Out(result.Out);
+}
+
 } // namespace
 
 int DayCommand(const TCommandLine& line, const std::vector<std::string>& args) {
     TDayRequest r;
     if (std::string error; !ReadRequest(line, args, r, error)) return Say(DayUsage, error);
+    if (r.Sub == "sheets" || r.Sub == "html") return Sheets(r, line);
     return r.Sub == "check" ? Check(r) : Import(r);
 }

@@ -87,6 +87,18 @@ const char* const Help =
     "  day import ENTRIES --classes CLASSES [--rider-gap MIN] [--horse-gap MIN]\n"
     "               [--arena-change MIN] [--title TEXT] [--date YYYY-MM-DD] -o DAY\n"
     "           Reads the entries and the classes and writes them as the day file DAY.\n"
+    "  day sheets DAY (--programme | --class NAME | --by-rider | --by-horse)\n"
+    "               [--format text|csv|html|pdf|json] [--json] [--public] [--sep SEP]\n"
+    "               [-o OUT] [--classes CLASSES] [--rider-gap MIN] [--horse-gap MIN]\n"
+    "               [--arena-change MIN]\n"
+    "           Prints a document of the show day, or writes it to OUT (pdf needs -o): the\n"
+    "           programme of each arena, a class's start list (--public: the version for the\n"
+    "           board), or every rider's or horse's starts of the day, each with the gap\n"
+    "           since the previous one.\n"
+    "  day html DAY -o FOLDER [--classes CLASSES] [--rider-gap MIN] [--horse-gap MIN]\n"
+    "               [--arena-change MIN]\n"
+    "           Writes the day's web pages into FOLDER, new or empty: index.html (the\n"
+    "           programme), a page per class, the riders' and the horses' pages.\n"
     "\n"
     "At most 256 passages are read from FILE. Lines that are no passage, text after a Ctrl-Z\n"
     "and passages after the 256th are not read: a warning says so, and optimize refuses to\n"
@@ -121,10 +133,13 @@ const char* const Help =
     "  --format <FORMAT>   text (default), csv, html, pdf or json.\n"
     "  --classes <FILE>    The classes of the day: Épreuve;Piste;Début;Intervalle;Pauses.\n"
     "  --arena-change <MIN>\n"
-    "                      A rider's minimum between two arenas (default: --rider-gap).\n";
+    "                      A rider's minimum between two arenas (default: --rider-gap).\n"
+    "  --programme         The day's programme: each arena's classes, their starts, breaks.\n"
+    "  --class <NAME>      The start list of the class NAME of the day.\n"
+    "  --by-horse          Each horse's starts of the day, horses in alphabetical order.\n";
 
 // Every option of every command; which command takes which is in Syntax.
-constexpr std::array<TOptionSpec, 26> Options{{
+constexpr std::array<TOptionSpec, 29> Options{{
     {"help", 'h', false, false},      {"sep", 0, true, false},
     {"depth", 0, true, false},        {"json", 0, false, false},
     {"output", 'o', true, false},     {"seed", 0, true, false},
@@ -138,6 +153,8 @@ constexpr std::array<TOptionSpec, 26> Options{{
     {"details", 0, true, false},      {"date", 0, true, false},
     {"public", 0, false, false},      {"by-rider", 0, false, false},
     {"classes", 0, true, false},      {"arena-change", 0, true, false},
+    {"programme", 0, false, false},   {"class", 0, true, false},
+    {"by-horse", 0, false, false},
 }};
 
 // One line on standard error, the bytes of file names as they are.
@@ -389,7 +406,8 @@ const std::map<std::string, TSyntax, std::less<>> Syntax{
     {"day",
      {2,
       2,
-      {"classes", "rider-gap", "horse-gap", "arena-change", "json", "output", "title", "date"}}},
+      {"classes", "rider-gap", "horse-gap", "arena-change", "json", "output", "title", "date",
+       "programme", "class", "by-rider", "by-horse", "format", "public", "sep"}}},
 };
 
 // The command, its arguments and the options it allows; ExitUsage after a message otherwise.
@@ -510,7 +528,8 @@ int main(int argc, char** argv) {
     // Qt sets up the locale; it sees only the program's name, none of our options. A PDF needs
     // Qt's fonts, hence a QGuiApplication, on the offscreen platform: no display is needed.
     int qtArgc = 1;
-    const bool pdf = cmd.Name == "startlist" && cmd.StartList.Format == TStartListFormat::Pdf;
+    const bool pdf = (cmd.Name == "startlist" && cmd.StartList.Format == TStartListFormat::Pdf) ||
+                     (cmd.Name == "day" && line.Value("format") == "pdf");
     if (pdf) qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(QtMessages);
     const std::unique_ptr<QCoreApplication> app =

@@ -56,6 +56,8 @@ std::vector<std::string> StartListSubheadings(const TStartList& list, const TDoc
     std::vector<std::string> lines = RiderTimesSubheadings(list, doc);
     if (doc.Version == TStartListVersion::Stewards) {
         lines.push_back(GapThresholdsText(list));
+        for (const std::string& note : doc.StewardsNotes)
+            if (!note.empty()) lines.push_back(OneLine(note));
         if (!list.Rows.empty()) lines.push_back(StartSummaryText(list));
     }
     return lines;

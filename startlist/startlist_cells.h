@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 inline constexpr std::size_t StartListColumnCount = StartListColumns.size();
@@ -39,16 +40,32 @@ enum class TStartListVersion {
     return version == TStartListVersion::Posted ? RiderGapColumn : StartListColumnCount;
 }
 
+// A link of an HTML page to another page of its folder.
+struct TPageLink {
+    std::string Href; // a file name of the folder
+    std::string Text;
+};
+
 // What a document shows beside the list itself.
 struct TDocumentOptions {
+    TDocumentOptions() = default;
+    // The date and the version, which most documents are given alone: {"samedi 12 avril 2025"}.
+    TDocumentOptions(std::string date, TStartListVersion version = TStartListVersion::Stewards)
+        : Date(std::move(date)), Version(version) {}
+
     // The show's day as written under the title ("samedi 12 avril 2025"), UTF-8; empty: none.
     std::string Date;
     TStartListVersion Version = TStartListVersion::Stewards;
+    // Lines the stewards' version adds under the two minimums: what a show day adds to a
+    // class's rules and its draw.
+    std::vector<std::string> StewardsNotes;
+    // HTML: links to the other pages of a folder, above the heading.
+    std::vector<TPageLink> Links;
 };
 
 // The lines under the heading, in this order, each left out when empty: the details, the date,
-// and for the stewards the two minimums (GapThresholdsText) and the summary (StartSummaryText).
-// Each is made one line of valid UTF-8.
+// and for the stewards the two minimums (GapThresholdsText), the notes and the summary
+// (StartSummaryText). Each is made one line of valid UTF-8.
 [[nodiscard]] std::vector<std::string> StartListSubheadings(const TStartList& list,
                                                             const TDocumentOptions& doc);
 

@@ -1,10 +1,11 @@
 #include "startlist/startlist_csv.h"
 
-#include "engine/schedule/rider_times.h"
+#include "startlist/grouped_table.h"
 #include "startlist/startlist_cells.h"
 
 #include <array>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -68,7 +69,6 @@ constexpr std::array<bool, N> TextColumns(const std::array<bool, N>& numbers, st
     return text;
 }
 constexpr auto StartListTextColumns = TextColumns(StartListNumberColumns, TimeColumn);
-constexpr auto RiderTimesTextColumns = TextColumns(RiderTimesNumberColumns, RiderFirstStartColumn);
 
 template <typename Cells, std::size_t N>
 void AppendLine(std::string& out, const Cells& cells, const std::array<bool, N>& text, char sep) {
@@ -95,12 +95,34 @@ std::string StartListCsv(const TStartList& list, char sep, char decimal) {
 }
 
 std::string RiderTimesCsv(const TStartList& list, char sep) {
+    return GroupedTableCsv(RiderTimesGroups(list, {}, TCellForm::Data), sep);
+}
+
+std::string GroupedTableCsv(const TGroupedTable& table, char sep) {
     std::string out = "\xEF\xBB\xBF";
-    AppendLine(out, RiderTimesColumns, RiderTimesTextColumns, sep);
-    for (const TRiderTimes& rider : RiderTimetable(list))
-        for (const int32_t r : rider.Rows)
-            AppendLine(
-                out, RiderStartCells(list, list.Rows[static_cast<std::size_t>(r)], TCellForm::Data),
-                RiderTimesTextColumns, sep);
+    const auto line = [&](const auto& group, const auto& cells, bool header) {
+        std::string text;
+        std::size_t field = 0;
+        const auto add = [&](std::string_view cell, bool user) {
+            if (field++ > 0) text += sep;
+            AppendField(text, user && !header ? SafeText(cell) : std::string(cell), sep);
+        };
+        for (std::size_t col = 0; col < group.size(); ++col)
+            add(group[col], col == 0);
+        for (std::size_t col = 0; col < table.Columns.size(); ++col)
+            add(col < cells.size() ? std::string_view(cells[col]) : std::string_view(),
+                table.Columns[col].Text);
+        out.append(text).append("\r\n");
+    };
+    std::vector<std::string_view> titles;
+    for (const TGroupedColumn& col : table.Columns)
+        titles.push_back(col.Title);
+    line(table.GroupColumns, titles, true);
+    for (const TGroup& group : table.Groups) {
+        std::vector<std::string_view> head{group.Name, group.Bib};
+        head.resize(table.GroupColumns.size());
+        for (const TGroupedRow& row : group.Rows)
+            line(head, row.Cells, false);
+    }
     return out;
 }

@@ -1,8 +1,10 @@
 #include "startlist/startlist_html.h"
 
-#include "engine/schedule/rider_times.h"
+#include "startlist/grouped_table.h"
 
 #include <span>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -28,8 +30,10 @@ thead th { background: #eee; vertical-align: bottom; }
 th.num, td.num { text-align: right; font-variant-numeric: tabular-nums; }
 td.short { font-weight: bold; color: #a00000; background: #fde8e8; }
 tr.break td { background: #eef2f8; font-style: italic; }
-tr.rider th { background: #f4f4f4; border-top: 2px solid #bbb; }
-tr.rider .bib { font-weight: normal; color: #555; }
+tr.rider th, tr.group th { background: #f4f4f4; border-top: 2px solid #bbb; }
+tr.rider .bib, tr.group .bib { font-weight: normal; color: #555; }
+p.nav { margin: 0 0 .5rem; }
+p.nav a { margin-right: 1rem; }
 @media (max-width: 40rem) {
   body { margin: .5rem; }
   table { margin-top: .5rem; }
@@ -52,10 +56,17 @@ tr.rider .bib { font-weight: normal; color: #555; }
   td.gap::before { content: attr(data-short) " "; color: #666; }
   tr.break td { background: none; }
   tr.break { background: #eef2f8; }
-  tr.rider { border-top: 2px solid #bbb; border-bottom: none; background: #f4f4f4; }
-  tr.rider th { background: none; border: none; }
+  /* The programme's cells say on a phone what their column title says on a desktop. */
+  table.day td.count::after { content: " départs"; }
+  table.day td.time + td.time::before { content: "– "; font-weight: normal; }
+  table.day td.breaks::before { content: "Pauses "; color: #666; }
+  tr.rider, tr.group { border-top: 2px solid #bbb; border-bottom: none; background: #f4f4f4; }
+  tr.rider th, tr.group th { background: none; border: none; }
 }
-@media print { tr { break-inside: avoid; } tbody.rider { break-inside: avoid; } p.search { display: none; } }
+@media print {
+  tr { break-inside: avoid; } tbody.rider, tbody.group { break-inside: avoid; }
+  p.search, p.nav { display: none; }
+}
 )";
 
 // Shows the search box and filters as the user types: a row, or a rider's group, stays when
@@ -190,29 +201,42 @@ void AppendBreak(std::string& out, const TStartList& list, const TStartRow& row,
     out.append("\">").append(Escape(cells[BreakTextColumn])).append("</td></tr>\n");
 }
 
-// The page up to the table: the heading, the lines under it and the search box. The stewards'
-// version adds the two minimums and the summary.
-std::string PageTop(const TStartList& list, const TDocumentOptions& doc, std::string_view subtitle,
-                    bool stewards) {
-    const std::string title = Escape(StartListHeading(list));
+// What a page shows over its table.
+struct TPageTop {
+    std::string_view Heading;
+    std::string_view Subtitle;
+    // Each line under the heading with its class; left out when empty.
+    std::vector<std::pair<std::string_view, std::string>> Lines;
+    std::span<const TPageLink> Links;
+    bool Search = true;
+};
+
+// The page up to the table: the links, the heading, the lines under it and the search box.
+std::string PageTop(const TPageTop& top) {
+    const std::string title = Escape(top.Heading);
     std::string out = "<!DOCTYPE html>\n<html lang=\"fr\">\n<head>\n<meta charset=\"utf-8\">\n"
                       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
     out.append("<title>").append(title);
-    if (!subtitle.empty()) out.append(" – ").append(Escape(subtitle));
+    if (!top.Subtitle.empty()) out.append(" – ").append(Escape(top.Subtitle));
     out.append("</title>\n<style>").append(Style).append("</style>\n</head>\n<body>\n");
+    if (!top.Links.empty()) {
+        out += "<p class=\"nav\">";
+        for (const TPageLink& link : top.Links)
+            out.append("<a href=\"")
+                .append(Escape(link.Href))
+                .append("\">")
+                .append(Escape(OneLine(link.Text)))
+                .append("</a>");
+        out += "</p>\n";
+    }
     out.append("<h1>").append(title).append("</h1>\n");
-    if (!subtitle.empty()) out.append("<h2>").append(Escape(subtitle)).append("</h2>\n");
-    const auto line = [&](std::string_view cls, std::string_view text) {
-        if (text.empty()) return;
+    if (!top.Subtitle.empty()) out.append("<h2>").append(Escape(top.Subtitle)).append("</h2>\n");
+    for (const auto& [cls, text] : top.Lines) {
+        if (text.empty()) continue;
         out.append("<p class=\"").append(cls).append("\">").append(Escape(OneLine(text)));
         out.append("</p>\n");
-    };
-    line("details", list.Details);
-    line("date", doc.Date);
-    if (stewards) {
-        line("minimums", GapThresholdsText(list));
-        if (!list.Rows.empty()) line("summary", StartSummaryText(list));
     }
+    if (!top.Search) return out;
     out.append("<p class=\"search\" hidden><input type=\"search\" id=\"search\" ");
     out.append("placeholder=\"Nom ou dossard\" aria-label=\"Chercher un nom ou un dossard\" ");
     out.append("autocomplete=\"off\"></p>\n");
@@ -220,17 +244,31 @@ std::string PageTop(const TStartList& list, const TDocumentOptions& doc, std::st
     return out;
 }
 
-std::string PageEnd() {
-    std::string out = "</table>\n<script>";
-    out.append(Script).append("</script>\n</body>\n</html>\n");
-    return out;
+// The top of a start list's page: the details, the date, and for the stewards the two minimums,
+// the notes and the summary.
+std::string ListTop(const TStartList& list, const TDocumentOptions& doc) {
+    const std::string heading = StartListHeading(list);
+    TPageTop top{heading, {}, {{"details", list.Details}, {"date", doc.Date}}, doc.Links};
+    if (doc.Version == TStartListVersion::Stewards) {
+        top.Lines.emplace_back("minimums", GapThresholdsText(list));
+        for (const std::string& note : doc.StewardsNotes)
+            top.Lines.emplace_back("note", note);
+        if (!list.Rows.empty()) top.Lines.emplace_back("summary", StartSummaryText(list));
+    }
+    return PageTop(top);
 }
 
-// The header row of the columns from `from` to `to` of a table.
-void AppendHeader(std::string& out, std::size_t from, std::size_t to,
-                  std::span<const std::string_view> titles, std::span<const bool> numbers) {
+std::string PageEnd(bool search) {
+    std::string out = "</table>\n";
+    if (search) out.append("<script>").append(Script).append("</script>\n");
+    return out.append("</body>\n</html>\n");
+}
+
+// The header row of the columns of a table.
+void AppendHeader(std::string& out, std::span<const std::string_view> titles,
+                  std::span<const bool> numbers) {
     out += "<thead><tr>";
-    for (std::size_t col = from; col < to; ++col) {
+    for (std::size_t col = 0; col < titles.size(); ++col) {
         out += numbers[col] ? "<th class=\"num\">" : "<th>";
         out.append(Escape(titles[col])).append("</th>");
     }
@@ -241,50 +279,76 @@ void AppendHeader(std::string& out, std::size_t from, std::size_t to,
 
 std::string StartListHtml(const TStartList& list, const TDocumentOptions& doc) {
     const std::size_t columns = VersionColumnCount(doc.Version);
-    std::string out = PageTop(list, doc, {}, doc.Version == TStartListVersion::Stewards);
+    std::string out = ListTop(list, doc);
     out += list.WholeMinutes ? "<table class=\"starts minutes\">\n" : "<table class=\"starts\">\n";
-    AppendHeader(out, 0, columns, StartListColumns, StartListNumberColumns);
+    AppendHeader(out, std::span(StartListColumns).first(columns),
+                 std::span(StartListNumberColumns).first(columns));
     out += "<tbody>\n";
     for (const TStartRow& row : list.Rows) {
         AppendRow(out, list, row, columns);
         if (row.BreakAfter > 0) AppendBreak(out, list, row, columns);
     }
     out += "</tbody>\n";
-    return out + PageEnd();
+    return out + PageEnd(true);
 }
 
 std::string RiderTimesHtml(const TStartList& list, const TDocumentOptions& doc) {
-    std::string out = PageTop(list, doc, RiderTimesTitle, false);
-    out += "<table class=\"riders\">\n";
-    AppendHeader(out, RiderFirstStartColumn, RiderTimesColumns.size(), RiderTimesColumns,
-                 RiderTimesNumberColumns);
-    static constexpr std::array<std::string_view, RiderTimesColumns.size()> Kinds = {
-        "", "", "time", "line", "bib horse", "name horse"};
-    const std::size_t span = RiderTimesColumns.size() - RiderFirstStartColumn;
-    for (const TRiderTimes& rider : RiderTimetable(list)) {
-        const TStartRow& first = list.Rows[static_cast<std::size_t>(rider.Rows.front())];
-        std::string bibs = std::to_string(first.JkNum);
-        for (const int32_t r : rider.Rows)
-            bibs.append(" ").append(std::to_string(list.Rows[static_cast<std::size_t>(r)].CvNum));
-        out.append("<tbody class=\"rider\" data-bibs=\"").append(bibs).append("\">\n");
-        out.append("<tr class=\"rider\"><th colspan=\"").append(std::to_string(span));
-        out.append("\"><span class=\"name\">").append(Escape(OneLine(first.JkName)));
-        out.append("</span> <span class=\"bib\">(").append(std::to_string(first.JkNum));
-        out.append(")</span></th></tr>\n");
-        for (const int32_t r : rider.Rows) {
-            const TRiderTimesCells cells =
-                RiderStartCells(list, list.Rows[static_cast<std::size_t>(r)], TCellForm::Full);
+    return GroupedTableHtml(RiderTimesGroups(list, doc, TCellForm::Full));
+}
+
+std::string GroupedTableHtml(const TGroupedTable& table) {
+    TPageTop top{table.Heading,
+                 table.Subtitle,
+                 {{"details", table.Details}, {"date", table.Doc.Date}},
+                 table.Doc.Links,
+                 table.Search};
+    for (const std::string& note : table.Doc.StewardsNotes)
+        top.Lines.emplace_back("note", note);
+    std::string out = PageTop(top);
+    out.append("<table class=\"").append(table.TableClass).append("\">\n");
+    out += "<thead><tr>";
+    for (const TGroupedColumn& col : table.Columns) {
+        out += col.Number ? "<th class=\"num\">" : "<th>";
+        out.append(Escape(col.Title)).append("</th>");
+    }
+    out += "</tr></thead>\n";
+    const std::string span = std::to_string(table.Columns.size());
+    for (const TGroup& group : table.Groups) {
+        out.append("<tbody class=\"").append(table.GroupClass).append("\"");
+        if (!group.Bibs.empty())
+            out.append(" data-bibs=\"").append(Escape(group.Bibs)).append("\"");
+        out.append(">\n<tr class=\"").append(table.GroupClass).append("\"><th colspan=\"");
+        out.append(span).append("\"><span class=\"name\">").append(Escape(group.Name));
+        out += "</span>";
+        if (!group.Bib.empty())
+            out.append(" <span class=\"bib\">(").append(Escape(group.Bib)).append(")</span>");
+        out += "</th></tr>\n";
+        for (const TGroupedRow& row : group.Rows) {
             out += "<tr>";
-            for (std::size_t col = RiderFirstStartColumn; col < cells.size(); ++col) {
+            for (std::size_t col = 0; col < table.Columns.size(); ++col) {
+                const TGroupedColumn& column = table.Columns[col];
                 out.append("<td class=\"");
-                if (RiderTimesNumberColumns[col]) out += "num ";
-                out.append(Kinds[col]).append("\" data-label=\"");
-                out.append(Escape(RiderTimesColumns[col])).append("\">");
-                out.append(Escape(cells[col])).append("</td>");
+                if (column.Number) out += "num ";
+                out.append(column.Kind);
+                if (col < row.Flagged.size() && row.Flagged[col]) out += " short";
+                out.append("\" data-label=\"").append(Escape(column.Title)).append("\"");
+                if (!column.Label.empty())
+                    out.append(" data-short=\"").append(Escape(column.Label)).append("\"");
+                out += ">";
+                const std::string text = col < row.Cells.size() ? Escape(row.Cells[col]) : "";
+                if (col == 0 && !row.Link.empty())
+                    out.append("<a href=\"")
+                        .append(Escape(row.Link))
+                        .append("\">")
+                        .append(text)
+                        .append("</a>");
+                else
+                    out += text;
+                out += "</td>";
             }
             out += "</tr>\n";
         }
         out += "</tbody>\n";
     }
-    return out + PageEnd();
+    return out + PageEnd(table.Search);
 }

@@ -1,7 +1,5 @@
 #include "startlist/startlist_pdf.h"
 
-#include "engine/schedule/rider_times.h"
-
 #include <QBuffer>
 #include <QFontMetricsF>
 #include <QLocale>
@@ -494,6 +492,8 @@ TPaper StartListPaper(const TStartList& list, const TDocumentOptions& doc) {
     if (!doc.Date.empty()) paper.Small.push_back(Text(OneLine(doc.Date)));
     if (doc.Version == TStartListVersion::Stewards) {
         paper.Small.push_back(Text(GapThresholdsText(list)));
+        for (const std::string& note : doc.StewardsNotes)
+            if (!note.empty()) paper.Small.push_back(Text(OneLine(note)));
         if (!list.Rows.empty()) paper.Small.push_back(Text(StartSummaryText(list)));
     }
     const bool posted = doc.Version == TStartListVersion::Posted;
@@ -532,33 +532,33 @@ TPaper StartListPaper(const TStartList& list, const TDocumentOptions& doc) {
     return paper;
 }
 
-TPaper RiderTimesPaper(const TStartList& list, const TDocumentOptions& doc) {
+TPaper GroupedPaper(const TGroupedTable& table) {
     TPaper paper;
-    paper.Heading = Text(StartListHeading(list));
-    paper.Subtitle = Text(RiderTimesTitle);
-    paper.Details = Text(OneLine(list.Details));
-    if (!doc.Date.empty()) paper.Small.push_back(Text(OneLine(doc.Date)));
-    paper.CellPoints = 10;
+    paper.Heading = Text(table.Heading);
+    paper.Subtitle = Text(table.Subtitle);
+    paper.Details = Text(table.Details);
+    if (!table.Doc.Date.empty()) paper.Small.push_back(Text(OneLine(table.Doc.Date)));
+    for (const std::string& note : table.Doc.StewardsNotes)
+        if (!note.empty()) paper.Small.push_back(Text(OneLine(note)));
+    paper.CellPoints = table.CellPoints;
     paper.GroupRules = true;
-    for (std::size_t col = RiderFirstStartColumn; col < RiderTimesColumns.size(); ++col)
-        paper.Columns.push_back({Text(RiderTimesColumns[col]), RiderTimesNumberColumns[col],
-                                 col + 1 == RiderTimesColumns.size() ? 1.0 : 0.0});
+    for (const TGroupedColumn& col : table.Columns)
+        paper.Columns.push_back({Text(col.Title), col.Number, col.Wide ? 1.0 : 0.0});
     const std::size_t n = paper.Columns.size();
     int group = 0;
-    for (const TRiderTimes& rider : RiderTimetable(list)) {
+    for (const TGroup& g : table.Groups) {
         ++group;
         TLine heading;
         heading.Kind = TLine::TKind::Heading;
-        heading.Text = Text(RiderHeadingText(list.Rows[static_cast<std::size_t>(rider.Rows[0])]));
+        heading.Text = Text(g.Bib.empty() ? g.Name : g.Name + " (" + g.Bib + ")");
         heading.Group = group;
         paper.Lines.push_back(std::move(heading));
-        for (const int32_t r : rider.Rows) {
-            const TRiderTimesCells cells =
-                RiderStartCells(list, list.Rows[static_cast<std::size_t>(r)], TCellForm::Full);
+        for (const TGroupedRow& row : g.Rows) {
             TLine line;
-            for (std::size_t col = RiderFirstStartColumn; col < cells.size(); ++col)
-                line.Cells.push_back(Text(cells[col]));
-            line.Flagged.assign(n, false);
+            for (std::size_t col = 0; col < n; ++col) {
+                line.Cells.push_back(col < row.Cells.size() ? Text(row.Cells[col]) : QString());
+                line.Flagged.push_back(col < row.Flagged.size() && row.Flagged[col]);
+            }
             line.Group = group;
             paper.Lines.push_back(std::move(line));
         }
@@ -599,7 +599,7 @@ int PaintStartList(QPainter& painter, QPagedPaintDevice& device, const TStartLis
 
 int PaintRiderTimes(QPainter& painter, QPagedPaintDevice& device, const TStartList& list,
                     const TDocumentOptions& doc) {
-    return PaintPaper(painter, device, RiderTimesPaper(list, doc));
+    return PaintPaper(painter, device, GroupedPaper(RiderTimesGroups(list, doc, TCellForm::Full)));
 }
 
 std::string StartListPdf(const TStartList& list, const TDocumentOptions& doc) {
@@ -609,10 +609,14 @@ std::string StartListPdf(const TStartList& list, const TDocumentOptions& doc) {
 }
 
 std::string RiderTimesPdf(const TStartList& list, const TDocumentOptions& doc) {
-    const QString title =
-        Text(StartListHeading(list)) + QStringLiteral(" – ") + Text(RiderTimesTitle);
+    return GroupedTablePdf(RiderTimesGroups(list, doc, TCellForm::Full));
+}
+
+std::string GroupedTablePdf(const TGroupedTable& table) {
+    QString title = Text(table.Heading);
+    if (!table.Subtitle.empty()) title += QStringLiteral(" – ") + Text(table.Subtitle);
     return PdfBytes(title, [&](QPainter& painter, QPdfWriter& writer) {
-        PaintRiderTimes(painter, writer, list, doc);
+        PaintPaper(painter, writer, GroupedPaper(table));
     });
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/schedule/startlist.h"
+#include "startlist/grouped_table.h"
 #include "startlist/startlist_cells.h"
 #include "startlist/startlist_file.h"
 
@@ -46,6 +47,10 @@ int PaintRiderTimes(QPainter& painter, QPagedPaintDevice& device, const TStartLi
 // bytes (fonts embedded, the title in the document's properties).
 [[nodiscard]] std::string StartListPdf(const TStartList& list, const TDocumentOptions& doc);
 [[nodiscard]] std::string RiderTimesPdf(const TStartList& list, const TDocumentOptions& doc);
+// A grouped table (a rider's timetable, the programme and the sheets of a show day) the same way,
+// as PDF bytes: the heading, subtitle, details and small lines at the top of every page, each
+// group's heading line over its rows, flagged cells bold and dark red.
+[[nodiscard]] std::string GroupedTablePdf(const TGroupedTable& table);
 // StartListPdf written to path (UTF-8) with SaveDocument.
 TFileResult WriteStartListPdf(const std::string& path, const TStartList& list,
                               const TDocumentOptions& doc);

@@ -1,8 +1,9 @@
 #include "startlist/startlist_table.h"
 
-#include "engine/schedule/rider_times.h"
+#include "startlist/grouped_table.h"
 
 #include <algorithm>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -71,33 +72,46 @@ std::string StartListTable(const TStartList& list, const TDocumentOptions& doc) 
 }
 
 std::string RiderTimesTable(const TStartList& list, const TDocumentOptions& doc) {
-    std::string out = StartListHeading(list) + "\n" + std::string(RiderTimesTitle) + "\n";
-    for (const std::string& line : RiderTimesSubheadings(list, doc))
-        out.append(line).append("\n");
-    const std::size_t from = RiderFirstStartColumn;
-    const std::size_t to = RiderTimesColumns.size();
-    const std::span numbers = std::span(RiderTimesNumberColumns).subspan(from);
-    // Every rider's lines are aligned together, so that the columns line up down the page.
-    std::vector<TLine> lines{Take(RiderTimesColumns, from, to)};
-    std::vector<std::pair<std::size_t, std::string>> headings; // before lines[first]
-    for (const TRiderTimes& rider : RiderTimetable(list)) {
-        headings.emplace_back(lines.size(),
-                              RiderHeadingText(list.Rows[static_cast<std::size_t>(rider.Rows[0])]));
-        for (const int32_t r : rider.Rows)
-            lines.push_back(Take(
-                RiderStartCells(list, list.Rows[static_cast<std::size_t>(r)], TCellForm::Full),
-                from, to));
+    return GroupedTableText(RiderTimesGroups(list, doc, TCellForm::Full));
+}
+
+std::string GroupedTableText(const TGroupedTable& table) {
+    std::string out;
+    for (const std::string* line : {&table.Heading, &table.Subtitle, &table.Details})
+        if (!line->empty()) out.append(*line).append("\n");
+    if (!table.Doc.Date.empty()) out.append(OneLine(table.Doc.Date)).append("\n");
+    for (const std::string& note : table.Doc.StewardsNotes)
+        if (!note.empty()) out.append(OneLine(note)).append("\n");
+    // A span of bools needs bools side by side, which std::vector<bool> does not hold.
+    const auto numbers = std::make_unique<bool[]>(table.Columns.size());
+    TLine header;
+    for (std::size_t col = 0; col < table.Columns.size(); ++col) {
+        numbers[col] = table.Columns[col].Number;
+        header.emplace_back(table.Columns[col].Title);
     }
-    std::string table;
-    AppendAligned(table, lines, numbers, "  ", false);
+    // Every group's lines are aligned together, so that the columns line up down the page.
+    std::vector<TLine> lines{header};
+    std::vector<std::pair<std::size_t, std::string>> headings; // before lines[first]
+    for (const TGroup& group : table.Groups) {
+        headings.emplace_back(lines.size(),
+                              group.Bib.empty() ? group.Name : group.Name + " (" + group.Bib + ")");
+        for (const TGroupedRow& row : group.Rows)
+            lines.push_back(row.Cells);
+    }
+    std::string aligned;
+    AppendAligned(aligned, lines, std::span<const bool>(numbers.get(), table.Columns.size()), "  ",
+                  false);
     std::size_t line = 0;
     std::size_t next = 0;
-    for (std::size_t at = 0; at < table.size(); ++line) {
-        if (next < headings.size() && headings[next].first == line)
+    for (std::size_t at = 0; at < aligned.size(); ++line) {
+        // A group without rows still shows its heading.
+        while (next < headings.size() && headings[next].first == line)
             out.append(headings[next++].second).append("\n");
-        const std::size_t end = table.find('\n', at) + 1;
-        out.append(table, at, end - at);
+        const std::size_t end = aligned.find('\n', at) + 1;
+        out.append(aligned, at, end - at);
         at = end;
     }
+    while (next < headings.size())
+        out.append(headings[next++].second).append("\n");
     return out;
 }

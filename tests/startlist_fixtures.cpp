@@ -2,6 +2,10 @@
 
 #include "tests/support/engine_fixtures.h"
 
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 TStartList TrickyList() {
@@ -99,4 +103,24 @@ std::vector<std::vector<std::string>> ReadCsv(std::string_view bytes, char sep) 
         record.clear();
     }
     return records;
+}
+
+std::string PdfText(std::string_view pdf) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("document.pdf"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(pdf.data(), static_cast<qint64>(pdf.size())) !=
+            static_cast<qint64>(pdf.size())) {
+        ADD_FAILURE() << "cannot write " << path.toStdString();
+        return {};
+    }
+    file.close();
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        ADD_FAILURE() << "pdftotext failed: " << p.readAllStandardError().toStdString();
+        return {};
+    }
+    return p.readAllStandardOutput().toStdString();
 }

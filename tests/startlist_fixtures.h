@@ -29,3 +29,7 @@ std::vector<std::vector<std::string>> TrickyCsvCells();
 // RFC 4180 reading: fields separated by sep, quoted fields with doubled quotes, each record
 // ended by CR LF. Fails the current test on anything else.
 std::vector<std::vector<std::string>> ReadCsv(std::string_view bytes, char sep);
+
+// The text of a PDF's pages as poppler's pdftotext reads it with -layout; fails the current test
+// when it cannot.
+std::string PdfText(std::string_view pdf);
