@@ -461,8 +461,9 @@ int32_t DayAloneBound(const TShowDay& day, int64_t effort, const std::function<b
             ++starts[{TRole::Horse, e.Horse}];
         }
     int32_t bound = 0;
-    for (const auto& [who, count] : starts) {
+    for (const auto& [person, count] : starts) {
         if (count < 2) continue;
+        const TParticipantRef who = person; // a name of its own, for the lambdas below
         if (stop && stop()) break;
         // Its own classes, in a day of their own.
         TShowDay own = day;
