@@ -276,7 +276,8 @@ class TMainForm : public QWidget, private TCompetitionHost {
     void ClearFigures();
     // Closing with changes not saved asks first; false keeps the window open.
     [[nodiscard]] bool CloseConfirmed();
-    // Opening another file over changes not saved asks first; false opens nothing.
+    // Opening another file, or generating a class, over changes not saved asks first; false
+    // replaces nothing.
     [[nodiscard]] bool OpenConfirmed();
     // "Sauvegarder" chosen on closing during a run: once the run has stopped, save, and close
     // when the save succeeded.

@@ -55,7 +55,9 @@ void TMainForm::btnSepClick(int tag) {
 
 void TMainForm::actRunDo() {
     const TBusyHold busy = Busy.Enter();
-    if (!busy) return;
+    // A new class replaces the document, as a file opened does: changes not saved are asked
+    // about first.
+    if (!busy || !OpenConfirmed()) return;
     BeginChange();
     Generate(48);
     EndChange(QStringLiteral("Générer"));
@@ -63,7 +65,7 @@ void TMainForm::actRunDo() {
 
 void TMainForm::actRunOptDo() {
     const TBusyHold busy = Busy.Enter();
-    if (!busy) return;
+    if (!busy || !OpenConfirmed()) return;
     BeginChange();
     Generate(48);
     Optimize(false);
