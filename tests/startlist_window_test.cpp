@@ -9,6 +9,7 @@
 #include "engine/schedule/startlist_texts.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
 #include <QFileInfo>
@@ -569,6 +570,80 @@ TEST_F(StartListPageTest, ANewClassTakesTheDefaultsAndNothingOfTheClassBefore) {
         EXPECT_EQ(Find<QSpinBox>("seRiderGap")->value(), 12) << c.What;
         EXPECT_EQ(Find<QSpinBox>("seHorseGap")->value(), 40) << c.What;
         EXPECT_EQ(Table()[1][1], "08:02") << c.What;
+    }
+}
+
+// Every edit of the class's settings is a step of the history, as an edit of the order is: the
+// title's "*", undo and redo bring back the settings shown and the table built from them; a
+// title typed is one step.
+TEST_F(StartListPageTest, EachEditOfTheSettingsIsAStepOfTheHistory) {
+    ShowStartList();
+    // What the page shows of the settings, and the table.
+    const auto shown = [&] {
+        TCells out{Find<QLineEdit>("edtTitle")->text().toStdString(),
+                   Find<QLineEdit>("edtDetails")->text().toStdString(),
+                   Find<QDateEdit>("dedDate")->date().toString().toStdString(),
+                   Find<QTimeEdit>("tedFirstStart")->time().toString().toStdString(),
+                   std::to_string(Find<QSpinBox>("seIntervalMin")->value()),
+                   std::to_string(Find<QSpinBox>("seIntervalSec")->value()),
+                   std::to_string(Find<QSpinBox>("seRiderGap")->value()),
+                   std::to_string(Find<QComboBox>("cbxRiderGapUnit")->currentIndex()),
+                   std::to_string(Find<QSpinBox>("seHorseGap")->value()),
+                   Breaks().join('|').toStdString(),
+                   Summary()};
+        for (const TCells& row : Table())
+            for (const std::string& cell : row)
+                out.push_back(cell);
+        return out;
+    };
+    struct TCase {
+        const char* What;
+        std::function<void()> Setup;
+        std::function<void()> Edit;
+    };
+    const TCase cases[] = {
+        {"a title typed",
+         {},
+         [&] { QTest::keyClicks(Find<QLineEdit>("edtTitle"), QStringLiteral("Grand Prix")); }},
+        {"the details", {}, [&] { Find<QLineEdit>("edtDetails")->setText("Piste 1"); }},
+        {"the date", {}, [&] { Find<QDateEdit>("dedDate")->setDate(QDate(2025, 4, 12)); }},
+        {"the first start", {}, [&] { Find<QTimeEdit>("tedFirstStart")->setTime(QTime(9, 30)); }},
+        {"the time per start", {}, [&] { Find<QSpinBox>("seIntervalMin")->setValue(2); }},
+        {"a minimum typed",
+         {},
+         [&] {
+             auto* spin = Find<QSpinBox>("seRiderGap");
+             spin->setFocus();
+             spin->selectAll();
+             QTest::keyClicks(spin, "25");
+         }},
+        {"a minimum in starts",
+         {},
+         [&] { Find<QComboBox>("cbxRiderGapUnit")->setCurrentIndex(1); }},
+        {"a break added", {}, [&] { AddBreak(3, 15); }},
+        {"a break removed", [&] { AddBreak(2, 5); },
+         [&] {
+             Find<QListWidget>("lstBreaks")->setCurrentRow(0);
+             Click("btnBreakRemove");
+         }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        Open(WorkedFile);
+        if (c.Setup) c.Setup();
+        NextSave = Dir.filePath("saved.csv");
+        Trigger("actSave");
+        ASSERT_EQ(Form->windowTitle(), QStringLiteral("Concours équestre"));
+        const TCells before = shown();
+        c.Edit();
+        const TCells after = shown();
+        ASSERT_NE(after, before);
+        EXPECT_EQ(Form->windowTitle(), QStringLiteral("Concours équestre *"));
+        Trigger("actUndo");
+        EXPECT_EQ(shown(), before);
+        EXPECT_EQ(Form->windowTitle(), QStringLiteral("Concours équestre"));
+        Trigger("actRedo");
+        EXPECT_EQ(shown(), after);
     }
 }
 
