@@ -62,10 +62,6 @@ QVariant TSettingsFile::Value(const QString& key) const {
     return Values ? Values->value(key) : QVariant();
 }
 
-bool TSettingsFile::Contains(const QString& key) const {
-    return Values && Values->contains(key);
-}
-
 bool TSettingsFile::Update(const QList<std::pair<QString, QVariant>>& values,
                            const QStringList& removed) {
     if (Values) {

@@ -24,7 +24,6 @@ class TSettingsFile {
     TSettingsFile& operator=(const TSettingsFile&) = delete;
 
     [[nodiscard]] QVariant Value(const QString& key) const;
-    [[nodiscard]] bool Contains(const QString& key) const;
     // Keeps the values, takes the keys `removed` away, and writes the whole file again, once.
     // False, with the file left as it was, when it cannot be written safely: Error() then says
     // why.
