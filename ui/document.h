@@ -15,7 +15,8 @@
 class TDocument : public QObject {
     Q_OBJECT
   public:
-    explicit TDocument(QObject* parent) : QObject(parent) {}
+    // A document of one empty class with the defaults.
+    TDocument(const TClassDefaults& defaults, QObject* parent) : QObject(parent), Core(defaults) {}
 
     [[nodiscard]] const TDayDocument& Get() const { return Core; }
 

@@ -102,9 +102,7 @@ TMainForm::TMainForm(TMainFormSeams seams, QWidget* parent)
       Comp(std::make_unique<TCompetition>()) {
     setObjectName("MainForm");
     // The first class starts from the user's defaults, as every class does.
-    Doc = new TDocument(this);
-    Doc->Apply(&TDayDocument::Replace, NewClassDay("Sans titre", Prefs->Defaults(), DefaultDeep),
-               int64_t{0});
+    Doc = new TDocument(Prefs->Defaults(), this);
     Doc->Apply(&TDayDocument::SetPosted, Prefs->Posted());
     Prefs->OnWriteFailed = [this](const QString& why) {
         Seams.ShowError(this, windowTitle(), QStringLiteral("Réglages non enregistrés\n") + why);

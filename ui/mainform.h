@@ -131,7 +131,9 @@ class TMainForm : public QWidget, private TCompetitionHost {
     void WriteOrder();
     // The document changed: the window follows what others changed (undo, redo).
     void DocumentChanged(TDocChanges what);
-    // The class the document shows, taken again as the competition and shown.
+    // The class the document shows taken again as the competition, with its reference total.
+    void TakeOrder();
+    // The same, and shown as undo and redo show a step.
     void ShowDocumentOrder();
     // Shows the hint of line k of a list at the pointer, replacing one already shown.
     void Hint(TListBox* list, int32_t& memory, const QPoint& pos,

@@ -340,18 +340,23 @@ void TMainForm::DocumentChanged(TDocChanges what) {
         ShowDocumentOrder();
 }
 
+void TMainForm::TakeOrder() {
+    const TDayDocument& d = Doc->Get();
+    // In place: the depth box's keys read this competition.
+    ClassCompetition(d.Day(), d.Chosen(), *Comp);
+    Comp->CostRef = d.CostRef();
+}
+
 void TMainForm::ShowDocumentOrder() {
     // Undo and redo bring it back, inside their handler's hold.
     Q_ASSERT(Busy.Held());
-    const TDayDocument& d = Doc->Get();
-    ClassCompetition(d.Day(), d.Chosen(), *Comp);
-    Comp->CostRef = d.CostRef();
+    TakeOrder();
     {
         // The depth shown again is no new change of depth.
         const QSignalBlocker quiet(sedDeep);
         sedDeep->setValue(Comp->Deep);
     }
-    const TStepView& view = d.View();
+    const TStepView& view = Doc->Get().View();
     LoadedLines = view.LoadedLines;
     lblPhase->setText(QString::fromStdString(view.Phase));
     ShowEditedOrder(view.Line, true);

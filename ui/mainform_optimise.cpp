@@ -66,8 +66,7 @@ void TMainForm::RunEnd() {
     Writing = true;
     Doc->Apply(&TDayDocument::SetOrders, proposal.Orders);
     Writing = false;
-    const TDayDocument& d = Doc->Get();
-    ClassCompetition(d.Day(), d.Chosen(), *Comp);
+    TakeOrder();
     Comp->CostRef = before;
     ShowPhase(proposal.Outcome);
     ShowResults();
