@@ -248,3 +248,24 @@ TEST(DayDocument, TheSameScheduleIsTheSameOrdersTimesAndMinimums) {
         EXPECT_EQ(SameSchedule(base, changed), c.Same) << c.What;
     }
 }
+
+// A day of two classes: the class shown is chosen, with its own settings and reference, and a
+// step brings back the class it was made on.
+TEST(DayDocument, TheClassShownIsChosenAndAStepBringsItBack) {
+    TDayDocument doc = WorkedDocument();
+    TShowDay day = doc.Day();
+    day.Classes.push_back(day.Classes[0]);
+    day.Classes[1].Name = "Club 2";
+    day.Classes[1].Interval = 90;
+    doc.Replace(std::move(day), 90);
+    EXPECT_EQ(doc.Choose(1, 48) & (DocChange::Chosen | DocChange::ClassSettings),
+              DocChange::Chosen | DocChange::ClassSettings);
+    EXPECT_EQ(doc.ClassSettings().Interval, 90);
+    EXPECT_EQ(doc.CostRef(), 48);
+    SetTitle(doc, "Club 2 · 80 cm");
+    EXPECT_EQ(doc.Day().Classes[0].Title, "") << "the other class keeps its own";
+    doc.Choose(0, 90);
+    doc.Undo();
+    EXPECT_EQ(doc.Chosen(), 1) << "the class the step was made on";
+    EXPECT_EQ(doc.Choose(5, 0), 0u) << "no such class";
+}
