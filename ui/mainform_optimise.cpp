@@ -58,9 +58,19 @@ void TMainForm::RunProgress() {
 void TMainForm::RunEnd() {
     StopKey->setEnabled(false);
     TOptimiseRun* run = std::exchange(Run, nullptr);
-    // Its signal is still being sent: the run goes once the window is back in its event loop.
+    // What the window needs of it, taken now: the display below lets events through, and the run
+    // goes once the window is back in its event loop (its signal is still being sent).
+    const TRunProposal proposal = run->Proposal();
+    const bool forTheList = run->How().ForTheStartList;
+    const QString step = run->How().Step;
+    // Its outcome holds for the day it ran on with its orders, and only while the day stays so.
+    TShowDay outcome;
+    if (forTheList) {
+        outcome = run->Day();
+        for (const auto& [k, entries] : proposal.Orders)
+            outcome.Classes[static_cast<std::size_t>(k)].Entries = entries;
+    }
     run->deleteLater();
-    const TRunProposal& proposal = run->Proposal();
     // As after an optimisation: the reference is the total before, the display the total after.
     const int64_t before = Comp->CalcAllCosts();
     Writing = true;
@@ -70,14 +80,10 @@ void TMainForm::RunEnd() {
     Comp->CostRef = before;
     ShowPhase(proposal.Outcome);
     ShowResults();
-    if (run->How().ForTheStartList) {
+    if (forTheList) {
         StartList->LockListSettings(false);
-        // Its outcome holds for the day it ran on with its orders, and only while it stays so.
-        TShowDay outcome = run->Day();
-        for (const auto& [k, entries] : proposal.Orders)
-            outcome.Classes[static_cast<std::size_t>(k)].Entries = entries;
         StartList->ShowOutcome(Utf8Text(proposal.Outcome), outcome);
     }
     OptimizeEnd(HighestCostPassage(*Comp));
-    EndChange(run->How().Step);
+    EndChange(step);
 }

@@ -41,8 +41,9 @@ struct TOptimisation {
     // the text of its progress: the share of its time used and the best value so far.
     std::function<int64_t(const TShowDay& day, int32_t chosen)> StartValue;
     std::function<std::string(int32_t percent, int64_t best)> Progress;
-    // The progress and the outcome go beside the start list's table too, and the settings the
-    // list is built with stay as they are until the run's end: the run works for them.
+    // It works for the start list: its progress goes beside the list's table (not in the order
+    // page's progress line), its outcome there too, and the settings the list is built with stay
+    // as they are until the run's end.
     bool ForTheStartList = false;
 };
 
