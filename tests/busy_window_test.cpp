@@ -1,16 +1,18 @@
 // While an operation is under way the window's event loop still runs: each display of the
 // order lets input through, the step-by-step run pauses, and the search, the optimisation of
 // the gaps and a long read go on beside the window. Whatever the user works then leaves the
-// competition (tables, order, pins, depth), the history and the window's questions as they
-// were; what only shows (the lists, the Segment calculator) and the settings of what comes
-// next (the separator, the search's length, the start list's settings and documents) stay
-// live. The controls are found by their kind, not their name, so that a new one is covered
-// here without a change.
+// competition (tables, order, pins, depth), the document (its day and the class's settings),
+// the history and the window's questions as they were; what only shows (the lists, the Segment
+// calculator, the start list's documents) and the settings of what comes next (the separator,
+// the search's length) stay live, and the start list's settings typed meanwhile are taken once
+// the operation is over. The controls are found by their kind, not their name, so that a new
+// one is covered here without a change.
+#include "csv/runorder.h"
 #include "tests/endless_fifo.h"
 #include "tests/ui_fixture.h"
 #include "ui/background_job.h"
 #include "ui/busy_guard.h"
-#include "ui/order_history.h"
+#include "ui/document.h"
 #include "ui/pass_list_box.h"
 
 #include <QAbstractButton>
@@ -23,7 +25,6 @@
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTimer>
-#include <QUndoStack>
 
 #include <functional>
 #include <optional>
@@ -39,13 +40,25 @@ QString NameOf(const QObject* control) {
            (name.isEmpty() ? QStringLiteral("(unnamed)") : name);
 }
 
+// The competition as the window holds it: each passage's rider and horse with their names and
+// its pin, the depth and the reference total; the separator, a setting, aside.
+std::string Held(TCompetition c) {
+    c.Sep = DefaultSep;
+    std::string held = FormatRunOrder(c) + "depth " + std::to_string(c.Deep) + ", reference " +
+                       std::to_string(c.CostRef) + ", pins";
+    for (int32_t k = 0; k < c.NbPass; ++k)
+        if (c.Passes[k].Pinned) held += ' ' + std::to_string(k);
+    return held;
+}
+
 } // namespace
 
 class BusyWindowTest : public FormTest {
   protected:
     // What no request may change while an operation is under way.
     struct TState {
-        TOrderSnapshot Order; // the tables, the order and its pins, the depth
+        std::string Order; // the tables, the order and its pins, the depth
+        TShowDay Day;      // the document's: every class, its order and settings
         int Steps = 0;
         int Step = 0;
         bool Clean = false;
@@ -55,11 +68,12 @@ class BusyWindowTest : public FormTest {
     };
 
     [[nodiscard]] TState State() const {
-        const auto* history = Form->findChild<QUndoStack*>();
-        return {TakeSnapshot(Form->Competition()),
-                history->count(),
-                history->index(),
-                history->isClean(),
+        const TDayDocument& doc = Form->findChild<TDocument*>()->Get();
+        return {Held(Form->Competition()),
+                doc.Day(),
+                doc.StepCount(),
+                doc.StepIndex(),
+                doc.IsClean(),
                 Form->findChildren<TBackgroundJob*>().size(),
                 OpenRequests.size() + PassageRequests.size() +
                     static_cast<std::size_t>(Confirmations.size() + RewriteQuestions.size() +

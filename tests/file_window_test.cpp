@@ -4,6 +4,7 @@
 #include "tests/ui_fixture.h"
 
 #include "csv/runorder.h"
+#include "ui/document.h"
 
 #include <QAction>
 #include <QFile>
@@ -298,4 +299,26 @@ TEST_F(FormTest, OpenReadsAFileAsOuvrirDoes) {
         }
     }
     EXPECT_EQ(OpenRequests.size(), 4U) << "only the action asks for a file";
+}
+
+// The document is the file's: its one class is named after the file and keeps its path, a save
+// elsewhere moves the path there, and a class generated has no file.
+TEST_F(FormTest, TheDocumentKeepsItsFileAndItsClassIsNamedAfterIt) {
+    const TDayDocument& doc = Form->findChild<TDocument*>()->Get();
+    EXPECT_EQ(doc.FileKind(), TDocFile::None) << "a new window";
+    NextOpen = WriteFile("Grand Prix.csv", WorkedFile);
+    Action("actLoad")->trigger();
+    EXPECT_EQ(doc.Day().Classes.size(), 1u);
+    EXPECT_EQ(doc.ChosenClass().Name, "Grand Prix");
+    EXPECT_EQ(doc.Path(), QFile::encodeName(NextOpen).toStdString());
+    EXPECT_EQ(doc.FileKind(), TDocFile::RunOrder);
+    EXPECT_TRUE(doc.ChosenClass().Title.empty()) << "the page's title is the one typed";
+    NextSave = Dir.filePath("copie.csv");
+    Action("actSave")->trigger();
+    EXPECT_EQ(doc.Path(), QFile::encodeName(NextSave).toStdString());
+    EXPECT_EQ(doc.FileKind(), TDocFile::RunOrder);
+    Action("actRun")->trigger();
+    EXPECT_EQ(doc.Path(), "");
+    EXPECT_EQ(doc.FileKind(), TDocFile::None);
+    EXPECT_EQ(doc.ChosenClass().Entries.size(), 48u);
 }

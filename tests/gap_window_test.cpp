@@ -6,12 +6,17 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSettings>
 #include <QTabWidget>
+#include <QTimeEdit>
 #include <QTimer>
 #include <QToolButton>
 
+#include <functional>
+#include <string>
 #include <tuple>
 
 namespace {
@@ -264,4 +269,88 @@ TEST_F(GapWindowTest, AMinimumInStartsIsAChoiceOnThePageKeptBetweenRuns) {
     Form.reset();
     EXPECT_FALSE(QSettings(Dir.filePath("settings.ini"), QSettings::IniFormat)
                      .contains("startlist/riderStarts"));
+}
+
+// The outcome of a run holds for the day it left: a change of what the gaps depend on (an order,
+// a time, a break, a minimum) takes it away, one of anything else keeps it, and undoing the
+// change brings it back.
+TEST_F(GapWindowTest, TheOutcomeStaysBesideTheTableWhileTheDayIsTheOneItWasComputedFor) {
+    Load(TwiceRiders(10, 10));
+    ShowStartList();
+    Settle(15, 30, 15, 20);
+    Action("actGapOptim")->trigger();
+    RunToItsEnd();
+    const QString met = QStringLiteral("Tous les écarts respectés · ");
+    ASSERT_TRUE(Summary().startsWith(met)) << Summary().toStdString();
+    struct TCase {
+        const char* What;
+        std::function<void()> Change;
+        bool Holds;
+    };
+    const TCase cases[] = {
+        {"the title", [&] { QTest::keyClicks(Find<QLineEdit>("edtTitle"), "Grand Prix"); }, true},
+        {"the details", [&] { Find<QLineEdit>("edtDetails")->setText("Piste 2"); }, true},
+        {"the date", [&] { Find<QDateEdit>("dedDate")->setDate(QDate(2025, 4, 12)); }, true},
+        {"a pin",
+         [&] {
+             List("lstPass")->setCurrentRow(4);
+             Action("actPin")->trigger();
+         },
+         true},
+        {"the depth", [&] { Spin("sedDeep")->setValue(9); }, true},
+        {"the riders' minimum", [&] { Find<QSpinBox>("seRiderGap")->setValue(16); }, false},
+        {"the horses' unit", [&] { Find<QComboBox>("cbxHorseGapUnit")->setCurrentIndex(1); },
+         false},
+        {"the time per start", [&] { Find<QSpinBox>("seIntervalSec")->setValue(35); }, false},
+        {"the first start", [&] { Find<QTimeEdit>("tedFirstStart")->setTime(QTime(9, 0)); }, false},
+        {"a break",
+         [&] {
+             Find<QSpinBox>("seBreakAfter")->setValue(5);
+             QTest::mouseClick(Find<QAbstractButton>("btnBreakAdd"), Qt::LeftButton);
+         },
+         false},
+        {"a passage moved",
+         [&] {
+             List("lstPass")->setCurrentRow(0);
+             Action("actMoveDown")->trigger();
+         },
+         false},
+        {"the run undone", [&] { Action("actUndo")->trigger(); }, false},
+    };
+    for (const TCase& c : cases) {
+        c.Change();
+        EXPECT_EQ(Summary().startsWith(met), c.Holds) << c.What << ": " << Summary().toStdString();
+        // Undone, or redone for the run itself: the day the run left again.
+        Action(c.What == std::string("the run undone") ? "actRedo" : "actUndo")->trigger();
+        EXPECT_TRUE(Summary().startsWith(met)) << c.What << " undone: " << Summary().toStdString();
+    }
+}
+
+// A setting typed while a run works is taken once it is over, as a step of its own after the
+// run's: the run keeps the settings it started with.
+TEST_F(GapWindowTest, ASettingTypedDuringARunIsTakenAfterItAsAStepOfItsOwn) {
+    Load(CrowdedClass());
+    Spin("seSearchSecs")->setValue(60);
+    ShowStartList();
+    Settle(88, 88);
+    const auto loaded = Form->Competition().Passes;
+    Action("actGapOptim")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Summary().startsWith("Recherche : "); }, 5000));
+    auto* title = Find<QLineEdit>("edtTitle");
+    title->setFocus();
+    QTest::keyClicks(title, "Grand Prix");
+    EXPECT_FALSE(Action("actUndo")->isEnabled()) << "nothing to undo while the run works";
+    QTest::keyClick(Form.get(), Qt::Key_Escape);
+    RunToItsEnd();
+    EXPECT_EQ(title->text(), "Grand Prix");
+    const auto found = Form->Competition().Passes;
+    ASSERT_TRUE(Action("actUndo")->isEnabled());
+    Action("actUndo")->trigger();
+    EXPECT_EQ(title->text(), "") << "the title first, as the last step";
+    const TCompetition& c = Form->Competition();
+    for (int32_t k = 0; k < c.NbPass; ++k)
+        EXPECT_EQ(c.Passes[k].Jk, found[k].Jk) << "the run's order stays, line " << k + 1;
+    Action("actUndo")->trigger();
+    for (int32_t k = 0; k < c.NbPass; ++k)
+        EXPECT_EQ(c.Passes[k].Jk, loaded[k].Jk) << "then the run's step, line " << k + 1;
 }

@@ -318,6 +318,53 @@ TEST_F(HistoryTest, OpeningAnotherFileWithChangesNotSavedAsksWhatToDo) {
     }
 }
 
+// "Générer" and "Générer optimiser" replace the class as "Ouvrir" does: over changes not saved
+// they ask the same question first.
+TEST_F(HistoryTest, GeneratingOverChangesNotSavedAsksAsOuvrirDoes) {
+    struct Case {
+        const char* What;
+        TCloseAnswer Answer;
+        const char* SaveAs; // nullptr: the save dialog is cancelled
+        bool Generated;
+    };
+    const Case cases[] = {
+        {"Ouvrir sans sauvegarder", TCloseAnswer::Quit, nullptr, true},
+        {"Annuler", TCloseAnswer::Stay, nullptr, false},
+        {"Sauvegarder", TCloseAnswer::Save, "saved.csv", true},
+        {"Sauvegarder, then cancelled", TCloseAnswer::Save, nullptr, false},
+    };
+    for (const char* action : {"actRun", "actRunOpt"})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(action) + ", " + c.What);
+            OpenAnswer = TCloseAnswer::Quit;
+            Load(WorkedFile);
+            OpenQuestions.clear();
+            Action(action)->trigger();
+            EXPECT_TRUE(OpenQuestions.isEmpty()) << "the file's order: nothing to ask about";
+            Load(WorkedFile);
+            Choose(0);
+            KeyInList(Qt::Key_Down, Qt::AltModifier);
+            const std::string changed = FormatRunOrder(Form->Competition());
+            OpenAnswer = c.Answer;
+            NextSave = c.SaveAs != nullptr ? Dir.filePath(c.SaveAs) : QString();
+            OpenQuestions.clear();
+            Action(action)->trigger();
+            ASSERT_EQ(OpenQuestions.size(), 1);
+            EXPECT_EQ(OpenQuestions[0],
+                      QStringLiteral("L'ordre a changé depuis le dernier chargement ou la dernière "
+                                     "sauvegarde.\nLe sauvegarder avant d'en ouvrir un autre ?"));
+            EXPECT_EQ(Form->Competition().NbPass, c.Generated ? 48 : 6);
+            if (!c.Generated) {
+                EXPECT_EQ(FormatRunOrder(Form->Competition()), changed) << "the order kept";
+            }
+            if (c.Generated && c.Answer == TCloseAnswer::Save) {
+                QFile saved(Dir.filePath(c.SaveAs));
+                ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+                EXPECT_EQ(saved.readAll().toStdString(), changed);
+            }
+        }
+}
+
 TEST_F(HistoryTest, ClosingWithChangesDuringAStepByStepRun) {
     struct Case {
         const char* What;

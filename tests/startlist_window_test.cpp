@@ -9,6 +9,7 @@
 #include "engine/schedule/startlist_texts.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
 #include <QFileInfo>
@@ -511,50 +512,152 @@ TEST_F(StartListPageTest, AHiddenPageIsUpToDateWhenShown) {
     EXPECT_TRUE(Table().empty());
 }
 
-TEST_F(StartListPageTest, SettingsAreRememberedByTheNextWindow) {
+// A class's own settings are its document's: another file opened, a class generated or the
+// next window start from the user's defaults (the time per start and the minimums last chosen)
+// and nothing else of the class before.
+TEST_F(StartListPageTest, ANewClassTakesTheDefaultsAndNothingOfTheClassBefore) {
     Open(WorkedFile);
     ShowStartList();
     Find<QLineEdit>("edtTitle")->setText(QStringLiteral("Grand Prix d'Été"));
+    Find<QLineEdit>("edtDetails")->setText(QStringLiteral("Piste 1 · 115 cm"));
+    Find<QDateEdit>("dedDate")->setDate(QDate(2025, 4, 12));
     Find<QTimeEdit>("tedFirstStart")->setTime(QTime(9, 30));
     Find<QSpinBox>("seIntervalMin")->setValue(2);
     Find<QSpinBox>("seIntervalSec")->setValue(0);
     AddBreak(3, 15);
-    AddBreak(5, 10);
     Find<QSpinBox>("seRiderGap")->setValue(12);
     Find<QSpinBox>("seHorseGap")->setValue(40);
-
-    Form.reset();
+    ASSERT_EQ(Column(Table(), 1),
+              (TCells{"09:30", "09:32", "09:34", "09:36", "09:51", "09:53", "09:55"}));
     const QSettings stored(Dir.filePath("settings.ini"), QSettings::IniFormat);
     EXPECT_EQ(stored.value("startlist/interval").toString(), "2:00");
-    EXPECT_EQ(stored.value("startlist/breaks").toString(), "3:15 5:10");
+    EXPECT_EQ(stored.value("startlist/riderGap").toString(), "12");
+    EXPECT_EQ(stored.value("startlist/horseGap").toString(), "40");
+    for (const char* key : {"title", "details", "date", "firstStart", "breaks"})
+        EXPECT_FALSE(stored.contains(QStringLiteral("startlist/") + key)) << key;
 
-    Form = std::make_unique<TMainForm>(FormSeams);
-    EXPECT_EQ(Find<QLineEdit>("edtTitle")->text(), QStringLiteral("Grand Prix d'Été"));
-    EXPECT_EQ(Find<QTimeEdit>("tedFirstStart")->time(), QTime(9, 30));
-    EXPECT_EQ(Find<QSpinBox>("seIntervalMin")->value(), 2);
-    EXPECT_EQ(Find<QSpinBox>("seIntervalSec")->value(), 0);
-    EXPECT_EQ(Find<QSpinBox>("seRiderGap")->value(), 12);
-    EXPECT_EQ(Find<QSpinBox>("seHorseGap")->value(), 40);
-    EXPECT_EQ(Breaks(), (QStringList{QStringLiteral("Après n° 3 : 15 min\n(ignorée)"),
-                                     QStringLiteral("Après n° 5 : 10 min\n(ignorée)")}))
-        << "no order yet: no line to pause after";
-    Open(WorkedFile);
+    struct TCase {
+        const char* What;
+        std::function<void()> NewClass;
+        int Passes;
+    };
+    const TCase cases[] = {
+        {"another file opened", [&] { Open(Field(4)); }, 4},
+        {"a class generated", [&] { Trigger("actRun"); }, 48},
+        {"the next window",
+         [&] {
+             Form = std::make_unique<TMainForm>(FormSeams);
+             Open(Field(4));
+         },
+         4},
+    };
+    for (const TCase& c : cases) {
+        // The class before with its own settings again.
+        Open(WorkedFile);
+        ShowStartList();
+        Find<QLineEdit>("edtTitle")->setText(QStringLiteral("Grand Prix d'Été"));
+        AddBreak(1, 20);
+        c.NewClass();
+        ShowStartList();
+        ASSERT_EQ(Form->Competition().NbPass, c.Passes) << c.What;
+        EXPECT_EQ(Find<QLineEdit>("edtTitle")->text(), QString()) << c.What;
+        EXPECT_EQ(Find<QLineEdit>("edtDetails")->text(), QString()) << c.What;
+        EXPECT_EQ(Find<QDateEdit>("dedDate")->date(), QDate(2024, 3, 7)) << c.What << ": today";
+        EXPECT_EQ(Find<QTimeEdit>("tedFirstStart")->time(), QTime(8, 0)) << c.What;
+        EXPECT_TRUE(Breaks().isEmpty()) << c.What;
+        EXPECT_EQ(Find<QSpinBox>("seIntervalMin")->value(), 2) << c.What;
+        EXPECT_EQ(Find<QSpinBox>("seIntervalSec")->value(), 0) << c.What;
+        EXPECT_EQ(Find<QSpinBox>("seRiderGap")->value(), 12) << c.What;
+        EXPECT_EQ(Find<QSpinBox>("seHorseGap")->value(), 40) << c.What;
+        EXPECT_EQ(Table()[1][1], "08:02") << c.What;
+    }
+}
+
+// Every edit of the class's settings is a step of the history, as an edit of the order is: the
+// title's "*", undo and redo bring back the settings shown and the table built from them; a
+// title typed is one step.
+TEST_F(StartListPageTest, EachEditOfTheSettingsIsAStepOfTheHistory) {
     ShowStartList();
-    EXPECT_EQ(Breaks(), (QStringList{QStringLiteral("Après n° 3 : 15 min"),
-                                     QStringLiteral("Après n° 5 : 10 min")}));
-    EXPECT_EQ(Column(Table(), 1),
-              (TCells{"09:30", "09:32", "09:34", "09:36", "09:51", "09:53", "09:55", "10:05"}));
+    // What the page shows of the settings, and the table.
+    const auto shown = [&] {
+        TCells out{Find<QLineEdit>("edtTitle")->text().toStdString(),
+                   Find<QLineEdit>("edtDetails")->text().toStdString(),
+                   Find<QDateEdit>("dedDate")->date().toString().toStdString(),
+                   Find<QTimeEdit>("tedFirstStart")->time().toString().toStdString(),
+                   std::to_string(Find<QSpinBox>("seIntervalMin")->value()),
+                   std::to_string(Find<QSpinBox>("seIntervalSec")->value()),
+                   std::to_string(Find<QSpinBox>("seRiderGap")->value()),
+                   std::to_string(Find<QComboBox>("cbxRiderGapUnit")->currentIndex()),
+                   std::to_string(Find<QSpinBox>("seHorseGap")->value()),
+                   Breaks().join('|').toStdString(),
+                   Summary()};
+        for (const TCells& row : Table())
+            for (const std::string& cell : row)
+                out.push_back(cell);
+        return out;
+    };
+    struct TCase {
+        const char* What;
+        std::function<void()> Setup;
+        std::function<void()> Edit;
+    };
+    const TCase cases[] = {
+        {"a title typed",
+         {},
+         [&] { QTest::keyClicks(Find<QLineEdit>("edtTitle"), QStringLiteral("Grand Prix")); }},
+        {"the details", {}, [&] { Find<QLineEdit>("edtDetails")->setText("Piste 1"); }},
+        {"the date", {}, [&] { Find<QDateEdit>("dedDate")->setDate(QDate(2025, 4, 12)); }},
+        {"the first start", {}, [&] { Find<QTimeEdit>("tedFirstStart")->setTime(QTime(9, 30)); }},
+        {"the time per start", {}, [&] { Find<QSpinBox>("seIntervalMin")->setValue(2); }},
+        {"a minimum typed",
+         {},
+         [&] {
+             auto* spin = Find<QSpinBox>("seRiderGap");
+             spin->setFocus();
+             spin->selectAll();
+             QTest::keyClicks(spin, "25");
+         }},
+        {"a minimum in starts",
+         {},
+         [&] { Find<QComboBox>("cbxRiderGapUnit")->setCurrentIndex(1); }},
+        {"a break added", {}, [&] { AddBreak(3, 15); }},
+        {"a break removed", [&] { AddBreak(2, 5); },
+         [&] {
+             Find<QListWidget>("lstBreaks")->setCurrentRow(0);
+             Click("btnBreakRemove");
+         }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        Open(WorkedFile);
+        if (c.Setup) c.Setup();
+        NextSave = Dir.filePath("saved.csv");
+        Trigger("actSave");
+        ASSERT_EQ(Form->windowTitle(), QStringLiteral("Concours équestre"));
+        const TCells before = shown();
+        c.Edit();
+        const TCells after = shown();
+        ASSERT_NE(after, before);
+        EXPECT_EQ(Form->windowTitle(), QStringLiteral("Concours équestre *"));
+        Trigger("actUndo");
+        EXPECT_EQ(shown(), before);
+        EXPECT_EQ(Form->windowTitle(), QStringLiteral("Concours équestre"));
+        Trigger("actRedo");
+        EXPECT_EQ(shown(), after);
+    }
 }
 
 // A break shows whole in its list at the window's sizes, one past the order's end with the word
 // that says it is ignored.
 TEST_F(StartListPageTest, EveryBreakShowsWholeInItsList) {
-    Form.reset();
-    QSettings(Dir.filePath("settings.ini"), QSettings::IniFormat)
-        .setValue("startlist/breaks", "3:15 255:1440");
-    Form = std::make_unique<TMainForm>(FormSeams);
-    Open(WorkedFile);
+    Open(Field(256));
     ShowStartList();
+    AddBreak(3, 15);
+    AddBreak(255, 1440);
+    // The last passage withdrawn: the break after line 255 stands past the order's end.
+    Find<QListWidget>("lstPass")->setCurrentRow(255);
+    Trigger("actWithdraw");
+    ASSERT_EQ(Form->Competition().NbPass, 255);
     auto* list = Find<QListWidget>("lstBreaks");
     ASSERT_EQ(list->count(), 2);
     EXPECT_TRUE(list->item(1)->text().contains(QStringLiteral("(ignorée)")))
@@ -733,13 +836,26 @@ TEST_F(StartListPageTest, AFailedExportOrPrintIsShownInTheErrorBox) {
     EXPECT_EQ(Errors[1], QStringLiteral("Impression impossible\n") + PrintFile);
 }
 
-TEST_F(StartListPageTest, TheShowsDateDetailsAndVersionAreSettingsKeptBetweenRuns) {
+// The show's date and the details are the class's, in its document; the version chosen is the
+// user's, kept between runs. A class's settings that an earlier version kept in the settings
+// file are read no more, and the next write takes them away.
+TEST_F(StartListPageTest, TheDateAndDetailsAreTheClasssAndTheVersionIsKeptBetweenRuns) {
+    Form.reset();
+    {
+        QSettings earlier(Dir.filePath("settings.ini"), QSettings::IniFormat);
+        earlier.setValue("startlist/title", "Grand Prix de l'an dernier");
+        earlier.setValue("startlist/date", "2023-06-10");
+        earlier.setValue("startlist/breaks", "3:15");
+    }
+    Form = std::make_unique<TMainForm>(FormSeams);
     Show();
     for (const auto& [name, text] :
          {std::pair{"lbl_Details", "Détails"}, std::pair{"lbl_Date", "Date"}})
         EXPECT_EQ(Find<QLabel>(name)->text(), QString::fromUtf8(text));
+    EXPECT_TRUE(Find<QLineEdit>("edtTitle")->text().isEmpty());
     EXPECT_TRUE(Find<QLineEdit>("edtDetails")->text().isEmpty());
     EXPECT_EQ(Find<QDateEdit>("dedDate")->date(), QDate(2024, 3, 7)) << "today at first";
+    EXPECT_TRUE(Breaks().isEmpty());
     EXPECT_TRUE(Find<QAbstractButton>("btnStewards")->isChecked());
     EXPECT_FALSE(Find<QAbstractButton>("btnPosted")->isChecked());
     EXPECT_TRUE(Find<QAbstractButton>("btnDocStartList")->isChecked());
@@ -754,21 +870,15 @@ TEST_F(StartListPageTest, TheShowsDateDetailsAndVersionAreSettingsKeptBetweenRun
     Click("btnPosted");
     Form.reset();
     const QSettings stored(Dir.filePath("settings.ini"), QSettings::IniFormat);
-    EXPECT_EQ(stored.value("startlist/date").toString(), "2025-04-12");
     EXPECT_EQ(stored.value("startlist/public").toString(), "true");
+    for (const char* key : {"title", "details", "date", "breaks"})
+        EXPECT_FALSE(stored.contains(QStringLiteral("startlist/") + key)) << key;
 
     Form = std::make_unique<TMainForm>(FormSeams);
-    EXPECT_EQ(Find<QLineEdit>("edtDetails")->text(), QStringLiteral("Piste 1 · 115 cm"));
-    EXPECT_EQ(Find<QDateEdit>("dedDate")->date(), QDate(2025, 4, 12)) << "kept, not today";
-    EXPECT_TRUE(Find<QAbstractButton>("btnPosted")->isChecked());
+    EXPECT_TRUE(Find<QLineEdit>("edtDetails")->text().isEmpty());
+    EXPECT_EQ(Find<QDateEdit>("dedDate")->date(), QDate(2024, 3, 7)) << "today again";
+    EXPECT_TRUE(Find<QAbstractButton>("btnPosted")->isChecked()) << "kept";
     EXPECT_TRUE(Find<QAbstractButton>("btnDocStartList")->isChecked()) << "not kept";
-
-    // A day that cannot be read is today.
-    Form.reset();
-    QSettings(Dir.filePath("settings.ini"), QSettings::IniFormat)
-        .setValue("startlist/date", "2025-02-30");
-    Form = std::make_unique<TMainForm>(FormSeams);
-    EXPECT_EQ(Find<QDateEdit>("dedDate")->date(), QDate(2024, 3, 7));
 }
 
 // The documents carry the show's day, and the files are named after it; the version chosen

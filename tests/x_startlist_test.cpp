@@ -448,3 +448,33 @@ TEST_F(XDepartsTest, FocusShowsInTheListsAndOnTheButtonsAndTabGoesDownThePage) {
     }
     EXPECT_EQ(order, expected);
 }
+
+// A title typed with real keys is one step of the history: the title bar's star comes with it,
+// and Ctrl+Z outside the box (in the table) takes the whole title back, Ctrl+Shift+Z brings it
+// again.
+TEST_F(XDepartsTest, ATitleTypedIsOneStepThatCtrlZUndoes) {
+    Find<QAction>("actLoad")->trigger();
+    ChoosePage(3);
+    const QString clean = QStringLiteral("Concours équestre");
+    ASSERT_EQ(Form->windowTitle(), clean);
+    auto* title = Find<QLineEdit>("edtTitle");
+    ClickAt(title, title->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return title->hasFocus(); }, 3000));
+    Input.Type("grand prix");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return title->text() == "grand prix"; }, 3000))
+        << title->text().toStdString();
+    EXPECT_EQ(Form->windowTitle(), clean + " *");
+
+    auto* table = Find<QTableView>("tblStart");
+    ClickAt(table->viewport(), table->viewport()->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return table->hasFocus(); }, 3000));
+    Input.Key('z', {XKey::Control});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return title->text().isEmpty(); }, 3000))
+        << "one Ctrl+Z for the whole title: " << title->text().toStdString();
+    EXPECT_EQ(Form->windowTitle(), clean);
+    Input.Key('z', {XKey::Control, XKey::Shift});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return title->text() == "grand prix"; }, 3000))
+        << title->text().toStdString();
+    EXPECT_EQ(Form->windowTitle(), clean + " *");
+    EXPECT_EQ(Focused(), "tblStart");
+}

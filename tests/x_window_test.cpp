@@ -199,10 +199,31 @@ TEST_F(XWindowTest, KeypadPlusGeneratesAndTheMainPlusDoesNothing) {
     mainPlus();
     EXPECT_EQ(Order(c), generated) << "the main keyboard's plus triggers nothing";
 
+    // The class generated is not saved: the keys ask first, as "Ouvrir" does, and a real click
+    // answers; "Annuler" keeps it, "Ouvrir sans sauvegarder" gives it up.
+    QStringList questions;
+    const auto answer = [&](const char* button) {
+        OnModal.push_back([&, button](QWidget* box) {
+            questions << box->windowTitle();
+            for (QPushButton* b : box->findChildren<QPushButton*>())
+                if (b->text() == QString::fromUtf8(button))
+                    ClickAt(b, b->mapToGlobal(b->rect().center()));
+        });
+    };
+    answer("Annuler");
+    Input.Key(XKey::KeypadPlus, {XKey::Control});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return questions.size() == 1 && !Form->IsBusy(); }, 10000))
+        << "Ctrl + keypad plus asks before it replaces the class";
+    EXPECT_EQ(Order(c), generated) << "kept";
+
+    // The keys go to the window once the window manager has made it active again.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->isActiveWindow(); }, 5000));
+    answer("Ouvrir sans sauvegarder");
     Input.Key(XKey::KeypadPlus, {XKey::Control, XKey::Shift});
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return Label("lblPhase")->text().startsWith("Passe") && !Form->IsBusy(); }, 10000))
-        << "Shift + Ctrl + keypad plus runs \"Générer optimiser\"";
+        << "Shift + Ctrl + keypad plus runs \"Générer optimiser\" once answered";
+    EXPECT_EQ(questions.size(), 2);
     EXPECT_NE(Order(c), generated);
     EXPECT_LT(c.Cost, c.CostRef);
     EXPECT_TRUE(Pauses.empty()) << "in one go, although Ctrl is down";

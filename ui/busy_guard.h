@@ -5,6 +5,7 @@
 // no further when another operation holds it.
 #pragma once
 
+#include <functional>
 #include <utility>
 
 class TBusyGuard;
@@ -53,12 +54,19 @@ class TBusyGuard {
         IsHeld = true;
         return TBusyHold(this);
     }
+    // Called each time the guard is let go, once free: what was asked meanwhile and kept for
+    // later is done then.
+    void SetOnFree(std::function<void()> onFree) { OnFree = std::move(onFree); }
 
   private:
     friend class TBusyHold;
     bool IsHeld = false;
+    std::function<void()> OnFree;
 };
 
 inline void TBusyHold::Release() {
-    if (Guard != nullptr) std::exchange(Guard, nullptr)->IsHeld = false;
+    if (Guard == nullptr) return;
+    TBusyGuard* guard = std::exchange(Guard, nullptr);
+    guard->IsHeld = false;
+    if (guard->OnFree) guard->OnFree();
 }

@@ -4,13 +4,14 @@
 #include "ui/anchor_layout.h"
 #include "ui/controls.h"
 #include "ui/display_text.h"
+#include "ui/document.h"
 #include "ui/fit_label.h"
-#include "ui/gap_run.h"
 #include "ui/keypad_plus.h"
 #include "ui/list_box.h"
 #include "ui/load_run.h"
+#include "ui/optimise_run.h"
 #include "ui/pass_list_box.h"
-#include "ui/search_run.h"
+#include "ui/preferences.h"
 #include "ui/startlist_page.h"
 #include "ui/style.h"
 
@@ -96,8 +97,16 @@ class TShortcutsFirst : public QObject {
 } // namespace
 
 TMainForm::TMainForm(TMainFormSeams seams, QWidget* parent)
-    : QWidget(parent), Seams(std::move(seams)), Comp(std::make_unique<TCompetition>()) {
+    : QWidget(parent), Seams(std::move(seams)),
+      Prefs(std::make_unique<TPreferences>(Seams.SettingsFile ? Seams.SettingsFile() : QString())),
+      Comp(std::make_unique<TCompetition>()) {
     setObjectName("MainForm");
+    // The first class starts from the user's defaults, as every class does.
+    Doc = new TDocument(Prefs->Defaults(), this);
+    Doc->Apply(&TDayDocument::SetPosted, Prefs->Posted());
+    Prefs->OnWriteFailed = [this](const QString& why) {
+        Seams.ShowError(this, windowTitle(), QStringLiteral("Réglages non enregistrés\n") + why);
+    };
     ShowTitle(true);
     setWindowIcon(Style::AppIcon());
     // The window's own background through its palette, which its dialogs do not inherit.
@@ -121,10 +130,14 @@ TMainForm::TMainForm(TMainFormSeams seams, QWidget* parent)
     BuildOrderPage();
     BuildCalcPage();
     BuildSetupPage();
-    StartList = new TStartListPage(*Comp, Seams, Seps, LastFolder);
+    StartList = new TStartListPage(*Doc, Busy, *Prefs, Seams, Seps);
     Pages->addTab(StartList, QStringLiteral("Départs"));
     StartList->AddGapButton(actGapOptim);
     BuildEdits();
+    Doc->SetViewSource([this] { return CurrentView(); });
+    connect(Doc, &TDocument::Changed, this, &TMainForm::DocumentChanged);
+    // A setting of "Départs" changed while the window was busy is taken once it is free.
+    Busy.SetOnFree([this] { StartList->CommitPending(); });
     setTabOrder(sedDeep, lstJks);
     setTabOrder(lstJks, lstCvs);
     setTabOrder(lstCvs, lstPass);
@@ -152,16 +165,16 @@ TMainForm::TMainForm(TMainFormSeams seams, QWidget* parent)
 
 // A search or a read still under way stops, and its thread ends, before the window goes.
 TMainForm::~TMainForm() {
-    // The history, emptied as the window's children go, would report it to a window half gone.
-    History->blockSignals(true);
-    delete Search;
-    delete GapSearch;
+    // Nothing is taken into a document half gone.
+    Busy.SetOnFree(nullptr);
+    Doc->blockSignals(true);
+    delete Run;
     delete Load;
 }
 
 void TMainForm::FormCreate() {
     HoverJk = HoverCv = HoverPass = -1;
-    Comp->Sep = DefaultSep;
+    Comp->Sep = Prefs->Sep;
     Comp->SetDeep(DefaultDeep);
     Pages->setCurrentWidget(tabOrdre);
     ReadLocaleSeparators();
@@ -235,8 +248,7 @@ void TMainForm::BuildActions() {
 void TMainForm::StopKeyPress() {
     // A step-by-step run reads the request after its current exchange.
     StopRequest = true;
-    if (Search != nullptr) Search->Cancel();
-    if (GapSearch != nullptr) GapSearch->Cancel();
+    if (Run != nullptr) Run->Cancel();
     if (Load != nullptr) Load->Cancel();
 }
 
@@ -509,13 +521,9 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     // and its best order is applied before the window goes, as Escape would; the program then
     // ends.
     if (Busy.Held()) StopRequest = true;
-    if (Search != nullptr) {
-        Search->Cancel();
-        Search->Settle();
-    }
-    if (GapSearch != nullptr) {
-        GapSearch->Cancel();
-        GapSearch->Settle();
+    if (Run != nullptr) {
+        Run->Cancel();
+        Run->Settle();
     }
     event->accept();
 }

@@ -1,21 +1,21 @@
 // The program's one window: the running order, the Segment calculator and the settings. Its
 // surface is small: built with the seams to the desk, it shows the competition read-only and
 // says when it is busy. Everything else (controls, actions, handlers) is its own; tests find the
-// controls by their object names and work them as a user would.
+// controls by their object names and work them as a user would. What it edits is its document
+// (ui/document.h); the competition is the class the document shows, as one running order.
 #pragma once
 
 #include "csv/runorder.h"
 #include "engine/model/competition.h"
 #include "engine/text/format.h"
 #include "ui/busy_guard.h"
-#include "ui/order_history.h"
+#include "ui/day_document.h"
 #include "ui/seams.h"
 
 #include <QWidget>
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <random>
 #include <string>
 
@@ -28,13 +28,14 @@ class QSpinBox;
 class QShortcut;
 class QTabWidget;
 class QToolButton;
-class QUndoStack;
 class TBackgroundJob;
+class TDocument;
 class TListBox;
 class TLoadRun;
-class TGapRun;
-class TSearchRun;
+class TOptimiseRun;
+class TPreferences;
 class TStartListPage;
+struct TOptimisation;
 
 class TMainForm : public QWidget, private TCompetitionHost {
     Q_OBJECT
@@ -108,13 +109,11 @@ class TMainForm : public QWidget, private TCompetitionHost {
     void ShowStopHint(bool running);
     // A rider (or horse) chosen in its list: its boxes, and its passages highlighted.
     void ChooseParticipant(TListBox* list, int row, bool rider);
-    // The search's progress in the phase label, and its order applied once it has finished.
-    void SearchProgress();
-    void SearchEnd();
-    // The optimisation of the gaps: its progress and outcome in the summary line of "Départs",
-    // its order applied as one step of the history.
-    void GapProgress();
-    void GapEnd();
+    // An optimisation beside the window, on a copy of the document's day: its progress, and
+    // its proposal applied as one step of the history once it has finished.
+    void StartRun(const TOptimisation& how, TBusyHold busy);
+    void RunProgress();
+    void RunEnd();
     // Starts a run beside the window: it keeps the window busy, through `busy`, until `end`
     // has handled its end.
     void RunBeside(TBackgroundJob* job, TBusyHold busy, void (TMainForm::*progress)(),
@@ -125,12 +124,31 @@ class TMainForm : public QWidget, private TCompetitionHost {
     void LoadEnd();
     // Applies the order read, or reports why there is none.
     void ApplyLoad(const TLoadRun& run);
+    // A new document in place of this one: one class named `name` holding `order`, its settings
+    // the user's defaults, read from `path` (empty: made here).
+    void NewDocument(const TCompetition& order, const std::string& name, const std::string& path);
+    // The competition written into the document as the class shown; no step by itself.
+    void WriteOrder();
+    // The document changed: the window follows what others changed (undo, redo).
+    void DocumentChanged(TDocChanges what);
+    // The class the document shows taken again as the competition, with its reference total.
+    void TakeOrder();
+    // The same, and shown as undo and redo show a step.
+    void ShowDocumentOrder();
     // Shows the hint of line k of a list at the pointer, replacing one already shown.
     void Hint(TListBox* list, int32_t& memory, const QPoint& pos,
               const std::function<QString(int32_t)>& text);
 
     TMainFormSeams Seams;
+    // The user's preferences: the separator, the folders, the defaults of a new class.
+    std::unique_ptr<TPreferences> Prefs;
+    // What the window edits, and its history.
+    TDocument* Doc = nullptr;
+    // The class the document shows, as one running order: operations work on it, and each of
+    // its changes is written back into the document.
     std::unique_ptr<TCompetition> Comp;
+    // The window is writing into the document: it shows what it writes already.
+    bool Writing = false;
     std::mt19937 Rng;
     TNumberSeparators Seps;
     // Held by the operation under way; requests that come meanwhile are ignored.
@@ -140,10 +158,8 @@ class TMainForm : public QWidget, private TCompetitionHost {
     bool StopRequest = false;
     // A step-by-step optimisation is under way: the passage list keeps its place between steps.
     bool Stepping = false;
-    // The search under way, on a copy of the competition; the window takes its order back.
-    TSearchRun* Search = nullptr;
-    // The optimisation of the gaps under way, on a copy of the competition.
-    TGapRun* GapSearch = nullptr;
+    // The optimisation under way beside the window, on a copy of the document's day.
+    TOptimiseRun* Run = nullptr;
     // A load under way, on a thread of its own, and the phase label's text before it.
     TLoadRun* Load = nullptr;
     QString PhaseBeforeLoad;
@@ -151,8 +167,6 @@ class TMainForm : public QWidget, private TCompetitionHost {
     // over it would lose.
     std::string LoadedPath;
     TReadStats LoadedLeft;
-    // Where the file dialogs start: the folder of the last file opened, saved or exported.
-    QString LastFolder;
 
     // Hover memories: the line of each list whose hint was last set; -1 for none.
     int32_t HoverJk = -1;
@@ -252,8 +266,8 @@ class TMainForm : public QWidget, private TCompetitionHost {
     // it as a step when the state changed; `clean` marks the state as the file's.
     void BeginChange();
     void EndChange(const QString& what, bool clean = false);
-    [[nodiscard]] TOrderView CurrentView() const;
-    void ShowView(const TOrderView& view);
+    // What the order page shows, kept with each step of the history.
+    [[nodiscard]] TStepView CurrentView() const;
     void ShowTitle(bool clean);
     // Once the window manager has framed the window, a window taller than the screen's free room
     // is made as low as it fits (a small screen with a panel); `tries` more looks until framed.
@@ -264,7 +278,8 @@ class TMainForm : public QWidget, private TCompetitionHost {
     void ClearFigures();
     // Closing with changes not saved asks first; false keeps the window open.
     [[nodiscard]] bool CloseConfirmed();
-    // Opening another file over changes not saved asks first; false opens nothing.
+    // Opening another file, or generating a class, over changes not saved asks first; false
+    // replaces nothing.
     [[nodiscard]] bool OpenConfirmed();
     // "Sauvegarder" chosen on closing during a run: once the run has stopped, save, and close
     // when the save succeeded.
@@ -278,8 +293,6 @@ class TMainForm : public QWidget, private TCompetitionHost {
     QAction* actUndo = nullptr;
     QAction* actRedo = nullptr;
     QMenu* mnuPass = nullptr;
-    QUndoStack* History = nullptr;
-    std::optional<TOrderView> Before;
     // The rider and horse lines were written by a load (else by the generator).
     bool LoadedLines = false;
     bool EditsEnabled = true;

@@ -8,9 +8,10 @@
 #include "engine/neighbour/texts.h"
 #include "ui/background_job.h"
 #include "ui/display_text.h"
+#include "ui/document.h"
 #include "ui/file_texts.h"
 #include "ui/list_box.h"
-#include "ui/startlist_page.h"
+#include "ui/preferences.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -24,6 +25,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <utility>
 
 void TMainForm::ReadLocaleSeparators() {
     const auto [decimal, thousands] = Seams.LocaleSeparators();
@@ -47,12 +49,15 @@ void TMainForm::sedDeepChange(int value) {
 
 void TMainForm::btnSepClick(int tag) {
     static constexpr char Separators[] = ";\t,:";
-    Comp->Sep = Separators[tag & 3];
+    Prefs->Sep = Separators[tag & 3];
+    Comp->Sep = Prefs->Sep;
 }
 
 void TMainForm::actRunDo() {
     const TBusyHold busy = Busy.Enter();
-    if (!busy) return;
+    // A new class replaces the document, as a file opened does: changes not saved are asked
+    // about first.
+    if (!busy || !OpenConfirmed()) return;
     BeginChange();
     Generate(48);
     EndChange(QStringLiteral("Générer"));
@@ -60,7 +65,7 @@ void TMainForm::actRunDo() {
 
 void TMainForm::actRunOptDo() {
     const TBusyHold busy = Busy.Enter();
-    if (!busy) return;
+    if (!busy || !OpenConfirmed()) return;
     BeginChange();
     Generate(48);
     Optimize(false);
@@ -79,7 +84,7 @@ void TMainForm::actLoadDo() {
 void TMainForm::Open(const QString& path) {
     TBusyHold busy = Busy.Enter();
     if (!busy || !OpenConfirmed()) return;
-    LastFolder = QFileInfo(path).absolutePath();
+    Prefs->LastFolder = QFileInfo(path).absolutePath();
     BeginChange();
     // The order is read apart before anything is replaced: a failed read loses nothing.
     StartLoad(QFile::encodeName(path).toStdString(), std::move(busy));
@@ -116,8 +121,26 @@ void TMainForm::Optimize(bool stepByStep) {
 void TMainForm::Generate(int32_t n) {
     ShowPhase({});
     if (!::Generate(*Comp, n, Rng)) return;
+    // A class of its own, from the user's defaults: nothing of the class before is kept.
+    NewDocument(*Comp, "Jeu d'essai", {});
     FillParticipantLists(false);
     ShowResults();
+}
+
+void TMainForm::NewDocument(const TCompetition& order, const std::string& name,
+                            const std::string& path) {
+    TShowDay day = NewClassDay(name, Prefs->Defaults(), order.Deep);
+    StoreClassOrder(day, 0, order);
+    Writing = true;
+    Doc->Apply(&TDayDocument::Replace, std::move(day), order.CostRef);
+    Doc->Apply(&TDayDocument::SetPath, path, path.empty() ? TDocFile::None : TDocFile::RunOrder);
+    Writing = false;
+}
+
+void TMainForm::WriteOrder() {
+    Writing = true;
+    Doc->Apply(&TDayDocument::SetOrder, std::as_const(*Comp));
+    Writing = false;
 }
 
 void TMainForm::FillParticipantLists(bool loaded) {
@@ -143,10 +166,10 @@ void TMainForm::FillParticipantLists(bool loaded) {
 void TMainForm::LoadCsv(TBusyHold busy) {
     const TOpenRequest request{QStringLiteral("Charger un CSV - Séparateur \"") +
                                    SeparatorName(Comp->Sep) + '"',
-                               QStringLiteral("Fichier CSV (*.csv)"), LastFolder};
+                               QStringLiteral("Fichier CSV (*.csv)"), Prefs->LastFolder};
     const QString path = Seams.ChooseOpenFile(this, request);
     if (path.isEmpty()) return;
-    LastFolder = QFileInfo(path).absolutePath();
+    Prefs->LastFolder = QFileInfo(path).absolutePath();
     // The order is read apart before anything is replaced: a failed read loses nothing.
     StartLoad(QFile::encodeName(path).toStdString(), std::move(busy));
 }
@@ -155,10 +178,10 @@ void TMainForm::SaveCsv() {
     const TSaveRequest request{
         QStringLiteral("Sauvegarder en CSV - Séparateur \"") + SeparatorName(Comp->Sep) + '"',
         QStringLiteral("csv"), Seams.Now().toString(QStringLiteral("yyyy-MM-dd-hh'h'mm'.csv'")),
-        LastFolder};
+        Prefs->LastFolder};
     const QString path = Seams.ChooseSaveFile(this, request);
     if (path.isEmpty()) return;
-    LastFolder = QFileInfo(path).absolutePath();
+    Prefs->LastFolder = QFileInfo(path).absolutePath();
     const std::string name = QFile::encodeName(path).toStdString();
     // Over the file just read, what its reading did not take would be lost: the user decides.
     const bool rewrite = !LoadedPath.empty() && SameFile(LoadedPath, name);
@@ -179,7 +202,8 @@ void TMainForm::SaveCsv() {
     // The file read now holds this order and nothing else.
     if (rewrite) LoadedLeft = {};
     // The file now holds this order: no "*" in the title until the next change.
-    History->setClean();
+    Doc->Apply(&TDayDocument::SetPath, name, TDocFile::RunOrder);
+    Doc->Apply(&TDayDocument::MarkClean);
 }
 
 void TMainForm::seLxyChange() {
@@ -195,8 +219,9 @@ void TMainForm::ShowPhase(std::string_view text) {
 }
 
 void TMainForm::ShowResults() {
-    // Every change of the order ends here, one that leaves it empty too.
-    StartList->OrderChanged();
+    // Every change of the order ends here, one that leaves it empty too: the document takes
+    // it, and tells the other pages.
+    WriteOrder();
     if (Comp->NbPass <= 0) return;
     Comp->Cost = Comp->CalcAllCosts();
     const TResultsTexts texts = ResultsTexts(*Comp, Seps);

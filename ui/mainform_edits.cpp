@@ -1,10 +1,11 @@
 // Hand edits of the order page: move, pin, add and withdraw a passage. Each, like every other
-// change of the order, the tables or the depth, is a step of the window's history, which undo
+// change of the order, the tables or the depth, is a step of the document's history, which undo
 // and redo walk; the title's "*" and the question on closing follow the history.
 #include "ui/mainform.h"
 
 #include "engine/model/edits.h"
 #include "ui/display_text.h"
+#include "ui/document.h"
 #include "ui/load_run.h"
 #include "ui/pass_list_box.h"
 
@@ -17,14 +18,12 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTimer>
-#include <QUndoStack>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
-// Steps kept for undo: at 256 passages with names of 255 bytes, a step holds about 280 KB.
-constexpr int HistoryLimit = 100;
 // "Sauvegarder" chosen on closing during a run waits this long between two looks at the run.
 constexpr int SaveWaitMs = 50;
 
@@ -142,11 +141,6 @@ void TMainForm::BuildEdits() {
     sedDeep->installEventFilter(historyKeys);
     if (auto* text = sedDeep->findChild<QLineEdit*>()) text->installEventFilter(historyKeys);
 
-    History = new QUndoStack(this);
-    History->setUndoLimit(HistoryLimit);
-    connect(History, &QUndoStack::cleanChanged, this, &TMainForm::ShowTitle);
-    connect(History, &QUndoStack::indexChanged, this, &TMainForm::UpdateEditActions);
-
     // A child of the window, not of the page control, whose style sheet would reach it.
     mnuPass = new QMenu(this);
     mnuPass->setObjectName("mnuPass");
@@ -176,8 +170,8 @@ void TMainForm::UpdateEditActions() {
     actPin->setChecked(chosen && Comp->Passes[p].Pinned);
     actAdd->setEnabled(on);
     actWithdraw->setEnabled(on && chosen);
-    actUndo->setEnabled(on && History->canUndo());
-    actRedo->setEnabled(on && History->canRedo());
+    actUndo->setEnabled(on && Doc->Get().CanUndo());
+    actRedo->setEnabled(on && Doc->Get().CanRedo());
 }
 
 void TMainForm::EnableEdits(bool enabled) {
@@ -311,48 +305,61 @@ void TMainForm::actWithdrawDo() {
 void TMainForm::actUndoDo() {
     const TBusyHold busy = Busy.Enter();
     if (!busy) return;
-    History->undo();
+    Doc->Apply(&TDayDocument::Undo);
 }
 
 void TMainForm::actRedoDo() {
     const TBusyHold busy = Busy.Enter();
     if (!busy) return;
-    History->redo();
+    Doc->Apply(&TDayDocument::Redo);
 }
 
-TOrderView TMainForm::CurrentView() const {
-    return {TakeSnapshot(*Comp), LoadedLines, lblPhase->text(), lstPass->currentRow()};
+TStepView TMainForm::CurrentView() const {
+    return {lblPhase->text().toUtf8().toStdString(), lstPass->currentRow(), LoadedLines};
 }
 
 void TMainForm::BeginChange() {
-    Before = CurrentView();
+    WriteOrder();
+    Doc->Begin();
 }
 
 void TMainForm::EndChange(const QString& what, bool clean) {
-    if (!Before) return;
-    TOrderView before = std::move(*Before);
-    Before.reset();
-    TOrderView after = CurrentView();
-    if (after.Order != before.Order) {
-        auto step = std::make_unique<TOrderStep>(what, std::move(before), std::move(after),
-                                                 [this](const TOrderView& v) { ShowView(v); });
-        History->push(step.release()); // the history owns its steps
-    }
-    if (clean) History->setClean();
+    WriteOrder();
+    Doc->Commit(what.toUtf8().toStdString());
+    if (clean) Doc->Apply(&TDayDocument::MarkClean);
 }
 
-void TMainForm::ShowView(const TOrderView& view) {
-    // Called by undo and redo, inside their handler's hold.
+void TMainForm::DocumentChanged(TDocChanges what) {
+    if ((what & (DocChange::History | DocChange::Clean)) != 0) {
+        ShowTitle(Doc->Get().IsClean());
+        UpdateEditActions();
+    }
+    // What the window wrote, it shows already.
+    if (Writing) return;
+    if ((what & (DocChange::Order | DocChange::Classes | DocChange::Chosen)) != 0)
+        ShowDocumentOrder();
+}
+
+void TMainForm::TakeOrder() {
+    const TDayDocument& d = Doc->Get();
+    // In place: the depth box's keys read this competition.
+    ClassCompetition(d.Day(), d.Chosen(), *Comp);
+    Comp->CostRef = d.CostRef();
+}
+
+void TMainForm::ShowDocumentOrder() {
+    // Undo and redo bring it back, inside their handler's hold.
     Q_ASSERT(Busy.Held());
-    RestoreSnapshot(*Comp, view.Order);
+    TakeOrder();
     {
         // The depth shown again is no new change of depth.
         const QSignalBlocker quiet(sedDeep);
         sedDeep->setValue(Comp->Deep);
     }
+    const TStepView& view = Doc->Get().View();
     LoadedLines = view.LoadedLines;
-    lblPhase->setText(view.Phase);
-    ShowEditedOrder(view.Current, true);
+    lblPhase->setText(QString::fromStdString(view.Phase));
+    ShowEditedOrder(view.Line, true);
 }
 
 void TMainForm::ClearFigures() {
@@ -366,7 +373,7 @@ void TMainForm::ShowTitle(bool clean) {
 }
 
 bool TMainForm::CloseConfirmed() {
-    if (History->isClean()) return true;
+    if (Doc->Get().IsClean()) return true;
     const TCloseAnswer answer = Seams.AskSaveOnClose(
         this, WindowName(),
         QStringLiteral("L'ordre a changé depuis le dernier chargement ou la dernière "
@@ -375,7 +382,7 @@ bool TMainForm::CloseConfirmed() {
     if (answer == TCloseAnswer::Stay) return false;
     if (!Busy.Held()) {
         actSaveDo();
-        return History->isClean();
+        return Doc->Get().IsClean();
     }
     // A run under way stops as Escape stops it; its order is then saved.
     StopKeyPress();
@@ -385,7 +392,7 @@ bool TMainForm::CloseConfirmed() {
 }
 
 bool TMainForm::OpenConfirmed() {
-    if (History->isClean()) return true;
+    if (Doc->Get().IsClean()) return true;
     const TCloseAnswer answer = Seams.AskSaveBeforeOpen(
         this, WindowName(),
         QStringLiteral("L'ordre a changé depuis le dernier chargement ou la dernière "
@@ -393,7 +400,7 @@ bool TMainForm::OpenConfirmed() {
     if (answer == TCloseAnswer::Stay) return false;
     if (answer == TCloseAnswer::Save) SaveCsv();
     // A save cancelled or failed keeps the order.
-    return answer == TCloseAnswer::Quit || History->isClean();
+    return answer == TCloseAnswer::Quit || Doc->Get().IsClean();
 }
 
 void TMainForm::SaveAndClose() {
@@ -403,5 +410,5 @@ void TMainForm::SaveAndClose() {
     }
     SaveOnStop = false;
     actSaveDo();
-    if (History->isClean()) close();
+    if (Doc->Get().IsClean()) close();
 }

@@ -8,6 +8,8 @@
 #include "ui/list_box.h"
 #include "ui/load_run.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QShortcut>
 
@@ -67,6 +69,10 @@ void TMainForm::ApplyLoad(const TLoadRun& run) {
     ReplaceOrder(*Comp, w);
     LoadedPath = run.FilePath();
     LoadedLeft = run.Stats();
+    // A class of its own, named after its file, from the user's defaults: nothing of the class
+    // before is kept.
+    const QString name = QFileInfo(QFile::decodeName(LoadedPath.c_str())).completeBaseName();
+    NewDocument(*Comp, name.toUtf8().toStdString(), LoadedPath);
     lstPass->clear();
     FillParticipantLists(true);
     // The old progress text spoke of an order that is gone; so do the old figures when no

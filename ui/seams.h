@@ -47,7 +47,7 @@ struct TMainFormSeams {
     std::function<uint32_t()> TickCount;
     // The locale's decimal and thousands separators, as the system gives them.
     std::function<std::pair<QString, QString>()> LocaleSeparators;
-    // The file where the start list's settings are kept between runs; none when empty.
+    // The user's settings file, where preferences are kept between runs; none when empty.
     std::function<QString()> SettingsFile;
     // The print dialog: sets up `printer`; false when the user cancels.
     std::function<bool(QWidget* parent, QPrinter& printer)> SetUpPrinter;

@@ -62,13 +62,14 @@ QVariant TSettingsFile::Value(const QString& key) const {
     return Values ? Values->value(key) : QVariant();
 }
 
-bool TSettingsFile::SetValue(const QString& key, const QVariant& value) {
-    if (Values) Values->setValue(key, value);
-    return Write();
-}
-
-bool TSettingsFile::Remove(const QString& key) {
-    if (Values) Values->remove(key);
+bool TSettingsFile::Update(const QList<std::pair<QString, QVariant>>& values,
+                           const QStringList& removed) {
+    if (Values) {
+        for (const auto& [key, value] : values)
+            Values->setValue(key, value);
+        for (const QString& key : removed)
+            Values->remove(key);
+    }
     return Write();
 }
 

@@ -3,12 +3,15 @@
 // to a device or a FIFO stays as it is). The file's form is QSettings' INI.
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QVariant>
 
 #include <memory>
 #include <string>
+#include <utility>
 
 class QSettings;
 
@@ -21,11 +24,10 @@ class TSettingsFile {
     TSettingsFile& operator=(const TSettingsFile&) = delete;
 
     [[nodiscard]] QVariant Value(const QString& key) const;
-    // Keeps the value and writes the whole file again. False, with the file left as it was,
-    // when it cannot be written safely: Error() then says why.
-    bool SetValue(const QString& key, const QVariant& value);
-    // The same for a key taken away.
-    bool Remove(const QString& key);
+    // Keeps the values, takes the keys `removed` away, and writes the whole file again, once.
+    // False, with the file left as it was, when it cannot be written safely: Error() then says
+    // why.
+    bool Update(const QList<std::pair<QString, QVariant>>& values, const QStringList& removed = {});
     [[nodiscard]] const QString& Error() const { return Failure; }
 
   private:

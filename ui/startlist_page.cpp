@@ -1,15 +1,18 @@
 #include "ui/startlist_page.h"
 
 #include "csv/runorder_file.h"
+#include "engine/schedule/class_settings.h"
 #include "engine/schedule/startlist_texts.h"
 #include "startlist/startlist_cells.h"
 #include "startlist/startlist_csv.h"
 #include "startlist/startlist_html.h"
 #include "startlist/startlist_pdf.h"
+#include "ui/busy_guard.h"
 #include "ui/controls.h"
 #include "ui/display_text.h"
+#include "ui/document.h"
+#include "ui/preferences.h"
 #include "ui/section_edit.h"
-#include "ui/settings_file.h"
 #include "ui/startlist_model.h"
 #include "ui/style.h"
 
@@ -41,14 +44,11 @@
 
 namespace {
 
-// The keys of the settings, under this group; values in the forms of the command-line options.
-constexpr const char* Group = "startlist/";
-
 constexpr std::size_t RiderNameColumn = 3;
 constexpr std::size_t HorseNameColumn = 5;
 // Room around a cell's text in the table, at 96 dpi: its margins and a little air.
 constexpr int CellRoom = 10;
-// The show's day in the settings, as --date takes it.
+// The show's day in the document and in the names of the files, as --date takes it.
 const QString DateForm = QStringLiteral("yyyy-MM-dd");
 
 std::string Bytes(const QString& text) {
@@ -251,15 +251,15 @@ class TPathLabel : public QLabel {
     QString Whole;
 };
 
-TStartListPage::TStartListPage(const TCompetition& comp, const TMainFormSeams& seams,
-                               const TNumberSeparators& seps, QString& lastFolder, QWidget* parent)
-    : QWidget(parent), Comp(comp), Seams(seams), Seps(seps), LastFolder(lastFolder) {
+TStartListPage::TStartListPage(TDocument& doc, TBusyGuard& busy, TPreferences& prefs,
+                               const TMainFormSeams& seams, const TNumberSeparators& seps,
+                               QWidget* parent)
+    : QWidget(parent), Doc(doc), Busy(busy), Prefs(prefs), Seams(seams), Seps(seps),
+      Work(std::make_unique<TCompetition>()) {
     setObjectName("tabDeparts");
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(PageSheet());
-    if (Seams.SettingsFile) Store = std::make_unique<TSettingsFile>(Seams.SettingsFile());
-    ShowDate = Seams.Now().date();
-    ReadSettings();
+    TakeSettings();
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(8, 8, 6, 8);
@@ -325,6 +325,7 @@ TStartListPage::TStartListPage(const TCompetition& comp, const TMainFormSeams& s
     connect(btnExportHtml, &QToolButton::clicked, this, &TStartListPage::btnExportHtmlClick);
     ShowSettings();
     SetTabOrder();
+    connect(&Doc, &TDocument::Changed, this, &TStartListPage::DocumentChanged);
 }
 
 TStartListPage::~TStartListPage() = default;
@@ -456,12 +457,12 @@ void TStartListPage::BuildChoices(QWidget* parent, QBoxLayout* row) {
     grpDocument = Named(new QButtonGroup(this), "grpDocument");
     btnDocStartList = Toggle(parent, "btnDocStartList", QStringLiteral("Liste de départ"),
                              QStringLiteral("Imprimer et exporter la liste de départ"), grpDocument,
-                             static_cast<int>(TDocument::StartList));
+                             static_cast<int>(TPrintout::StartList));
     btnDocRiderTimes =
         Toggle(parent, "btnDocRiderTimes", QStringLiteral("Horaires par cavalier"),
                QStringLiteral("Imprimer et exporter les départs de chaque cavalier, les "
                               "cavaliers par ordre alphabétique"),
-               grpDocument, static_cast<int>(TDocument::RiderTimes));
+               grpDocument, static_cast<int>(TPrintout::RiderTimes));
     btnDocStartList->setChecked(true);
     for (QToolButton* b : {btnDocStartList, btnDocRiderTimes})
         row->addWidget(b);
@@ -472,7 +473,7 @@ void TStartListPage::BuildChoices(QWidget* parent, QBoxLayout* row) {
     connect(grpVersion, &QButtonGroup::idClicked, this, &TStartListPage::grpVersionClick);
     // The version is the start list's: the timetable has no gaps to leave out.
     connect(grpDocument, &QButtonGroup::idClicked, this, [this](int id) {
-        const bool list = id == static_cast<int>(TDocument::StartList);
+        const bool list = id == static_cast<int>(TPrintout::StartList);
         btnStewards->setEnabled(list);
         btnPosted->setEnabled(list);
     });
@@ -531,59 +532,63 @@ void TStartListPage::BuildTable() {
     });
 }
 
-void TStartListPage::ReadSettings() {
-    if (!Store) return;
-    const auto text = [this](const char* key) {
-        return Bytes(Store->Value(QString::fromLatin1(Group) + key).toString());
-    };
-    Settings.Title = text("title");
-    int32_t value = 0;
-    // The window sets the first start to the minute.
-    if (ParseClockTime(text("firstStart"), value)) Settings.FirstStart = value - value % 60;
-    if (ParseStartInterval(text("interval"), value)) Settings.Interval = value;
-    if (ParseGapMinutes(text("riderGap"), value)) Settings.RiderGapMinutes = value;
-    if (ParseGapMinutes(text("horseGap"), value)) Settings.HorseGapMinutes = value;
-    // A minimum in starts is kept as its number of starts; without one, the minutes count.
-    if (ParseGapStarts(text("riderStarts"), value)) {
-        Settings.RiderGapUnit = TGapUnit::Starts;
-        Settings.RiderGapStarts = value;
+void TStartListPage::TakeSettings() {
+    const TDayDocument& d = Doc.Get();
+    Settings = d.ClassSettings();
+    DateText = d.Day().Date;
+    Pending = false;
+}
+
+QDate TStartListPage::ShowDate() const {
+    const QDate day = QDate::fromString(Utf8Text(DateText), DateForm);
+    return day.isValid() ? day : Seams.Now().date();
+}
+
+void TStartListPage::DocumentChanged(TDocChanges what) {
+    // Edits not taken yet were made on a class that is gone.
+    if ((what & (DocChange::Classes | DocChange::Chosen)) != 0) Pending = false;
+    const TDocChanges settings =
+        DocChange::ClassSettings | DocChange::DaySettings | DocChange::Classes | DocChange::Chosen;
+    if (!Pending && (what & settings) != 0) {
+        TakeSettings();
+        ShowSettings();
     }
-    if (ParseGapStarts(text("horseStarts"), value)) {
-        Settings.HorseGapUnit = TGapUnit::Starts;
-        Settings.HorseGapStarts = value;
-    }
-    Settings.Details = text("details");
-    const QDate day = QDate::fromString(Utf8Text(text("date")), DateForm);
-    if (day.isValid()) ShowDate = day;
-    Posted = text("public") == "true";
-    const QStringList breaks = Utf8Text(text("breaks")).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    for (const QString& b : breaks) {
-        TStartBreak brk;
-        if (ParseStartBreak(Bytes(b), brk)) PutStartBreak(Settings.Breaks, brk);
-    }
+    if ((what & DocChange::Version) != 0)
+        (Doc.Get().Posted() ? btnPosted : btnStewards)->setChecked(true);
+    if ((what & (settings | DocChange::Order)) != 0) OrderChanged();
 }
 
-void TStartListPage::WriteSetting(const char* key, const QVariant& value) {
-    if (Store) StoreWritten(Store->SetValue(QString::fromLatin1(Group) + key, value));
+void TStartListPage::Propose(const char* what, const char* mergeKey, bool defaults) {
+    PendingWhat = what;
+    PendingKey = mergeKey;
+    PendingDefaults = PendingDefaults || defaults;
+    Pending = true;
+    CommitPending();
+    // Kept for later: the list shows the settings typed meanwhile.
+    if (Pending) OrderChanged();
 }
 
-void TStartListPage::RemoveSetting(const char* key) {
-    if (Store) StoreWritten(Store->Remove(QString::fromLatin1(Group) + key));
+void TStartListPage::CommitPending() {
+    if (!Pending) return;
+    const TBusyHold busy = Busy.Enter();
+    if (!busy) return;
+    Pending = false;
+    const TStartListSettings s = Settings;
+    const std::string date = DateText;
+    Doc.Edit(PendingWhat, PendingKey,
+             [&](TDayDocument& d) { return d.SetClassSettings(s) | d.SetDate(date); });
+    if (std::exchange(PendingDefaults, false))
+        Prefs.SetDefaults(DefaultsOf(Doc.Get().Day(), Doc.Get().Chosen()));
 }
 
-void TStartListPage::StoreWritten(bool ok) {
-    // Said once: the page goes on with the settings typed.
-    if (ok || StoreFailed) return;
-    StoreFailed = true;
-    Seams.ShowError(window(), window()->windowTitle(),
-                    QStringLiteral("Réglages non enregistrés\n") + Store->Error());
+TShowDay TStartListPage::ShownDay() const {
+    TShowDay day = Doc.Get().Day();
+    if (Pending) StoreClassSettings(day, Doc.Get().Chosen(), Settings);
+    return day;
 }
 
-void TStartListPage::WriteBreaks() {
-    QStringList texts;
-    for (const TStartBreak& b : Settings.Breaks)
-        texts << Utf8Text(StartBreakText(b));
-    WriteSetting("breaks", texts.join(QLatin1Char(' ')));
+int32_t TStartListPage::PassCount() const {
+    return static_cast<int32_t>(Doc.Get().ChosenClass().Entries.size());
 }
 
 void TStartListPage::ShowSettings() {
@@ -595,24 +600,27 @@ void TStartListPage::ShowSettings() {
                    Settings.RiderGapStarts);
     ShowGapMinimum(seHorseGap, cbxHorseGapUnit, Settings.HorseGapUnit, Settings.HorseGapMinutes,
                    Settings.HorseGapStarts);
-    edtTitle->setText(Utf8Text(Settings.Title));
-    edtDetails->setText(Utf8Text(Settings.Details));
-    // A long title shows from its start.
-    edtTitle->setCursorPosition(0);
-    edtDetails->setCursorPosition(0);
-    dedDate->setDate(ShowDate);
-    (Posted ? btnPosted : btnStewards)->setChecked(true);
-    tedFirstStart->setTime(QTime(0, 0).addSecs(Settings.FirstStart));
+    for (const auto& [edit, text] : {std::pair{edtTitle, Utf8Text(Settings.Title)},
+                                     std::pair{edtDetails, Utf8Text(Settings.Details)}})
+        if (edit->text() != text) {
+            edit->setText(text);
+            // A long title shows from its start.
+            edit->setCursorPosition(0);
+        }
+    if (dedDate->date() != ShowDate()) dedDate->setDate(ShowDate());
+    (Doc.Get().Posted() ? btnPosted : btnStewards)->setChecked(true);
+    const QTime first = QTime(0, 0).addSecs(Settings.FirstStart);
+    if (tedFirstStart->time() != first) tedFirstStart->setTime(first);
     seIntervalMin->setValue(Settings.Interval / SecondsPerMinute);
     seIntervalSec->setValue(Settings.Interval % SecondsPerMinute);
-    FillBreakList();
+    if (Settings.Breaks != ListedBreaks) FillBreakList();
 }
 
 void TStartListPage::FillBreakList() {
     const int chosen = lstBreaks->currentRow();
     lstBreaks->clear();
     for (const TStartBreak& b : Settings.Breaks) {
-        const bool fits = b.AfterLine < Comp.NbPass;
+        const bool fits = b.AfterLine < PassCount();
         // Short enough for the narrow column: the caption above already says "Pauses", and an
         // ignored break says so on a line of its own.
         QString text = QStringLiteral("Après n° %1 : %2 min").arg(b.AfterLine).arg(b.Minutes);
@@ -625,7 +633,8 @@ void TStartListPage::FillBreakList() {
         }
     }
     if (chosen >= 0 && chosen < lstBreaks->count()) lstBreaks->setCurrentRow(chosen);
-    BreakListPasses = Comp.NbPass;
+    BreakListPasses = PassCount();
+    ListedBreaks = Settings.Breaks;
 }
 
 void TStartListPage::OrderChanged() {
@@ -652,21 +661,25 @@ bool TStartListPage::event(QEvent* event) {
 }
 
 void TStartListPage::Refresh() {
-    BuildStartList(Comp, Settings, List);
+    const TDayDocument& d = Doc.Get();
+    if (!ClassCompetition(d.Day(), d.Chosen(), *Work)) *Work = TCompetition();
+    BuildStartList(*Work, Settings, List);
     Model->Show(List, Seps.Decimal);
     FitColumns();
     const QString summary = Utf8Text(StartSummaryText(List));
-    const bool outcome = !Outcome.isEmpty() && OutcomeFor == Fingerprint(Settings);
+    // An outcome holds for the day it was computed for, and only while the page shows that day.
+    const bool outcome =
+        !Outcome.isEmpty() && OutcomeFor != nullptr && SameSchedule(*OutcomeFor, ShownDay());
     lblStartSummary->setText(outcome ? Outcome + QStringLiteral(" · ") + summary : summary);
-    seBreakAfter->setMaximum(std::max(1, Comp.NbPass - 1));
+    seBreakAfter->setMaximum(std::max(1, PassCount() - 1));
     EnableBreakControls();
-    if (Comp.NbPass != BreakListPasses) FillBreakList();
+    if (PassCount() != BreakListPasses || Settings.Breaks != ListedBreaks) FillBreakList();
     Stale = false;
 }
 
 void TStartListPage::EnableBreakControls() {
     // A break stands between two passages; "Retirer" needs a break chosen.
-    const bool room = Comp.NbPass >= 2;
+    const bool room = PassCount() >= 2;
     seBreakAfter->setEnabled(room && !Locked);
     btnBreakAdd->setEnabled(room && !Locked);
     btnBreakRemove->setEnabled(!lstBreaks->selectedItems().isEmpty() && !Locked);
@@ -734,28 +747,28 @@ const TStartList& TStartListPage::Current() {
 
 void TStartListPage::edtTitleChange(const QString& text) {
     Settings.Title = Bytes(text);
-    WriteSetting("title", text);
+    Propose("Titre", "title");
 }
 
 void TStartListPage::edtDetailsChange(const QString& text) {
     Settings.Details = Bytes(text);
-    WriteSetting("details", text);
+    Propose("Détails", "details");
 }
 
 void TStartListPage::dedDateChange() {
-    ShowDate = dedDate->date();
-    WriteSetting("date", ShowDate.toString(DateForm));
+    DateText = Bytes(dedDate->date().toString(DateForm));
+    Propose("Date", "date");
 }
 
 void TStartListPage::grpVersionClick(int id) {
-    Posted = id == 1;
-    WriteSetting("public", Posted ? QStringLiteral("true") : QStringLiteral("false"));
+    // A choice of what to print, not an edit of the class: no step of the history.
+    Doc.Apply(&TDayDocument::SetPosted, id == 1);
+    Prefs.SetPosted(id == 1);
 }
 
 void TStartListPage::tedFirstStartChange() {
     Settings.FirstStart = tedFirstStart->time().msecsSinceStartOfDay() / 1000;
-    WriteSetting("firstStart", Utf8Text(ClockMinutesText(Settings.FirstStart)));
-    Refresh();
+    Propose("Premier départ", "firstStart");
 }
 
 void TStartListPage::seIntervalChange() {
@@ -769,27 +782,16 @@ void TStartListPage::seIntervalChange() {
         seIntervalSec->setValue(seconds % SecondsPerMinute);
     }
     Settings.Interval = seconds;
-    WriteSetting("interval", Utf8Text(IntervalText(seconds)));
-    Refresh();
+    Propose("Temps par départ", "interval", true);
 }
 
 void TStartListPage::seGapChange() {
-    const auto take = [this](QSpinBox* spin, TGapUnit unit, int32_t& minutes, int32_t& starts,
-                             const char* minutesKey, const char* startsKey) {
-        if (unit == TGapUnit::Starts) {
-            starts = spin->value();
-            WriteSetting(startsKey, QString::number(starts));
-        } else {
-            minutes = spin->value();
-            WriteSetting(minutesKey, QString::number(minutes));
-            RemoveSetting(startsKey);
-        }
+    const auto take = [](QSpinBox* spin, TGapUnit unit, int32_t& minutes, int32_t& starts) {
+        (unit == TGapUnit::Starts ? starts : minutes) = spin->value();
     };
-    take(seRiderGap, Settings.RiderGapUnit, Settings.RiderGapMinutes, Settings.RiderGapStarts,
-         "riderGap", "riderStarts");
-    take(seHorseGap, Settings.HorseGapUnit, Settings.HorseGapMinutes, Settings.HorseGapStarts,
-         "horseGap", "horseStarts");
-    Refresh();
+    take(seRiderGap, Settings.RiderGapUnit, Settings.RiderGapMinutes, Settings.RiderGapStarts);
+    take(seHorseGap, Settings.HorseGapUnit, Settings.HorseGapMinutes, Settings.HorseGapStarts);
+    Propose("Écart minimal", "gap", true);
 }
 
 void TStartListPage::cbxGapUnitChange() {
@@ -814,9 +816,12 @@ void TStartListPage::ShowGapMinimum(QSpinBox* spin, QComboBox* unitBox, TGapUnit
     const QSignalBlocker blockSpin(spin);
     const QSignalBlocker blockBox(unitBox);
     const bool inStarts = unit == TGapUnit::Starts;
-    unitBox->setCurrentIndex(inStarts ? 1 : 0);
-    spin->setRange(0, inStarts ? MaxGapStarts : MaxGapMinutes);
-    spin->setSuffix(inStarts ? QString() : QStringLiteral(" min"));
+    // What shows already is left alone: a box being typed in keeps its cursor.
+    if (unitBox->currentIndex() != (inStarts ? 1 : 0)) unitBox->setCurrentIndex(inStarts ? 1 : 0);
+    const int most = inStarts ? MaxGapStarts : MaxGapMinutes;
+    if (spin->maximum() != most) spin->setRange(0, most);
+    const QString suffix = inStarts ? QString() : QStringLiteral(" min");
+    if (spin->suffix() != suffix) spin->setSuffix(suffix);
     spin->setValue(inStarts ? starts : minutes);
 }
 
@@ -834,69 +839,45 @@ void TStartListPage::AddGapButton(QAction* action) {
     column->addWidget(button);
 }
 
-void TStartListPage::ShowOutcome(const QString& text, const TStartListSettings& settings) {
+void TStartListPage::ShowOutcome(const QString& text, const TShowDay& day) {
     Outcome = text;
-    OutcomeFor = Fingerprint(settings);
+    OutcomeFor = std::make_unique<TShowDay>(day);
     Refresh();
-}
-
-// The order and the settings in one number: an outcome is shown only for what it was given for.
-uint64_t TStartListPage::Fingerprint(const TStartListSettings& settings) const {
-    uint64_t h = 1469598103934665603u;
-    const auto mix = [&h](int64_t v) { h = (h ^ static_cast<uint64_t>(v)) * 1099511628211u; };
-    for (int32_t i = 0; i < Comp.NbPass; ++i) {
-        mix(Comp.Passes[i].Jk);
-        mix(Comp.Passes[i].Cv);
-    }
-    mix(Comp.NbPass);
-    for (const int64_t v :
-         {int64_t{settings.FirstStart}, int64_t{settings.Interval},
-          int64_t{settings.RiderGapMinutes}, int64_t{settings.HorseGapMinutes},
-          int64_t{settings.RiderGapStarts}, int64_t{settings.HorseGapStarts},
-          static_cast<int64_t>(settings.RiderGapUnit), static_cast<int64_t>(settings.HorseGapUnit)})
-        mix(v);
-    for (const TStartBreak& b : settings.Breaks) {
-        mix(b.AfterLine);
-        mix(b.Minutes);
-    }
-    return h;
 }
 
 void TStartListPage::btnBreakAddClick() {
     const TStartBreak brk{seBreakAfter->value(), seBreakMinutes->value()};
     PutStartBreak(Settings.Breaks, brk);
-    WriteBreaks();
     FillBreakList();
     lstBreaks->setCurrentRow(
         static_cast<int>(BreakAt(Settings.Breaks, brk.AfterLine) - Settings.Breaks.begin()));
-    Refresh();
+    Propose("Ajouter une pause", "");
 }
 
 void TStartListPage::btnBreakRemoveClick() {
     const int row = lstBreaks->currentRow();
     if (row < 0 || row >= static_cast<int>(Settings.Breaks.size())) return;
     Settings.Breaks.erase(Settings.Breaks.begin() + row);
-    WriteBreaks();
     lstBreaks->setCurrentRow(-1);
     FillBreakList();
-    Refresh();
+    Propose("Retirer une pause", "");
 }
 
 TDocumentOptions TStartListPage::DocumentOptions() const {
     TDocumentOptions doc;
-    doc.Date = Bytes(StartListDateText(ShowDate));
-    doc.Version = Posted ? TStartListVersion::Posted : TStartListVersion::Stewards;
+    doc.Date = Bytes(StartListDateText(ShowDate()));
+    doc.Version = Doc.Get().Posted() ? TStartListVersion::Posted : TStartListVersion::Stewards;
     return doc;
 }
 
-TStartListPage::TDocument TStartListPage::ChosenDocument() const {
-    return btnDocRiderTimes->isChecked() ? TDocument::RiderTimes : TDocument::StartList;
+TStartListPage::TPrintout TStartListPage::ChosenDocument() const {
+    return btnDocRiderTimes->isChecked() ? TPrintout::RiderTimes : TPrintout::StartList;
 }
 
 void TStartListPage::PaintDocument(QPainter& painter, QPagedPaintDevice& device) {
     // The order may have changed while the print dialog was open.
     const TStartList& list = Current();
-    if (ChosenDocument() == TDocument::RiderTimes)
+    if (ChosenDocument() == TPrintout::RiderTimes)
         PaintRiderTimes(painter, device, list, DocumentOptions());
     else
         PaintStartList(painter, device, list, DocumentOptions());
@@ -909,7 +890,7 @@ void TStartListPage::btnPrintClick() {
     printer.setPageOrientation(QPageLayout::Portrait);
     printer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
     QString name = Utf8Text(StartListHeading(Current()));
-    if (ChosenDocument() == TDocument::RiderTimes)
+    if (ChosenDocument() == TPrintout::RiderTimes)
         name += QStringLiteral(" – ") + Utf8Text(RiderTimesTitle);
     printer.setDocName(name);
     // The dialog's parent is the window, whose look its dialogs do not take.
@@ -930,24 +911,24 @@ void TStartListPage::btnPrintClick() {
 
 void TStartListPage::btnExportPdfClick() {
     Export(QStringLiteral("PDF"), QStringLiteral("pdf"), true, [this] {
-        return ChosenDocument() == TDocument::RiderTimes
+        return ChosenDocument() == TPrintout::RiderTimes
                    ? RiderTimesPdf(Current(), DocumentOptions())
                    : StartListPdf(Current(), DocumentOptions());
     });
 }
 
 void TStartListPage::btnExportCsvClick() {
-    Export(QStringLiteral("CSV - Séparateur \"") + SeparatorName(Comp.Sep) + '"',
+    Export(QStringLiteral("CSV - Séparateur \"") + SeparatorName(Prefs.Sep) + '"',
            QStringLiteral("csv"), false, [this] {
-               return ChosenDocument() == TDocument::RiderTimes
-                          ? RiderTimesCsv(Current(), Comp.Sep)
-                          : StartListCsv(Current(), Comp.Sep, Seps.Decimal);
+               return ChosenDocument() == TPrintout::RiderTimes
+                          ? RiderTimesCsv(Current(), Prefs.Sep)
+                          : StartListCsv(Current(), Prefs.Sep, Seps.Decimal);
            });
 }
 
 void TStartListPage::btnExportHtmlClick() {
     Export(QStringLiteral("HTML"), QStringLiteral("html"), true, [this] {
-        return ChosenDocument() == TDocument::RiderTimes
+        return ChosenDocument() == TPrintout::RiderTimes
                    ? RiderTimesHtml(Current(), DocumentOptions())
                    : StartListHtml(Current(), DocumentOptions());
     });
@@ -955,19 +936,19 @@ void TStartListPage::btnExportHtmlClick() {
 
 void TStartListPage::Export(const QString& kind, const QString& suffix, bool versioned,
                             const std::function<std::string()>& document) {
-    const bool riders = ChosenDocument() == TDocument::RiderTimes;
+    const bool riders = ChosenDocument() == TPrintout::RiderTimes;
     const QString what =
         riders ? QStringLiteral("les horaires par cavalier") : QStringLiteral("la liste de départ");
     // Named after the show's day, as the documents are dated; the board's version apart from
     // the stewards', so that one does not replace the other.
     QString name = riders ? QStringLiteral("horaires-") : QStringLiteral("depart-");
-    if (!riders && versioned && Posted) name += QStringLiteral("affichage-");
-    name += ShowDate.toString(DateForm) + '.' + suffix;
+    if (!riders && versioned && Doc.Get().Posted()) name += QStringLiteral("affichage-");
+    name += ShowDate().toString(DateForm) + '.' + suffix;
     const TSaveRequest request{QStringLiteral("Exporter ") + what + QStringLiteral(" en ") + kind,
-                               suffix, name, LastFolder};
+                               suffix, name, Prefs.LastFolder};
     const QString path = Seams.ChooseSaveFile(window(), request);
     if (path.isEmpty()) return;
-    LastFolder = QFileInfo(path).absolutePath();
+    Prefs.LastFolder = QFileInfo(path).absolutePath();
     // As the running order is saved: atomic, the name's bytes as they are, no wait for a FIFO.
     const TFileResult result =
         SaveBytes(QFile::encodeName(path).toStdString(), document(), TSaveWait::Never);
