@@ -207,7 +207,9 @@ TDayOptimiseResult OptimiseDay(TShowDay& day, const TDayOptimiseOptions& options
         return TClock::now() >= deadline ||
                (cancel != nullptr && cancel->load(std::memory_order_relaxed));
     };
-    const auto reference = ReferenceOrders(day);
+    const auto reference = options.Reference.size() == day.Classes.size()
+                               ? options.Reference
+                               : ReferenceOrders(day);
     const std::vector<std::vector<TEntry>> none;
     TDayOptimiseResult r;
     r.Start = DayValueOf(day, reference);
@@ -264,6 +266,7 @@ TDayOptimiseResult OptimiseDay(TShowDay& day, const TDayOptimiseOptions& options
     r.LowerBound = std::min(r.LowerBound, r.Best.Short);
     r.Proven = r.Best.Short == r.LowerBound;
     budget.Finish(r.Moves, TDayGoal::Pack(r.Best.Short, 0, 0));
+    r.SearchSeconds = std::chrono::duration<double>(TClock::now() - start).count();
 
     // Why the day cannot be met, and what would make it possible, in the time left.
     if (r.LowerBound > 0 && !r.Cancelled) {

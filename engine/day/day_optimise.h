@@ -42,6 +42,10 @@ struct TDayOptimiseOptions {
     int32_t Threads = 0; // 0: one per core
     // Space the day moving as few entries from the reference (the draw) as possible.
     bool KeepDraw = false;
+    // The reference orders, one per class, in place of ReferenceOrders(day): the posted orders,
+    // when a changed day is replanned. A class whose reference is not of its size counts from
+    // its own order.
+    std::vector<std::vector<TEntry>> Reference;
 };
 
 struct TDayOptimiseResult {
@@ -58,7 +62,8 @@ struct TDayOptimiseResult {
     std::string CauseText; // in the organiser's words; empty when there is no cause
     std::string FixText;   // empty when there is no cause
     uint64_t Moves = 0;
-    double Seconds = 0;
+    double SearchSeconds = 0; // until the orders and the bound were settled: before the cause
+    double Seconds = 0;       // the whole run
 };
 
 // Orders every class of day; the orders left are never worse than those given. `progress`
