@@ -1,7 +1,8 @@
 // Pictures of the window for the eye, not a test: they check nothing. Writes PNG files into the
 // folder given (default: ./screenshots): the order page after "Générer optimiser" at 800x600
 // and 1024x768, the Segment calculator, the settings, and the page "Départs" with a break,
-// then with 256 passages; the order page and "Départs" also at the window's smallest, 780x500.
+// then with 256 passages; the order page and "Départs" also at the window's smallest, 780x500;
+// the page "Journée" with the sample day of examples/ at 800x600, 780x500 and 1024x768.
 //     build/release/tests/window_pictures [FOLDER]
 #include "tests/support/csv_fixtures.h"
 #include "tests/worked_order.h"
@@ -68,7 +69,13 @@ class TPictures {
         ok = Shoot({800, 600}, "concours-tabDeparts.png") && ok;
         ok = Shoot({780, 500}, "concours-tabDeparts-780x500.png") && ok;
         Open(Field(256));
-        return Shoot({1024, 768}, "concours-tabDeparts-256.png") && ok;
+        ok = Shoot({1024, 768}, "concours-tabDeparts-256.png") && ok;
+        NextOpen = QStringLiteral(CONCOURS_SOURCE_DIR "/examples/journee.json");
+        Act("actLoad");
+        Child<QTabWidget>("Pages")->setCurrentWidget(Child<QWidget>("tabJournee"));
+        ok = Shoot({800, 600}, "concours-tabJournee.png") && ok;
+        ok = Shoot({780, 500}, "concours-tabJournee-780x500.png") && ok;
+        return Shoot({1024, 768}, "concours-tabJournee-1024x768.png") && ok;
     }
 
   private:

@@ -134,6 +134,7 @@ TMainForm::TMainForm(TMainFormSeams seams, QWidget* parent)
     Pages->addTab(StartList, QStringLiteral("Départs"));
     StartList->AddGapButton(actGapOptim);
     BuildEdits();
+    BuildDay();
     Doc->SetViewSource([this] { return CurrentView(); });
     connect(Doc, &TDocument::Changed, this, &TMainForm::DocumentChanged);
     // A setting of "Départs" changed while the window was busy is taken once it is free.
