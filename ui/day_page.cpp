@@ -384,9 +384,10 @@ void TDayPage::AddDayButtons(const QList<QAction*>& actions) {
     }
 }
 
-void TDayPage::ShowOutcome(const QString& text) {
-    lblDayOutcome->setText(text);
-    lblDayOutcome->setVisible(!text.isEmpty());
+void TDayPage::ShowOutcome(const QString& text, const TShowDay& day) {
+    OutcomeText = text;
+    OutcomeDay = day;
+    ShowDay();
 }
 
 void TDayPage::BuildRules(QWidget* panel, QBoxLayout* column) {
@@ -512,6 +513,10 @@ void TDayPage::ShowDay() {
     ScheduleDay(day, Sched);
     pbxTimeline->Show(&day, &Sched, Doc.Get().Chosen());
     lblDaySummary->setText(Text(DaySummaryText(day, Sched)));
+    // An outcome said of another day (a minimum changed since, an order moved) would lie.
+    const bool outcome = !OutcomeText.isEmpty() && SameSchedule(day, OutcomeDay);
+    lblDayOutcome->setText(outcome ? OutcomeText : QString());
+    lblDayOutcome->setVisible(outcome);
     lblDrawSeed->setText(day.DrawSeed == 0 ? QString()
                                            : QStringLiteral("Tirage : graine %1").arg(day.DrawSeed));
     const int scrolled = lstConflicts->currentRow();

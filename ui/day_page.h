@@ -81,8 +81,10 @@ class TDayPage : public QWidget {
 
     // The window's actions on the whole day, as buttons of the page's first row.
     void AddDayButtons(const QList<QAction*>& actions);
-    // A line under the buttons for an optimisation's progress or outcome; empty hides nothing.
-    void ShowOutcome(const QString& text);
+    // A line under the summary for an optimisation of the day: its progress or outcome, shown
+    // while the document's day starts everyone as `day` does (the text was computed for it);
+    // an empty text hides it.
+    void ShowOutcome(const QString& text, const TShowDay& day);
     // The schedule shown, kept up to date with the document.
     [[nodiscard]] const TDaySchedule& Schedule() const { return Sched; }
 
@@ -115,6 +117,9 @@ class TDayPage : public QWidget {
     const TMainFormSeams& Seams;
     std::function<uint32_t()> NewSeed;
     TDaySchedule Sched;
+    // The day the outcome shown was computed for.
+    TShowDay OutcomeDay;
+    QString OutcomeText;
 
     QBoxLayout* rowButtons = nullptr;
     QLabel* lblDaySummary = nullptr;

@@ -45,6 +45,8 @@ struct TOptimisation {
     // page's progress line), its outcome there too, and the settings the list is built with stay
     // as they are until the run's end.
     bool ForTheStartList = false;
+    // It works for the whole day: its progress and outcome go to the page "Journée".
+    bool ForTheDay = false;
 };
 
 // "Approfondir": the deep search for a lower neighbourhood total of the class chosen.
