@@ -10,7 +10,9 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QListWidget>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTimeEdit>
@@ -342,4 +344,78 @@ TEST_F(DayWindowTest, ImportReadsEntriesThenClassesAndReportsEveryBadLine) {
     ASSERT_EQ(Errors.size(), 1);
     EXPECT_TRUE(Errors[0].contains("Club 1")) << Errors[0].toStdString();
     EXPECT_EQ(Day().Classes.size(), 2u);
+}
+
+TEST_F(DayWindowTest, TheDayIsOptimisedInOneStepItsOutcomeShownWhileTheDayIsTheSame) {
+    OpenDay(SmallDay());
+    Spin("seSearchSecs")->setValue(1);
+    const QString before = Text("lblDaySummary");
+    Find<QTabWidget>("Pages")->setCurrentWidget(Find<QWidget>("tabJournee"));
+    Button("btnDayOptim")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Form->IsBusy(); }, 30000));
+    // Rider 1 anywhere in Club 2's first three lines and in the Amateur's last: met.
+    EXPECT_EQ(Text("lblDayOutcome"), QStringLiteral("Tous les écarts respectés"));
+    EXPECT_FALSE(Find<QLabel>("lblDayOutcome")->isHidden());
+    EXPECT_EQ(Conflicts(), QStringList());
+    EXPECT_EQ(Form->Document().UndoText(), "Optimiser la journée");
+    const TShowDay optimised = Day();
+    Action("actUndo")->trigger();
+    EXPECT_EQ(Day(), SmallDay());
+    EXPECT_EQ(Text("lblDaySummary"), before);
+    EXPECT_TRUE(Find<QLabel>("lblDayOutcome")->isHidden()) << "said of another day";
+    Action("actRedo")->trigger();
+    EXPECT_EQ(Day(), optimised);
+    EXPECT_FALSE(Find<QLabel>("lblDayOutcome")->isHidden()) << "the day it was said of";
+    // A minimum changed afterwards: "every gap met" would stand beside short gaps.
+    Spin("seDayRiderGap")->setValue(60);
+    EXPECT_TRUE(Find<QLabel>("lblDayOutcome")->isHidden());
+    EXPECT_FALSE(Conflicts().isEmpty());
+}
+
+TEST_F(DayWindowTest, SpacingKeepsTheDrawAndSaysHowManyEntriesMoved) {
+    OpenDay(SmallDay());
+    Spin("seSearchSecs")->setValue(1);
+    Button("btnDraw")->click();
+    Button("btnDayKeepDraw")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Form->IsBusy(); }, 30000));
+    const int32_t moved = MovedFromDraw(Day());
+    EXPECT_EQ(Form->Document().UndoText(), "Espacer en gardant le tirage");
+    EXPECT_TRUE(Text("lblDayOutcome")
+                    .contains(moved == 1 ? QStringLiteral("1 entrée déplacée du tirage")
+                                         : QStringLiteral("%1 entrées déplacées du tirage")
+                                               .arg(moved)))
+        << Text("lblDayOutcome").toStdString();
+    EXPECT_EQ(Conflicts(), ConflictsOf(Day()));
+}
+
+// Ctrl+E optimises the day on its page, in its rule boxes too, and the start list's gaps on the
+// other pages.
+TEST_F(DayWindowTest, CtrlEOptimisesTheDayOnItsPageAndTheStartListElsewhere) {
+    OpenDay(SmallDay());
+    Spin("seSearchSecs")->setValue(1);
+    Show();
+    auto* pages = Find<QTabWidget>("Pages");
+    struct TCase {
+        const char* Page;
+        const char* Focus;
+        const char* Action;
+    };
+    const TCase cases[] = {
+        {"tabJournee", "seDayHorseGap", "actDayOptim"},
+        {"tabOrdre", "lstPass", "actGapOptim"},
+        {"tabJournee", "lstConflicts", "actDayOptim"},
+        {"tabDeparts", "seRiderGap", "actGapOptim"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Page);
+        pages->setCurrentWidget(Find<QWidget>(c.Page));
+        QSignalSpy day(Action("actDayOptim"), &QAction::triggered);
+        QSignalSpy gaps(Action("actGapOptim"), &QAction::triggered);
+        Find<QWidget>(c.Focus)->setFocus();
+        QTest::keyClick(Find<QWidget>(c.Focus), Qt::Key_E, Qt::ControlModifier);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !Form->IsBusy(); }, 30000));
+        const bool onDay = std::string(c.Action) == "actDayOptim";
+        EXPECT_EQ(day.count(), onDay ? 1 : 0);
+        EXPECT_EQ(gaps.count(), onDay ? 0 : 1);
+    }
 }

@@ -75,7 +75,15 @@ class TPictures {
         Child<QTabWidget>("Pages")->setCurrentWidget(Child<QWidget>("tabJournee"));
         ok = Shoot({800, 600}, "concours-tabJournee.png") && ok;
         ok = Shoot({780, 500}, "concours-tabJournee-780x500.png") && ok;
-        return Shoot({1024, 768}, "concours-tabJournee-1024x768.png") && ok;
+        ok = Shoot({1024, 768}, "concours-tabJournee-1024x768.png") && ok;
+        // Optimised, then with a riders' minimum the day cannot meet: its cause and its fix.
+        Act("actDayOptim");
+        WaitForRun();
+        ok = Shoot({800, 600}, "concours-tabJournee-optimised.png") && ok;
+        Child<QSpinBox>("seDayRiderGap")->setValue(50);
+        Act("actDayOptim");
+        WaitForRun();
+        return Shoot({800, 600}, "concours-tabJournee-cause.png") && ok;
     }
 
   private:
@@ -88,6 +96,10 @@ class TPictures {
         return child;
     }
     void Act(const char* action) { Child<QAction>(action)->trigger(); }
+    void WaitForRun() {
+        while (Form->IsBusy())
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
     void Open(const QByteArray& bytes) {
         NextOpen = Dir.filePath("order.csv");
         QFile file(NextOpen);

@@ -339,4 +339,10 @@ class TMainForm : public QWidget, private TCompetitionHost {
     QComboBox* cbxClass = nullptr;
     QAction* actNewDay = nullptr;
     QAction* actImport = nullptr;
+    // "Optimiser la journée" (Ctrl+E on the page "Journée") and "Espacer en gardant le tirage".
+    void actDayOptimDo();
+    void actDayKeepDrawDo();
+    void RunDayOptimiser(bool keepDraw);
+    QAction* actDayOptim = nullptr;
+    QAction* actDayKeepDraw = nullptr;
 };

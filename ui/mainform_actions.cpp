@@ -272,8 +272,9 @@ void TMainForm::ShowResults() {
 
 void TMainForm::SetActionButtonsEnabled(bool enabled) {
     // The buttons follow their actions; disabling the actions also silences their shortcuts.
-    for (QAction* a : {actOptim, actRun, actLoad, actSave, actDeepOptim, actGapOptim})
-        a->setEnabled(enabled);
+    for (QAction* a : {actOptim, actRun, actLoad, actSave, actDeepOptim, actGapOptim, actNewDay,
+                       actImport, actDayOptim, actDayKeepDraw})
+        if (a != nullptr) a->setEnabled(enabled);
     // A depth change in the middle of a run would change the costs under the optimiser's feet.
     sedDeep->setEnabled(enabled);
     EnableEdits(enabled);
@@ -281,7 +282,7 @@ void TMainForm::SetActionButtonsEnabled(bool enabled) {
 
 void TMainForm::ShowStopHint(bool running) {
     const QString stop = QStringLiteral("\nÉchap : arrêter");
-    for (QAction* a : {actOptim, actDeepOptim, actGapOptim}) {
+    for (QAction* a : {actOptim, actDeepOptim, actGapOptim, actDayOptim, actDayKeepDraw}) {
         QString hint = a->toolTip();
         if (running && !hint.endsWith(stop)) hint += stop;
         if (!running && hint.endsWith(stop)) hint.chop(stop.size());

@@ -5,11 +5,13 @@
 
 #include "csv/day_file.h"
 #include "csv/day_import.h"
+#include "engine/day/day_optimise.h"
 #include "ui/controls.h"
 #include "ui/day_page.h"
 #include "ui/display_text.h"
 #include "ui/document.h"
 #include "ui/list_box.h"
+#include "ui/optimise_run.h"
 #include "ui/preferences.h"
 #include "ui/style.h"
 
@@ -43,14 +45,24 @@ void TMainForm::BuildDay() {
     actImport = Named(new QAction(QStringLiteral("Importer…"), this), "actImport");
     actImport->setToolTip(
         QStringLiteral("Une journée depuis le CSV des engagés puis celui des épreuves"));
-    for (QAction* a : {actNewDay, actImport})
+    actDayOptim = Named(new QAction(QStringLiteral("Optimiser la journée"), this), "actDayOptim");
+    actDayOptim->setToolTip(
+        QStringLiteral("Toutes les épreuves ensemble : chaque écart de la journée respecté, ou "
+                       "pourquoi il ne peut pas l'être"));
+    actDayKeepDraw = Named(new QAction(QStringLiteral("Espacer en gardant le tirage"), this),
+                           "actDayKeepDraw");
+    actDayKeepDraw->setToolTip(QStringLiteral(
+        "Les écarts de la journée en déplaçant le moins d'entrées possible du tirage"));
+    for (QAction* a : {actNewDay, actImport, actDayOptim, actDayKeepDraw})
         addAction(a);
     connect(actNewDay, &QAction::triggered, this, &TMainForm::actNewDayDo);
     connect(actImport, &QAction::triggered, this, &TMainForm::actImportDo);
+    connect(actDayOptim, &QAction::triggered, this, &TMainForm::actDayOptimDo);
+    connect(actDayKeepDraw, &QAction::triggered, this, &TMainForm::actDayKeepDrawDo);
 
     DayPage = new TDayPage(*Doc, Busy, Seams, [this] { return static_cast<uint32_t>(Rng()); });
     Pages->addTab(DayPage, QStringLiteral("Journée"));
-    DayPage->AddDayButtons({actNewDay, actImport});
+    DayPage->AddDayButtons({actNewDay, actImport, actDayOptim, actDayKeepDraw});
     connect(DayPage, &TDayPage::OpenStart, this, &TMainForm::OpenStart);
     connect(DayPage, &TDayPage::ChooseClass, this, &TMainForm::ChooseClass);
 
@@ -152,8 +164,27 @@ void TMainForm::OpenStart(int32_t k, int32_t position) {
 void TMainForm::PageChange(int /*index*/) {
     // The Ctrl+E of the page "Journée" is the day's; elsewhere it stays the start list's.
     const bool onDay = Pages->currentWidget() == DayPage;
-    actGapOptim->setShortcuts(onDay ? QList<QKeySequence>()
-                                    : QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_E)});
+    const QList<QKeySequence> ctrlE{QKeySequence(Qt::CTRL | Qt::Key_E)};
+    actGapOptim->setShortcuts(onDay ? QList<QKeySequence>() : ctrlE);
+    actDayOptim->setShortcuts(onDay ? ctrlE : QList<QKeySequence>());
+}
+
+void TMainForm::actDayOptimDo() {
+    RunDayOptimiser(false);
+}
+
+void TMainForm::actDayKeepDrawDo() {
+    RunDayOptimiser(true);
+}
+
+void TMainForm::RunDayOptimiser(bool keepDraw) {
+    TBusyHold busy = Busy.Enter();
+    if (!busy || DayStartCount(Doc->Get().Day()) == 0) return;
+    TDayOptimiseOptions options;
+    options.Seconds = seSearchSecs->value();
+    options.Seed = static_cast<uint32_t>(Rng());
+    options.KeepDraw = keepDraw;
+    StartRun(DayOptimisation(options), std::move(busy));
 }
 
 void TMainForm::ShowNewDay(TShowDay day, const QString& phase) {

@@ -82,7 +82,9 @@ void TMainForm::RunEnd() {
     Writing = false;
     TakeOrder();
     Comp->CostRef = before;
-    ShowPhase(forTheDay ? std::string() : proposal.Outcome);
+    // The order page says the day's outcome in its first line; the page "Journée" says it all.
+    ShowPhase(forTheDay ? proposal.Outcome.substr(0, proposal.Outcome.find('\n'))
+                        : proposal.Outcome);
     ShowResults();
     if (forTheDay) DayPage->ShowOutcome(Utf8Text(proposal.Outcome), outcome);
     if (forTheList) {

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+struct TDayOptimiseOptions;
 struct TGapSearchOptions;
 struct TSearchOptions;
 
@@ -54,6 +55,10 @@ struct TOptimisation {
                                        const TNumberSeparators& seps);
 // "Optimiser les écarts": the fewest short gaps in the start list of the class chosen.
 [[nodiscard]] TOptimisation GapSearch(const TGapSearchOptions& options);
+
+// "Optimiser la journée" and "Espacer en gardant le tirage" (KeepDraw): every class of the day
+// ordered together; its outcome says the short gaps left, the cause and the fix.
+[[nodiscard]] TOptimisation DayOptimisation(const TDayOptimiseOptions& options);
 
 class TOptimiseRun : public TBackgroundJob {
   public:
