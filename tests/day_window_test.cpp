@@ -61,8 +61,7 @@ class DayWindowTest : public FormTest {
     void OpenDay(const TShowDay& day, const QString& name = QStringLiteral("essai.json")) {
         const QString path = Dir.filePath(name);
         TDayIssue issue;
-        ASSERT_TRUE(SaveDayFile(QFile::encodeName(path).toStdString(), day, issue))
-            << issue.Field;
+        ASSERT_TRUE(SaveDayFile(QFile::encodeName(path).toStdString(), day, issue)) << issue.Field;
         NextOpen = path;
         Action("actLoad")->trigger();
         ASSERT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
@@ -193,8 +192,8 @@ TEST_F(DayWindowTest, ADoubleClickOnAConflictOpensItsClassAtItsLine) {
     const TDaySchedule s = ScheduleDay(day);
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
-        const TDayStart& later =
-            s.Starts[static_cast<std::size_t>(s.Conflicts[static_cast<std::size_t>(i)].Starts.back())];
+        const TDayStart& later = s.Starts[static_cast<std::size_t>(
+            s.Conflicts[static_cast<std::size_t>(i)].Starts.back())];
         const TCase c{i, later.Class, later.Position};
         pages->setCurrentWidget(Find<QWidget>("tabJournee"));
         QListWidget* list = List("lstConflicts");
@@ -381,9 +380,9 @@ TEST_F(DayWindowTest, SpacingKeepsTheDrawAndSaysHowManyEntriesMoved) {
     const int32_t moved = MovedFromDraw(Day());
     EXPECT_EQ(Form->Document().UndoText(), "Espacer en gardant le tirage");
     EXPECT_TRUE(Text("lblDayOutcome")
-                    .contains(moved == 1 ? QStringLiteral("1 entrée déplacée du tirage")
-                                         : QStringLiteral("%1 entrées déplacées du tirage")
-                                               .arg(moved)))
+                    .contains(moved == 1
+                                  ? QStringLiteral("1 entrée déplacée du tirage")
+                                  : QStringLiteral("%1 entrées déplacées du tirage").arg(moved)))
         << Text("lblDayOutcome").toStdString();
     EXPECT_EQ(Conflicts(), ConflictsOf(Day()));
 }

@@ -100,7 +100,8 @@ bool TDayDocument::OthersSame(const TState& a, const TState& b) {
     for (std::size_t k = 0; k < a.Day.Classes.size(); ++k) {
         const TDayClass& ca = a.Day.Classes[k];
         const TDayClass& cb = b.Day.Classes[k];
-        const bool shown = static_cast<int32_t>(k) == a.Chosen || static_cast<int32_t>(k) == b.Chosen;
+        const bool shown =
+            static_cast<int32_t>(k) == a.Chosen || static_cast<int32_t>(k) == b.Chosen;
         if (ca.Drawn != cb.Drawn || (!shown && !(ca == cb))) return false;
     }
     return true;

@@ -214,8 +214,8 @@ void TDayTimeline::paintEvent(QPaintEvent* /*event*/) {
     const QFontMetrics fm(small);
     // The axis: a mark and a label every hour, a short mark every half hour.
     const int lanesBottom =
-        AxisHeight + static_cast<int>(std::max<std::size_t>(1, Day->Arenas.size())) *
-                         (LaneHeight + LaneGap);
+        AxisHeight +
+        static_cast<int>(std::max<std::size_t>(1, Day->Arenas.size())) * (LaneHeight + LaneGap);
     for (int32_t t = From; t <= To; t += 1800) {
         const int x = XOf(t);
         const bool hour = t % 3600 == 0;
@@ -231,8 +231,8 @@ void TDayTimeline::paintEvent(QPaintEvent* /*event*/) {
     // The lanes, then the classes' bars over them.
     for (int32_t a = 0; a < static_cast<int32_t>(Day->Arenas.size()); ++a) {
         const QRect lane = LaneRect(a);
-        p.fillRect(lane.adjusted(0, 0, 0, 0), QColor(LaneColour.red(), LaneColour.green(),
-                                                     LaneColour.blue(), 160));
+        p.fillRect(lane.adjusted(0, 0, 0, 0),
+                   QColor(LaneColour.red(), LaneColour.green(), LaneColour.blue(), 160));
         p.setPen(Qt::white);
         p.drawText(QRect(2, lane.top(), LabelWidth - 6, lane.height()),
                    Qt::AlignVCenter | Qt::AlignLeft,
@@ -399,23 +399,20 @@ void TDayPage::BuildRules(QWidget* panel, QBoxLayout* column) {
                              QStringLiteral("Écart minimal entre deux départs d'un cavalier"));
     seDayHorseGap = RuleSpin(panel, "seDayHorseGap", 0, 600,
                              QStringLiteral("Écart minimal entre deux départs d'un cheval"));
-    seArenaChange = RuleSpin(
-        panel, "seArenaChange", -1, 600,
-        QStringLiteral("Écart minimal d'un cavalier qui passe d'une piste à l'autre"));
+    seArenaChange =
+        RuleSpin(panel, "seArenaChange", -1, 600,
+                 QStringLiteral("Écart minimal d'un cavalier qui passe d'une piste à l'autre"));
     seArenaChange->setSpecialValueText(QStringLiteral("comme cavaliers"));
     seArenaChange->setSuffix(QStringLiteral(" min"));
-    seMaxRiderStarts =
-        RuleSpin(panel, "seMaxRiderStarts", 0, 99,
-                 QStringLiteral("Départs d'un cavalier dans la journée, au plus"));
+    seMaxRiderStarts = RuleSpin(panel, "seMaxRiderStarts", 0, 99,
+                                QStringLiteral("Départs d'un cavalier dans la journée, au plus"));
     seMaxHorseStarts = RuleSpin(panel, "seMaxHorseStarts", 0, 99,
                                 QStringLiteral("Départs d'un cheval dans la journée, au plus"));
     for (QSpinBox* s : {seMaxRiderStarts, seMaxHorseStarts})
         s->setSpecialValueText(QStringLiteral("sans limite"));
     const std::pair<const char*, QSpinBox*> rows[] = {
-        {"Écart cavaliers", seDayRiderGap},
-        {"Écart chevaux", seDayHorseGap},
-        {"Changement de piste", seArenaChange},
-        {"Départs par cavalier", seMaxRiderStarts},
+        {"Écart cavaliers", seDayRiderGap},       {"Écart chevaux", seDayHorseGap},
+        {"Changement de piste", seArenaChange},   {"Départs par cavalier", seMaxRiderStarts},
         {"Départs par cheval", seMaxHorseStarts},
     };
     int r = 0;
@@ -455,8 +452,8 @@ void TDayPage::BuildRequests(QWidget* panel, QBoxLayout* column) {
     grid->setVerticalSpacing(3);
     seRequestRider = RuleSpin(panel, "seRequestRider", 0, 99999,
                               QStringLiteral("Le dossard du cavalier qui demande"));
-    seRequestOther =
-        RuleSpin(panel, "seRequestOther", 0, 99999, QStringLiteral("Le dossard de l'autre cavalier"));
+    seRequestOther = RuleSpin(panel, "seRequestOther", 0, 99999,
+                              QStringLiteral("Le dossard de l'autre cavalier"));
     tedRequestTime = Named(new QTimeEdit(QTime(10, 0), panel), "tedRequestTime");
     tedRequestTime->setDisplayFormat(QStringLiteral("HH:mm"));
     tedRequestTime->setFont(SmallFont());
@@ -466,10 +463,8 @@ void TDayPage::BuildRequests(QWidget* panel, QBoxLayout* column) {
     seRequestMinutes->setSuffix(QStringLiteral(" min"));
     seRequestMinutes->setValue(30);
     const std::pair<const char*, QWidget*> rows[] = {
-        {"Cavalier", seRequestRider},
-        {"Demande", cbxRequestKind},
-        {"Heure", tedRequestTime},
-        {"Autre cavalier", seRequestOther},
+        {"Cavalier", seRequestRider},  {"Demande", cbxRequestKind},
+        {"Heure", tedRequestTime},     {"Autre cavalier", seRequestOther},
         {"Minutes", seRequestMinutes},
     };
     int r = 0;
@@ -490,8 +485,7 @@ void TDayPage::BuildRequests(QWidget* panel, QBoxLayout* column) {
     buttons->addWidget(btnRequestAdd);
     buttons->addWidget(btnRequestRemove);
     column->addLayout(buttons);
-    connect(cbxRequestKind, &QComboBox::currentIndexChanged, this,
-            &TDayPage::cbxRequestKindChange);
+    connect(cbxRequestKind, &QComboBox::currentIndexChanged, this, &TDayPage::cbxRequestKindChange);
     connect(btnRequestAdd, &QToolButton::clicked, this, &TDayPage::btnRequestAddClick);
     connect(btnRequestRemove, &QToolButton::clicked, this, &TDayPage::btnRequestRemoveClick);
     connect(lstRequests, &QListWidget::currentRowChanged, this,
@@ -517,8 +511,8 @@ void TDayPage::ShowDay() {
     const bool outcome = !OutcomeText.isEmpty() && SameSchedule(day, OutcomeDay);
     lblDayOutcome->setText(outcome ? OutcomeText : QString());
     lblDayOutcome->setVisible(outcome);
-    lblDrawSeed->setText(day.DrawSeed == 0 ? QString()
-                                           : QStringLiteral("Tirage : graine %1").arg(day.DrawSeed));
+    lblDrawSeed->setText(
+        day.DrawSeed == 0 ? QString() : QStringLiteral("Tirage : graine %1").arg(day.DrawSeed));
     const int scrolled = lstConflicts->currentRow();
     lstConflicts->clear();
     for (const TDayConflict& c : Sched.Conflicts) {
@@ -624,9 +618,9 @@ void TDayPage::btnRequestAddClick() {
     const TRegistry& registry = Doc.Get().Day().Registry;
     for (const int32_t bib : {r.Rider, time ? r.Rider : seRequestOther->value()})
         if (registry.Find(TRole::Rider, bib) == nullptr) {
-            Seams.ShowError(this, window()->windowTitle(),
-                            QStringLiteral("Demande impossible\nAucun cavalier n'a le dossard %1.")
-                                .arg(bib));
+            Seams.ShowError(
+                this, window()->windowTitle(),
+                QStringLiteral("Demande impossible\nAucun cavalier n'a le dossard %1.").arg(bib));
             return;
         }
     if (time) {

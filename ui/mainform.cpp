@@ -142,8 +142,8 @@ TMainForm::TMainForm(TMainFormSeams seams, QWidget* parent)
     setTabOrder(sedDeep, lstJks);
     setTabOrder(lstJks, lstCvs);
     setTabOrder(lstCvs, lstPass);
-    auto* shortcutsFirst =
-        new TShortcutsFirst(this, {actLoad, actSave, actOptim, actDeepOptim, actGapOptim, actDayOptim});
+    auto* shortcutsFirst = new TShortcutsFirst(
+        this, {actLoad, actSave, actOptim, actDeepOptim, actGapOptim, actDayOptim});
     for (QWidget* box : findChildren<QWidget*>())
         if (qobject_cast<QLineEdit*>(box) != nullptr ||
             qobject_cast<QAbstractSpinBox*>(box) != nullptr)

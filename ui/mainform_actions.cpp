@@ -193,8 +193,7 @@ void TMainForm::SaveCsv() {
                   SeparatorName(Comp->Sep) + '"'
             : QStringLiteral("Sauvegarder en CSV - Séparateur \"") + SeparatorName(Comp->Sep) + '"',
         day ? QStringLiteral("json") : QStringLiteral("csv"),
-        day ? DayFileProposal()
-            : Seams.Now().toString(QStringLiteral("yyyy-MM-dd-hh'h'mm'.csv'")),
+        day ? DayFileProposal() : Seams.Now().toString(QStringLiteral("yyyy-MM-dd-hh'h'mm'.csv'")),
         Prefs->LastFolder};
     const QString path = Seams.ChooseSaveFile(this, request);
     if (path.isEmpty()) return;

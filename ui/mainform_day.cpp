@@ -49,8 +49,8 @@ void TMainForm::BuildDay() {
     actDayOptim->setToolTip(
         QStringLiteral("Toutes les épreuves ensemble : chaque écart de la journée respecté, ou "
                        "pourquoi il ne peut pas l'être"));
-    actDayKeepDraw = Named(new QAction(QStringLiteral("Espacer en gardant le tirage"), this),
-                           "actDayKeepDraw");
+    actDayKeepDraw =
+        Named(new QAction(QStringLiteral("Espacer en gardant le tirage"), this), "actDayKeepDraw");
     actDayKeepDraw->setToolTip(QStringLiteral(
         "Les écarts de la journée en déplaçant le moins d'entrées possible du tirage"));
     for (QAction* a : {actNewDay, actImport, actDayOptim, actDayKeepDraw})
@@ -80,12 +80,13 @@ void TMainForm::BuildDay() {
     cbxClass->setMaximumWidth(260);
     cbxClass->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     cbxClass->setToolTip(QStringLiteral("Épreuve : celle que les pages montrent et modifient"));
-    cbxClass->setStyleSheet(QStringLiteral(
-        "QComboBox { background: %1; color: white; border: none; padding-left: 6px; }"
-        "QComboBox QAbstractItemView { background: %1; color: white; "
-        "selection-background-color: #5C5C5C; }"
-        "QComboBox:focus { border: 1px solid %2; }")
-                                .arg(Style::ControlBackground, Style::FocusFrame));
+    cbxClass->setStyleSheet(
+        QStringLiteral(
+            "QComboBox { background: %1; color: white; border: none; padding-left: 6px; }"
+            "QComboBox QAbstractItemView { background: %1; color: white; "
+            "selection-background-color: #5C5C5C; }"
+            "QComboBox:focus { border: 1px solid %2; }")
+            .arg(Style::ControlBackground, Style::FocusFrame));
     row->addWidget(cbxClass);
     Pages->setCornerWidget(pnlClass, Qt::TopRightCorner);
     connect(cbxClass, &QComboBox::activated, this, &TMainForm::cbxClassChange);
@@ -99,7 +100,8 @@ bool IsDayFileName(const QString& path) {
 
 QString TMainForm::DayFileProposal() const {
     const TDayDocument& d = Doc->Get();
-    if (d.FileKind() == TDocFile::Day) return QFileInfo(QFile::decodeName(d.Path().c_str())).fileName();
+    if (d.FileKind() == TDocFile::Day)
+        return QFileInfo(QFile::decodeName(d.Path().c_str())).fileName();
     const QString date = QString::fromStdString(d.Day().Date);
     return (date.isEmpty() ? Seams.Now().toString(QStringLiteral("yyyy-MM-dd")) : date) +
            QStringLiteral("-journee.json");
@@ -263,9 +265,9 @@ void TMainForm::actImportDo() {
         this, {QStringLiteral("Importer : les épreuves (CSV)"), filter, Prefs->LastFolder});
     if (classes.isEmpty()) return;
     // The rules of the day shown carry over to the day imported.
-    TDayImport read = ImportDayFiles(QFile::encodeName(entries).toStdString(),
-                                     QFile::encodeName(classes).toStdString(),
-                                     Doc->Get().Day().Rules);
+    TDayImport read =
+        ImportDayFiles(QFile::encodeName(entries).toStdString(),
+                       QFile::encodeName(classes).toStdString(), Doc->Get().Day().Rules);
     if (!read.Ok()) {
         Seams.ShowError(this, windowTitle(),
                         QStringLiteral("Import impossible\n") + IssuesText(read.Issues));

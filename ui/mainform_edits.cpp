@@ -379,7 +379,8 @@ void TMainForm::ShowTitle(bool clean) {
     QString name = QString::fromStdString(d.Day().Title);
     if (name.isEmpty() && d.FileKind() == TDocFile::Day)
         name = QFileInfo(QFile::decodeName(d.Path().c_str())).fileName();
-    const QString title = name.isEmpty() ? WindowName() : name + QStringLiteral(" — ") + WindowName();
+    const QString title =
+        name.isEmpty() ? WindowName() : name + QStringLiteral(" — ") + WindowName();
     setWindowTitle(clean ? title : title + QStringLiteral(" *"));
 }
 
