@@ -67,3 +67,10 @@ TGapField NearLimitField(int32_t n, uint32_t seed) {
     if (Draw(rng, 0, 2) == 0) s.Breaks.push_back({Draw(rng, n / 3, 2 * n / 3), Draw(rng, 10, 20)});
     return field;
 }
+
+std::unique_ptr<TCompetition> CyclingClass(int32_t n, int32_t riders, int32_t horses) {
+    std::vector<std::pair<int, int>> passes;
+    for (int32_t i = 0; i < n; ++i)
+        passes.emplace_back(i % riders + 1, i % horses + 1);
+    return MakeOrder(passes);
+}

@@ -30,3 +30,7 @@ struct TGapField {
     TStartListSettings Settings;
 };
 TGapField NearLimitField(int32_t n, uint32_t seed);
+
+// n passages whose i-th is of rider i % riders and horse i % horses: with many starts per
+// participant and long minimums, an exact question too large to build in a search's time.
+std::unique_ptr<TCompetition> CyclingClass(int32_t n, int32_t riders, int32_t horses);
