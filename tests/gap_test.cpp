@@ -42,6 +42,21 @@ TStartListSettings InStarts(TStartListSettings s, int32_t riderStarts, int32_t h
     return s;
 }
 
+// Whether each position's passage is in a short gap, by a recount over each rider's and each
+// horse's consecutive starts: both ends of a short gap are in it.
+std::vector<bool> InShortGapByRecount(const TCompetition& c, const TGapRules& rules) {
+    std::vector<bool> in(static_cast<std::size_t>(c.NbPass), false);
+    for (int32_t kind = 0; kind < 2; ++kind) {
+        std::vector<int32_t> last(static_cast<std::size_t>(std::max(MaxJk, MaxCv)), -1);
+        for (int32_t q = 0; q < c.NbPass; ++q) {
+            int32_t& p = last[kind == GapRider ? c.Passes[q].Jk : c.Passes[q].Cv];
+            if (p >= 0 && rules.Missing(kind, p, q) > 0) in[p] = in[q] = true;
+            p = q;
+        }
+    }
+    return in;
+}
+
 // The fewest short gaps of any order of c's passages that keeps its pins, by trying them all.
 int32_t FewestByEnumeration(const TCompetition& c, const TGapRules& rules) {
     std::vector<int32_t> free;
@@ -133,7 +148,7 @@ TEST(GapGoal, AMinimumInStartsCountsPassagesBetweenWhateverTheBreaks) {
     }
 }
 
-TEST(GapGoal, TheTablePricesEveryExchangeAsARecount) {
+TEST(GapGoal, TheTablePricesEveryExchangeAndFindsTheShortGapsAsARecount) {
     std::mt19937 rng(5);
     const TStartListSettings cases[] = {Settings(90, 15, 25, {{10, 20}}),
                                         InStarts(Settings(75, 0, 0), 4, 6)};
@@ -143,6 +158,9 @@ TEST(GapGoal, TheTablePricesEveryExchangeAsARecount) {
         TGapTable table(*c, rules);
         auto copy = std::make_unique<TCompetition>(*c);
         for (int step = 0; step < 400; ++step) {
+            const std::vector<bool> in = InShortGapByRecount(*copy, rules);
+            for (int32_t i = 0; i < 40; ++i)
+                ASSERT_EQ(table.InShortGap(i), in[i]) << "position " << i << ", step " << step;
             const auto a = static_cast<int32_t>(rng() % 40);
             const auto b = static_cast<int32_t>(rng() % 40);
             const TGapValue before = GapValueOf(*copy, rules);
