@@ -64,6 +64,8 @@ TGapValue GapValueOf(const TCompetition& c, const TGapRules& rules) {
 
 TGapTable::TGapTable(const TCompetition& c, const TGapRules& rules)
     : Rules(rules), N(c.NbPass), Original(c.Passes.begin(), c.Passes.begin() + c.NbPass) {
+    for (int32_t kind = 0; kind < 2; ++kind)
+        if (rules.Active(kind)) Weight = std::max(Weight, int64_t{rules.MinimumSeconds(kind)});
     std::vector<int32_t> order(static_cast<std::size_t>(N));
     for (int32_t i = 0; i < N; ++i)
         order[i] = i;
