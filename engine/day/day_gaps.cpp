@@ -23,9 +23,11 @@ TDayGapTable::TDayGapTable(const TShowDay& day) : Rules(day.Rules), Asked(day.Re
     const TDaySchedule s = ScheduleDay(day);
     N = static_cast<int32_t>(s.Starts.size());
     Begin = s.ClassBegin;
+    Cls.resize(static_cast<std::size_t>(N));
     Original.resize(static_cast<std::size_t>(N));
     for (int32_t i = 0; i < N; ++i) {
         const TDayStart& st = s.Starts[i];
+        Cls[i] = st.Class;
         Original[i] = day.Classes[st.Class].Entries[st.Position];
     }
     // The day's time order: time, then class, then line, as ScheduleDay reads it.

@@ -28,6 +28,7 @@ class TDayGapTable {
 
     [[nodiscard]] int32_t Size() const { return N; }
     [[nodiscard]] int32_t Classes() const { return static_cast<int32_t>(Begin.size()) - 1; }
+    [[nodiscard]] int32_t ClassOf(int32_t slot) const { return Cls[slot]; }
     // The slots of class k: [First(k), End(k)).
     [[nodiscard]] int32_t First(int32_t k) const { return Begin[k]; }
     [[nodiscard]] int32_t End(int32_t k) const { return Begin[k + 1]; }
@@ -66,6 +67,7 @@ class TDayGapTable {
     TDayRules Rules;
     int32_t N = 0;
     std::vector<int32_t> Begin;                  // first slot of each class, and N
+    std::vector<int32_t> Cls;                    // class of each slot
     std::vector<int32_t> Rank;                   // of each slot in the day's time order
     std::vector<TGapEnd> Ends;                   // by rank: what the rule reads of a slot
     std::vector<TEntry> Original;                // the entries by original slot
