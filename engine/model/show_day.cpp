@@ -59,13 +59,6 @@ int32_t FindArena(const TShowDay& day, std::string_view name) {
     return -1;
 }
 
-int32_t DayStartCount(const TShowDay& day) {
-    std::size_t n = 0;
-    for (const TDayClass& c : day.Classes)
-        n += c.Entries.size();
-    return static_cast<int32_t>(n);
-}
-
 bool ClassCompetition(const TShowDay& day, int32_t k, TCompetition& out) {
     if (k < 0 || k >= static_cast<int32_t>(day.Classes.size())) return false;
     const TDayClass& cls = day.Classes[k];

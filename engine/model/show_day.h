@@ -157,8 +157,6 @@ struct TShowDay {
 [[nodiscard]] int32_t FindClass(const TShowDay& day, std::string_view name);
 // The index of the arena of that name in day.Arenas, or -1.
 [[nodiscard]] int32_t FindArena(const TShowDay& day, std::string_view name);
-// Starts of every class together.
-[[nodiscard]] int32_t DayStartCount(const TShowDay& day);
 
 // The class as one running order, for the pages and optimisers of one class: its riders and
 // horses (names from the registry) sorted by bib number, its entries as passages with their

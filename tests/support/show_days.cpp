@@ -173,3 +173,10 @@ TShowDay HandDay(const std::vector<THandClass>& classes, int32_t riderGap, int32
     }
     return day;
 }
+
+int32_t DayStartCount(const TShowDay& day) {
+    std::size_t n = 0;
+    for (const TDayClass& c : day.Classes)
+        n += c.Entries.size();
+    return static_cast<int32_t>(n);
+}

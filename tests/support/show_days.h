@@ -29,3 +29,6 @@ struct THandClass {
 };
 [[nodiscard]] TShowDay HandDay(const std::vector<THandClass>& classes, int32_t riderGap = 20,
                                int32_t horseGap = 45);
+
+// Starts of every class together.
+[[nodiscard]] int32_t DayStartCount(const TShowDay& day);
