@@ -108,3 +108,10 @@ TGapField HardField(int32_t n, uint32_t seed, bool inStarts) {
     }
     return field;
 }
+
+std::unique_ptr<TCompetition> CyclingClass(int32_t n, int32_t riders, int32_t horses) {
+    std::vector<std::pair<int, int>> passes;
+    for (int32_t i = 0; i < n; ++i)
+        passes.emplace_back(i % riders + 1, i % horses + 1);
+    return MakeOrder(passes);
+}

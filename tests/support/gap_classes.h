@@ -36,3 +36,7 @@ TGapField NearLimitField(int32_t n, uint32_t seed);
 // minutes or, with `inStarts`, in starts (and then the riders' minimum in starts too). The
 // riders' minimum is left to the caller.
 TGapField HardField(int32_t n, uint32_t seed, bool inStarts);
+
+// n passages whose i-th is of rider i % riders and horse i % horses: with many starts per
+// participant and long minimums, an exact question too large to build in a search's time.
+std::unique_ptr<TCompetition> CyclingClass(int32_t n, int32_t riders, int32_t horses);
