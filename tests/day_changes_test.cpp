@@ -17,7 +17,10 @@ constexpr int32_t Hm(int32_t h, int32_t m) {
 
 // Piste 1 runs A then B, Piste 2 runs C; rider 2 also rides C a minute after A, a short gap.
 TShowDay ChangesDay() {
-    return HandDay({{"A", "Piste 1", Hm(9, 0), 60,
+    return HandDay({{"A",
+                     "Piste 1",
+                     Hm(9, 0),
+                     60,
                      {{1, 101}, {2, 102}, {3, 103}, {4, 104}, {5, 105}, {6, 106}}},
                     {"B", "Piste 1", Hm(10, 0), 600, {{7, 107}, {1, 108}, {8, 109}}},
                     {"C", "Piste 2", Hm(9, 0), 120, {{9, 110}, {2, 111}}},
@@ -138,9 +141,9 @@ TEST(DayChanges, DelayMovesEveryLaterStartOfItsArenaAndNothingElse) {
         const TDaySchedule b = ScheduleDay(delayed);
         int32_t moved = 0;
         for (std::size_t i = 0; i < a.Starts.size(); ++i) {
-            const bool later = day.Classes[static_cast<std::size_t>(a.Starts[i].Class)].Arena ==
-                                   arena &&
-                               a.Starts[i].Time >= from;
+            const bool later =
+                day.Classes[static_cast<std::size_t>(a.Starts[i].Class)].Arena == arena &&
+                a.Starts[i].Time >= from;
             ASSERT_EQ(b.Starts[i].Time, a.Starts[i].Time + (later ? minutes * 60 : 0)) << run;
             moved += later ? 1 : 0;
         }
@@ -168,15 +171,15 @@ TEST(DayChanges, ListsExactlyWhatChangedAndGoesBackToThePosting) {
     EXPECT_EQ(PostedVersionText(day), "Version 1 – 08:30");
     EXPECT_TRUE(DayChanges(day).List.empty());
 
-    ASSERT_TRUE(WithdrawStart(day, 0, 1, TWithdrawMode::KeepSlot));   // 2/102 at 09:01
-    ASSERT_TRUE(WithdrawStart(day, 2, 0, TWithdrawMode::CloseUp));    // 9/110 at 09:00
+    ASSERT_TRUE(WithdrawStart(day, 0, 1, TWithdrawMode::KeepSlot)); // 2/102 at 09:01
+    ASSERT_TRUE(WithdrawStart(day, 2, 0, TWithdrawMode::CloseUp));  // 9/110 at 09:00
     EXPECT_EQ(AddLateEntry(day, 0, {20, 120}, "Zoé", "Tilleul").Position, 1);
     ASSERT_TRUE(DelayArena(day, "Piste 1", 15, Hm(10, 0)).Ok);
 
     using K = TChangeKind;
     const std::vector<TDayChange> expected = {
-        {K::Added, "A", 20, 120, -1, Hm(9, 1), 0, 2},
         {K::Withdrawn, "A", 2, 102, Hm(9, 1), -1, 2, 0},
+        {K::Added, "A", 20, 120, -1, Hm(9, 1), 0, 2},
         {K::Moved, "B", 7, 107, Hm(10, 0), Hm(10, 15), 1, 1},
         {K::Moved, "B", 1, 108, Hm(10, 10), Hm(10, 25), 2, 2},
         {K::Moved, "B", 8, 109, Hm(10, 20), Hm(10, 35), 3, 3},
@@ -208,10 +211,13 @@ TEST(DayChanges, ListsExactlyWhatChangedAndGoesBackToThePosting) {
 // orders, never touching a start before now nor a withdrawn slot, and keeps the user's pins.
 TEST(DayChanges, ReplanRemovesTheNewGapMovingFewestAndFreezesThePast) {
     // Rider 6 rides A at 09:05 and B at 09:32 (Piste 2): 27 minutes, enough for 20.
-    TShowDay day = HandDay({{"A", "Piste 1", Hm(9, 0), 60,
-                             {{1, 101}, {2, 102}, {3, 103}, {4, 104}, {5, 105}, {6, 106}}},
-                            {"B", "Piste 2", Hm(9, 30), 120,
-                             {{7, 107}, {6, 108}, {8, 109}, {10, 110}}}});
+    TShowDay day =
+        HandDay({{"A",
+                  "Piste 1",
+                  Hm(9, 0),
+                  60,
+                  {{1, 101}, {2, 102}, {3, 103}, {4, 104}, {5, 105}, {6, 106}}},
+                 {"B", "Piste 2", Hm(9, 30), 120, {{7, 107}, {6, 108}, {8, 109}, {10, 110}}}});
     day.Classes[1].Entries[0].Pinned = true;
     PublishDay(day, Hm(8, 0));
     ASSERT_TRUE(WithdrawStart(day, 0, 3, TWithdrawMode::KeepSlot));

@@ -212,8 +212,8 @@ TDelayResult DelayArena(TShowDay& day, std::string_view arena, int32_t minutes, 
     for (TDayClass& cls : delayed.Classes) {
         if (cls.Arena != arena) continue;
         const std::vector<int32_t> times = ClassStartTimes(cls);
-        const auto later = static_cast<int32_t>(
-            times.end() - std::lower_bound(times.begin(), times.end(), from));
+        const auto later =
+            static_cast<int32_t>(times.end() - std::lower_bound(times.begin(), times.end(), from));
         if (later == 0) continue;
         const auto first = static_cast<int32_t>(times.size()) - later; // first start moved
         if (first == 0) {
@@ -223,8 +223,9 @@ TDelayResult DelayArena(TShowDay& day, std::string_view arena, int32_t minutes, 
             }
             cls.FirstStart += seconds;
         } else {
-            const auto at = std::find_if(cls.Breaks.begin(), cls.Breaks.end(),
-                                         [&](const TStartBreak& b) { return b.AfterLine == first; });
+            const auto at =
+                std::find_if(cls.Breaks.begin(), cls.Breaks.end(),
+                             [&](const TStartBreak& b) { return b.AfterLine == first; });
             if (at == cls.Breaks.end()) {
                 PutStartBreak(cls.Breaks, {first, minutes});
             } else if (at->Minutes + minutes > MaxBreakMinutes) {
@@ -288,9 +289,9 @@ TReplanResult ReplanDay(TShowDay& day, const TReplanOptions& options, const TPro
         held[k].assign(entries.size(), false);
         for (std::size_t i = 0; i < entries.size(); ++i) {
             TEntry& e = entries[i];
-            const bool run = options.Now >= 0 &&
-                             before.At(static_cast<int32_t>(k), static_cast<int32_t>(i)).Time <
-                                 options.Now;
+            const bool run =
+                options.Now >= 0 &&
+                before.At(static_cast<int32_t>(k), static_cast<int32_t>(i)).Time < options.Now;
             if (run && !e.Withdrawn) ++r.Frozen;
             if (e.Withdrawn) {
                 // The same stand-in in the reference, where that withdrawn start stands there.
@@ -349,9 +350,9 @@ TDayChanges DayChanges(const TShowDay& day) {
             const auto j = match[i];
             if (j >= 0) matched[static_cast<std::size_t>(j)] = true;
             if (was[i].Withdrawn) continue;
-            TDayChange c{TChangeKind::Moved, name,       was[i].Rider, was[i].Horse,
-                         wasTimes[i],        -1,         static_cast<int32_t>(i) + 1,
-                         0};
+            TDayChange c{
+                TChangeKind::Moved,          name, was[i].Rider, was[i].Horse, wasTimes[i], -1,
+                static_cast<int32_t>(i) + 1, 0};
             if (j < 0 || is[static_cast<std::size_t>(j)].Withdrawn) {
                 c.Kind = TChangeKind::Withdrawn;
             } else {
@@ -372,8 +373,12 @@ TDayChanges DayChanges(const TShowDay& day) {
             list.push_back({TChangeKind::Added, name, is[j].Rider, is[j].Horse, -1, isTimes[j], 0,
                             static_cast<int32_t>(j) + 1});
         }
+        // At one time, a withdrawal before the entry that takes its slot.
         const auto when = [](const TDayChange& c) {
-            return std::pair(c.ToTime >= 0 ? c.ToTime : c.FromTime, c.FromTime);
+            const int32_t rank = c.Kind == TChangeKind::Withdrawn ? 0
+                                 : c.Kind == TChangeKind::Moved   ? 1
+                                                                  : 2;
+            return std::pair(c.ToTime >= 0 ? c.ToTime : c.FromTime, rank);
         };
         std::stable_sort(list.begin(), list.end(), [&](const TDayChange& a, const TDayChange& b) {
             return when(a) < when(b);

@@ -47,10 +47,10 @@ bool WithdrawStart(TShowDay& day, int32_t k, int32_t position, TWithdrawMode mod
 // Where a late entry goes in its class. A place adds no short gap to the day when the day has
 // no more short gaps with the entry there than without it.
 struct TLatePlace {
-    int32_t Position = -1;   // 0-based line; -1 when the class is full
-    bool FreedSlot = false;  // the slot of a withdrawn start
-    int32_t Moved = 0;       // starts of the class whose time changes
-    int32_t AddedShort = 0;  // short gaps added; 0 when some place adds none
+    int32_t Position = -1;  // 0-based line; -1 when the class is full
+    bool FreedSlot = false; // the slot of a withdrawn start
+    int32_t Moved = 0;      // starts of the class whose time changes
+    int32_t AddedShort = 0; // short gaps added; 0 when some place adds none
     // The short gaps of the entry's rider and horse at that place when it adds some, each in the
     // day's words (DayConflictText).
     std::vector<std::string> Gaps;
@@ -129,7 +129,7 @@ struct TDayChange {
 struct TDayChanges {
     int32_t Version = 0; // the posting compared with; 0 when the day was never posted
     int32_t PostedTime = 0;
-    std::vector<TDayChange> List; // by class in the day's order, then by time
+    std::vector<TDayChange> List; // by class in the day's order, then by time (now, or posted)
     int32_t Moved = 0;
     int32_t Withdrawn = 0;
     int32_t Added = 0;
