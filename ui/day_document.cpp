@@ -1,5 +1,6 @@
 #include "ui/day_document.h"
 
+#include "csv/day_file.h"
 #include "engine/schedule/class_settings.h"
 
 #include <algorithm>
@@ -156,6 +157,9 @@ TDocChanges TDayDocument::Replace(TShowDay day, int64_t costRef) {
                        DocChange::ClassSettings | DocChange::DaySettings;
     if (Now.Chosen != 0) what |= DocChange::Chosen;
     Now = std::move(next);
+    // Another day: the journal of the file before is not its journal. The window asked the user
+    // first; it is dropped or its file saved already, or it stays for a recovery.
+    Journal.reset();
     return what;
 }
 
@@ -212,6 +216,7 @@ TDocChanges TDayDocument::Commit(std::string_view what, TStepView view, std::str
             Steps.pop_back();
             --Index;
         }
+        Record();
         return HistoryFlags(wasClean);
     }
     Steps.resize(static_cast<std::size_t>(Index));
@@ -224,6 +229,7 @@ TDocChanges TDayDocument::Commit(std::string_view what, TStepView view, std::str
         --Index;
         CleanIndex = CleanIndex > 0 ? CleanIndex - 1 : -1;
     }
+    Record();
     return HistoryFlags(wasClean);
 }
 
@@ -241,7 +247,9 @@ TDocChanges TDayDocument::Undo() {
     const bool wasClean = IsClean();
     --Index;
     const TStep& step = Steps[static_cast<std::size_t>(Index)];
-    return Restore(step.Before, step.BeforeView, wasClean);
+    const TDocChanges what = Restore(step.Before, step.BeforeView, wasClean);
+    Record();
+    return what;
 }
 
 TDocChanges TDayDocument::Redo() {
@@ -249,11 +257,50 @@ TDocChanges TDayDocument::Redo() {
     const bool wasClean = IsClean();
     const TStep& step = Steps[static_cast<std::size_t>(Index)];
     ++Index;
-    return Restore(step.After, step.AfterView, wasClean);
+    const TDocChanges what = Restore(step.After, step.AfterView, wasClean);
+    Record();
+    return what;
 }
 
 TDocChanges TDayDocument::MarkClean() {
     if (IsClean()) return 0;
     CleanIndex = Index;
+    Record();
     return DocChange::Clean;
+}
+
+void TDayDocument::Record() {
+    if (!Journal) return;
+    Fault.clear();
+    if (IsClean()) {
+        Journal->Remove(Fault);
+        return;
+    }
+    std::string bytes;
+    TDayIssue issue;
+    if (!FormatDayFile(Now.Day, bytes, issue)) {
+        Fault = Journal->JournalPath() + ": " + IssueText(issue);
+        return;
+    }
+    Journal->Append(bytes, Fault);
+}
+
+void TDayDocument::KeepJournal(TJournalOrigin origin) {
+    std::string removal;
+    // Saved under another name: the edits the old journal holds are in that file now.
+    if (Journal && Journal->JournalPath() != JournalPathOf(origin.Path)) Journal->Remove(removal);
+    Journal.emplace(std::move(origin));
+    Record();
+    if (Fault.empty()) Fault = std::move(removal);
+}
+
+void TDayDocument::DropJournal() {
+    if (!Journal) return;
+    Fault.clear();
+    Journal->Remove(Fault);
+    Journal.reset();
+}
+
+std::string TDayDocument::JournalPath() const {
+    return Journal ? Journal->JournalPath() : std::string();
 }
