@@ -282,3 +282,21 @@ std::string SetJournalAside(const std::string& journalPath, std::string& error) 
     error = journalPath + ": too many journals set aside";
     return {};
 }
+
+bool OpenDayFile(const std::string& path, TDayOpening& opening, TDayIssue& issue) {
+    std::string bytes;
+    TShowDay day;
+    if (!ReadDayFileBytes(path, bytes, issue) || !ParseDayFile(bytes, path, day, issue)) return false;
+    opening = {};
+    opening.Day = std::move(day);
+    opening.Origin = OriginOf(path, bytes);
+    opening.Journal = CheckJournal(path, bytes);
+    if (opening.Journal.Fit == TJournalFit::Belongs) {
+        TDayIssue bad;
+        if (!ParseDayFile(opening.Journal.Day, opening.Journal.JournalPath, opening.Recovered, bad)) {
+            opening.Journal.Fit = TJournalFit::Unreadable;
+            opening.Journal.Error = IssueText(bad);
+        }
+    }
+    return true;
+}

@@ -8,6 +8,9 @@
 // A day never saved has no file and no journal. No Qt here.
 #pragma once
 
+#include "csv/day_issues.h"
+#include "engine/model/show_day.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -109,3 +112,16 @@ struct TJournalCheck {
 // Renames the journal aside, never over another file, so that it is not applied and not lost:
 // ".NAME.journal.aside", then ".aside-2"... The new name, or an empty string with the message.
 std::string SetJournalAside(const std::string& journalPath, std::string& error);
+
+// A day file read as the window opens it: its day, the origin a journal of it is bound to, and
+// what the journal beside it holds; Recovered is the day of its last record when it belongs.
+struct TDayOpening {
+    TShowDay Day;
+    TJournalOrigin Origin;
+    TJournalCheck Journal;
+    TShowDay Recovered;
+};
+
+// Reads the day file at path and checks its journal. False with the issue when the file cannot
+// be read as a day; a journal whose day does not read is Unreadable, never applied.
+bool OpenDayFile(const std::string& path, TDayOpening& opening, TDayIssue& issue);

@@ -290,7 +290,9 @@ void TDayDocument::KeepJournal(TJournalOrigin origin) {
     // Saved under another name: the edits the old journal holds are in that file now.
     if (Journal && Journal->JournalPath() != JournalPathOf(origin.Path)) Journal->Remove(removal);
     Journal.emplace(std::move(origin));
-    Record();
+    // A clean state leaves the disk alone: a journal there may be the one being recovered.
+    Fault.clear();
+    if (!IsClean()) Record();
     if (Fault.empty()) Fault = std::move(removal);
 }
 

@@ -129,7 +129,8 @@ class TDayDocument {
     // The journal of the day's file (csv/day_journal.h), kept from now on for the file of
     // `origin` (just opened, saved or recovered): every state a commit, undo or redo leaves is
     // recorded before the change returns, until the file holds it again. The journal of a file
-    // kept before goes (its edits are saved); a state the file does not hold is recorded now.
+    // kept before under another name goes (its edits are saved); a state the file does not hold
+    // is recorded now, while a clean state leaves the journal on the disk as it is.
     void KeepJournal(TJournalOrigin origin);
     // The user lets the changes go: the journal goes, and none is kept any more.
     void DropJournal();
