@@ -328,7 +328,7 @@ TEST(DayDocument, EveryStateAChangeLeavesIsInTheJournalUntilTheFileHoldsIt) {
          false},
         {"an edit after the save", edit, true},
         {"the changes let go", [](TDayDocument& d) { d.DropJournal(); }, false},
-        {"an edit with no journal kept", edit, false},
+        {"an edit after all", edit, true},
     };
     std::string fileBytes = saved;
     for (const TCase& c : cases) {

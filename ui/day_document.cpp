@@ -300,7 +300,6 @@ void TDayDocument::DropJournal() {
     if (!Journal) return;
     Fault.clear();
     Journal->Remove(Fault);
-    Journal.reset();
 }
 
 std::string TDayDocument::JournalPath() const {

@@ -132,7 +132,8 @@ class TDayDocument {
     // kept before under another name goes (its edits are saved); a state the file does not hold
     // is recorded now, while a clean state leaves the journal on the disk as it is.
     void KeepJournal(TJournalOrigin origin);
-    // The user lets the changes go: the journal goes, and none is kept any more.
+    // The user lets the changes go: the journal goes from the disk. An edit made after all (the
+    // file to open instead could not be read) starts a new one.
     void DropJournal();
     // Where the journal is written; empty when none is kept.
     [[nodiscard]] std::string JournalPath() const;
