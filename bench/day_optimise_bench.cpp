@@ -1,7 +1,8 @@
 // How the day's optimiser fares on days built like real ones, beside the exact solver alone.
 //   build/release/bench/day_optimise_bench [--seeds 3] [--horse-gap 30] [--threads 2]
 // For each shape (classes, starts) and seed: the largest riders' minimum R (whole minutes, the
-// horses' fixed, the change of arena as the riders') at which the day can be met, found by
+// horses' fixed at H, lowered by 5 until the horses alone can be met, the change of arena as the
+// riders') at which the day can be met, found by
 // bisection with exact answers; then the optimiser's time to meet every gap at R and to prove the
 // short gaps unavoidable at R + 1 (with the size of the cause it names), and the solver's time
 // alone to decide each. A time of "-" is a run that did not settle within its limit.
@@ -68,18 +69,22 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--threads") == 0) threads = std::atoi(argv[i + 1]);
     }
     const std::vector<TShape> shapes = {{4, 150}, {6, 200}, {8, 300}, {12, 400}};
-    std::printf("%-9s %4s %5s %4s | %9s %9s | %9s %5s %9s\n", "day", "seed", "start", "R",
+    std::printf("%-13s %4s %5s %4s | %9s %9s | %9s %5s %9s\n", "day", "seed", "start", "R",
                 "met at R", "solver", "proof R+1", "cause", "solver");
     for (const TShape& shape : shapes)
         for (int32_t seed = 1; seed <= seeds; ++seed) {
-            const TShowDay day =
-                RealisticDay(static_cast<uint32_t>(seed), {shape.Classes, shape.Starts, 2, 0,
-                                                           horseGap});
+            // The horses' minimum a little lower where the horses alone cannot be met.
+            TShowDay day;
+            int32_t h = horseGap;
+            for (; h >= 10; h -= 5) {
+                day = RealisticDay(static_cast<uint32_t>(seed),
+                                   {shape.Classes, shape.Starts, 2, 0, h});
+                if (Feasible(WithRiders(day, 0), threads) == 1) break;
+            }
             char name[32];
-            std::snprintf(name, sizeof name, "%d/%d", shape.Classes, shape.Starts);
-            if (Feasible(WithRiders(day, 0), threads) != 1) {
-                std::printf("%-9s %4d  horses alone cannot be met at %d min\n", name, seed,
-                            horseGap);
+            std::snprintf(name, sizeof name, "%d/%d H%d", shape.Classes, shape.Starts, h);
+            if (h < 10) {
+                std::printf("%-13s %4d  horses alone cannot be met\n", name, seed);
                 continue;
             }
             // The largest R in [lo, hi) that can be met.
@@ -109,7 +114,7 @@ int main(int argc, char** argv) {
             TDayDecision solverAbove(WithRiders(day, r + 1), 0, [&] { return Since(start) > 60; });
             const bool solverNo = solverAbove.Decide(0, 0) == TDayDecision::TAnswer::No;
             const double solverNoSeconds = Since(start);
-            std::printf("%-9s %4d %5d %3d%s | %9s %9s | %9s %5zu %9s\n", name, seed,
+            std::printf("%-13s %4d %5d %3d%s | %9s %9s | %9s %5zu %9s\n", name, seed,
                         proof.Start.Short, r, exact ? " " : "?",
                         Time(met.SearchSeconds, met.Best.Short == 0).c_str(),
                         Time(solverMetSeconds, solverMet).c_str(),

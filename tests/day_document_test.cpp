@@ -328,7 +328,7 @@ TEST(DayDocument, EveryStateAChangeLeavesIsInTheJournalUntilTheFileHoldsIt) {
          false},
         {"an edit after the save", edit, true},
         {"the changes let go", [](TDayDocument& d) { d.DropJournal(); }, false},
-        {"an edit after all", edit, true},
+        {"an edit after all", title("C"), true},
     };
     std::string fileBytes = saved;
     for (const TCase& c : cases) {
@@ -362,4 +362,47 @@ TEST(DayDocument, AJournalThatCannotBeWrittenIsSaid) {
     });
     EXPECT_NE(doc.JournalFault().find("/nonexistent-folder/.journee.json.journal"), std::string::npos)
         << doc.JournalFault();
+}
+
+// The page "Journée" edits the whole day in place: what lies beyond the class shown is flagged
+// apart, so that the pages showing only that class need not follow it.
+TEST(DayDocument, TheDayChangedInPlaceSaysWhetherTheClassShownChanged) {
+    TDayDocument doc = WorkedDocument();
+    TShowDay two = doc.Day();
+    two.Classes.push_back(two.Classes[0]);
+    two.Classes[1].Name = "Club 2";
+    doc.Replace(std::move(two), 90);
+    doc.MarkClean();
+    struct TCase {
+        const char* What;
+        std::function<void(TShowDay&)> Change;
+        TDocChanges Changed;
+    };
+    const TCase cases[] = {
+        {"the other class's order",
+         [](TShowDay& d) { std::swap(d.Classes[1].Entries[0], d.Classes[1].Entries[1]); },
+         DocChange::Others},
+        {"a request", [](TShowDay& d) { d.Requests.emplace_back().Rider = 1; }, DocChange::Others},
+        {"the draw", [](TShowDay& d) { d.DrawSeed = 7; }, DocChange::Others},
+        {"the day's title", [](TShowDay& d) { d.Title = "Concours"; }, DocChange::Others},
+        {"a limit", [](TShowDay& d) { d.Rules.MaxRiderStarts = 2; }, DocChange::DaySettings},
+        {"the order shown",
+         [](TShowDay& d) { std::swap(d.Classes[0].Entries[0], d.Classes[0].Entries[1]); },
+         DocChange::Order},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        const TShowDay before = doc.Day();
+        TShowDay day = before;
+        c.Change(day);
+        EXPECT_EQ(Edit(doc, c.What, [&](TDayDocument& d) { return d.SetDay(day); }),
+                  c.Changed | Steps | DocChange::Clean);
+        EXPECT_EQ(doc.Day(), day);
+        EXPECT_EQ(doc.Undo(), c.Changed | Steps | DocChange::Clean);
+        EXPECT_EQ(doc.Day(), before);
+    }
+    TShowDay fewer = doc.Day();
+    fewer.Classes.pop_back();
+    EXPECT_EQ(doc.SetDay(fewer), 0u) << "another day altogether is Replace's";
+    EXPECT_EQ(doc.Day().Classes.size(), 2u);
 }

@@ -93,6 +93,21 @@ std::string TDayDocument::UndoText() const {
     return CanUndo() ? Steps[static_cast<std::size_t>(Index - 1)].What : std::string();
 }
 
+bool TDayDocument::OthersSame(const TState& a, const TState& b) {
+    if (a.Day.Requests != b.Day.Requests || a.Day.DrawSeed != b.Day.DrawSeed ||
+        a.Day.Title != b.Day.Title)
+        return false;
+    // The draw of the class shown is none of its order's or settings' business either.
+    for (std::size_t k = 0; k < a.Day.Classes.size(); ++k) {
+        const TDayClass& ca = a.Day.Classes[k];
+        const TDayClass& cb = b.Day.Classes[k];
+        const bool shown =
+            static_cast<int32_t>(k) == a.Chosen || static_cast<int32_t>(k) == b.Chosen;
+        if (ca.Drawn != cb.Drawn || (!shown && !(ca == cb))) return false;
+    }
+    return true;
+}
+
 TDocChanges TDayDocument::Diff(const TState& a, const TState& b) {
     TDocChanges what = 0;
     if (a.Chosen != b.Chosen) what |= DocChange::Chosen;
@@ -105,6 +120,7 @@ TDocChanges TDayDocument::Diff(const TState& a, const TState& b) {
         what |= DocChange::Order;
     if (!SameSettings(ca, cb)) what |= DocChange::ClassSettings;
     if (a.Day.Date != b.Day.Date || !(a.Day.Rules == b.Day.Rules)) what |= DocChange::DaySettings;
+    if (!OthersSame(a, b)) what |= DocChange::Others;
     return what;
 }
 
@@ -138,6 +154,15 @@ TDocChanges TDayDocument::SetClassSettings(const TStartListSettings& s) {
     TState next = Now;
     StoreClassSettings(next.Day, next.Chosen, s);
     next.Day.Classes[static_cast<std::size_t>(next.Chosen)].Title = s.Title;
+    const TDocChanges what = Diff(Now, next);
+    if (what != 0) Now = std::move(next);
+    return what;
+}
+
+TDocChanges TDayDocument::SetDay(TShowDay day) {
+    if (!SameClasses(Now.Day, day)) return 0;
+    TState next = Now;
+    next.Day = std::move(day);
     const TDocChanges what = Diff(Now, next);
     if (what != 0) Now = std::move(next);
     return what;
@@ -177,6 +202,12 @@ TDocChanges TDayDocument::Choose(int32_t k, int64_t costRef) {
 
 TDocChanges TDayDocument::SetPath(std::string path, TDocFile kind) {
     if (FilePath == path && Kind == kind) return 0;
+    // Saved under another name: the journal of the name before has nothing the new file lacks.
+    if (Journal && path != FilePath) {
+        Fault.clear();
+        Journal->Remove(Fault);
+        Journal.reset();
+    }
     FilePath = std::move(path);
     Kind = kind;
     return DocChange::Path;

@@ -35,6 +35,9 @@ inline constexpr TDocChanges Clean = 1u << 6;
 inline constexpr TDocChanges History = 1u << 7;
 // The version of the start list shown and printed (the board's or the stewards').
 inline constexpr TDocChanges Version = 1u << 8;
+// Something of the day beyond the class shown and the day's settings: another class's order or
+// settings, the requests, the draw, the day's title. The page "Journée" shows the whole day.
+inline constexpr TDocChanges Others = 1u << 9;
 } // namespace DocChange
 
 // The file a document was read from or saved to.
@@ -109,9 +112,13 @@ class TDayDocument {
     TDocChanges SetClassSettings(const TStartListSettings& s);
     // "YYYY-MM-DD"; empty: not set.
     TDocChanges SetDate(const std::string& date);
+    // The day changed in place (its rules, requests, draw, any class's order): the same classes,
+    // the class shown kept.
+    TDocChanges SetDay(TShowDay day);
     // A new day in place of this one (a file opened, a class generated), its first class shown.
     TDocChanges Replace(TShowDay day, int64_t costRef);
     TDocChanges Choose(int32_t k, int64_t costRef);
+    // A path other than the one before ends the journal kept for it (a save under another name).
     TDocChanges SetPath(std::string path, TDocFile kind);
     TDocChanges SetPosted(bool posted);
 
@@ -161,6 +168,8 @@ class TDayDocument {
     };
     // What differs between two states.
     [[nodiscard]] static TDocChanges Diff(const TState& a, const TState& b);
+    // Whether the two states agree on what DocChange::Others stands for.
+    [[nodiscard]] static bool OthersSame(const TState& a, const TState& b);
     // Brings a state back, with the history's flags around it.
     TDocChanges Restore(const TState& state, const TStepView& view, bool wasClean);
     TDocChanges HistoryFlags(bool wasClean) const;

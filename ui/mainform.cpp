@@ -134,6 +134,7 @@ TMainForm::TMainForm(TMainFormSeams seams, QWidget* parent)
     Pages->addTab(StartList, QStringLiteral("Départs"));
     StartList->AddGapButton(actGapOptim);
     BuildEdits();
+    BuildDay();
     Doc->SetViewSource([this] { return CurrentView(); });
     connect(Doc, &TDocument::Changed, this, &TMainForm::DocumentChanged);
     // Said once the edit is shown, not in the middle of it.
@@ -152,8 +153,8 @@ TMainForm::TMainForm(TMainFormSeams seams, QWidget* parent)
     setTabOrder(sedDeep, lstJks);
     setTabOrder(lstJks, lstCvs);
     setTabOrder(lstCvs, lstPass);
-    auto* shortcutsFirst =
-        new TShortcutsFirst(this, {actLoad, actSave, actOptim, actDeepOptim, actGapOptim});
+    auto* shortcutsFirst = new TShortcutsFirst(
+        this, {actLoad, actSave, actOptim, actDeepOptim, actGapOptim, actDayOptim});
     for (QWidget* box : findChildren<QWidget*>())
         if (qobject_cast<QLineEdit*>(box) != nullptr ||
             qobject_cast<QAbstractSpinBox*>(box) != nullptr)

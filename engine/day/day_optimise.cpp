@@ -24,6 +24,10 @@ constexpr int64_t CauseEffort = 50'000;
 constexpr int64_t FixEffort = 20'000;
 // Moves of the search that tries a delayed day before the solver does.
 constexpr uint64_t FixSearchMoves = 400'000;
+// Moves of the search that keeps the draw, when no limit is given: it seldom ends on its goal
+// (every entry at its drawn place), so a count of moves, not the clock, ends it and the same seed
+// gives the same orders.
+constexpr uint64_t KeepDrawMoves = 1'000'000;
 // Days up to this many starts are handed to the exact decision as well.
 constexpr int32_t SolverUpTo = 1200;
 
@@ -98,13 +102,24 @@ void Polish(const TShowDay& day, TDayGoal& goal, bool keepDraw, const std::funct
     }
 }
 
+// What ends a run once no orders can have fewer than `bound` short gaps: orders with that many;
+// with the draw kept, only when they also keep every entry at its place.
+int64_t RunThreshold(int32_t bound, bool keepDraw) {
+    return keepDraw ? TDayGoal::Pack(bound, 0, 0) + 1 : TDayGoal::Pack(bound + 1, 0, 0);
+}
+// The short gaps a run's threshold proves unavoidable.
+int32_t ProvenBy(int64_t threshold, bool keepDraw) {
+    return keepDraw ? TDayGoal::ShortOf(threshold - 1) : TDayGoal::ShortOf(threshold) - 1;
+}
+
 // The exact decision as one of the searches: it asks "at most k short gaps?" from the proven
 // bound up, a bounded number of solver conflicts per piece. Each No raises the bound; a Yes
 // brings orders with that many, which are then the best there are.
 class TDayProver : public TSearchWorker {
   public:
-    TDayProver(const TShowDay& day, const TDayGoal& goal, int32_t bound, int32_t below)
-        : Day(day), Goal(goal), Bound(bound), Below(below) {}
+    TDayProver(const TShowDay& day, const TDayGoal& goal, int32_t bound, int32_t below,
+               bool keepDraw)
+        : Day(day), Goal(goal), Bound(bound), Below(below), KeepDraw(keepDraw) {}
 
     void Work(uint64_t limit, TSearchControl& control) override {
         if (Done()) return;
@@ -135,7 +150,7 @@ class TDayProver : public TSearchWorker {
     [[nodiscard]] bool Done() const override { return Finished || Bound >= Below; }
     [[nodiscard]] int64_t BestValue() const override { return Value; }
     [[nodiscard]] const std::vector<int32_t>& BestOrder() const override { return Found; }
-    [[nodiscard]] int64_t Threshold() const override { return TDayGoal::Pack(Bound + 1, 0, 0); }
+    [[nodiscard]] int64_t Threshold() const override { return RunThreshold(Bound, KeepDraw); }
     [[nodiscard]] int32_t Span() const override { return SpanEpochs; }
 
   private:
@@ -167,6 +182,7 @@ class TDayProver : public TSearchWorker {
     const TDayGoal& Goal; // as built from Day, for the value of an order
     int32_t Bound;        // no orders have fewer short gaps
     int32_t Below;        // orders with this many are known: no need to ask beyond
+    bool KeepDraw;
     TSearchControl* Control = nullptr;
     std::unique_ptr<TDayDecision> Decision;
     std::vector<int32_t> Found;
@@ -216,19 +232,28 @@ TDayOptimiseResult OptimiseDay(TShowDay& day, const TDayOptimiseOptions& options
 
     TDayGoal goal(day, options.KeepDraw ? reference : none);
     const int64_t given = goal.Packed();
-    Polish(day, goal, options.KeepDraw, late);
+    // The greedy walk moves whatever shortens most: from the draw, the search moves fewer; the
+    // walk then only tells how few short gaps are within reach, for the exact decision.
+    TDayGoal walked = goal;
+    Polish(day, walked, options.KeepDraw, late);
+    if (!options.KeepDraw) goal = walked;
+    const int32_t reach = walked.Table().Short();
     const int32_t bound = DayAloneBound(day, BoundEffort, late);
-    r.LowerBound = std::min(bound, goal.Table().Short());
+    r.LowerBound = std::min(bound, reach);
 
     // The progress reports count short gaps.
     const TProgressFn shorts = [&](const TSearchProgress& p) {
         if (progress) progress({p.Fraction, TDayGoal::ShortOf(p.BestTotal), p.Moves});
     };
     const double left = std::chrono::duration<double>(deadline - TClock::now()).count();
-    TSearchBudget budget(left, options.MaxMoves, shorts, cancel);
-    if (goal.Table().Short() > r.LowerBound && left > 0 && !budget.Spent(true, 0, goal.Packed())) {
+    const uint64_t maxMoves =
+        options.MaxMoves > 0 || !options.KeepDraw ? options.MaxMoves : KeepDrawMoves;
+    TSearchBudget budget(left, maxMoves, shorts, cancel);
+    if (goal.Packed() >= RunThreshold(r.LowerBound, options.KeepDraw) && left > 0 &&
+        !budget.Spent(true, 0, goal.Packed())) {
         const int32_t threads = SearchThreads(options.Threads);
-        const bool exact = goal.Size() <= SolverUpTo;
+        // Nothing is left to prove when the walk reached the bound.
+        const bool exact = goal.Size() <= SolverUpTo && reach > r.LowerBound;
         using TDayAnnealing = TAnnealing<TDayGoal>;
         std::vector<std::unique_ptr<TDayAnnealing>> searches;
         std::vector<TSearchWorker*> workers;
@@ -239,16 +264,17 @@ TDayOptimiseResult OptimiseDay(TShowDay& day, const TDayOptimiseOptions& options
         }
         std::unique_ptr<TDayProver> prover;
         if (exact) {
-            prover = std::make_unique<TDayProver>(day, goal, r.LowerBound, goal.Table().Short());
+            prover = std::make_unique<TDayProver>(day, goal, r.LowerBound, reach,
+                                                  options.KeepDraw);
             workers.push_back(prover.get());
         }
         TParallelOptions parallel;
         parallel.Threads = threads;
-        parallel.MaxMoves = options.MaxMoves;
-        const int64_t threshold = TDayGoal::Pack(r.LowerBound + 1, 0, 0);
+        parallel.MaxMoves = maxMoves;
+        const int64_t threshold = RunThreshold(r.LowerBound, options.KeepDraw);
         const TParallelOutcome out = RunParallel(workers, threshold, parallel, budget);
         r.Moves = out.Moves;
-        const int32_t proven = TDayGoal::ShortOf(out.Threshold) - 1;
+        const int32_t proven = ProvenBy(out.Threshold, options.KeepDraw);
         if (proven > r.LowerBound) r.LowerBound = proven;
         if (out.BestWorker < annealers && searches[out.BestWorker]->IsSettled() && out.Reached)
             r.LowerBound = std::max(r.LowerBound, TDayGoal::ShortOf(out.BestValue));
