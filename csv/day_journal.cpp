@@ -45,7 +45,8 @@ std::string HeaderOf(const TJournalOrigin& origin) {
 }
 
 std::string RecordOf(std::string_view day) {
-    std::string text = "record " + std::to_string(day.size()) + ' ' + HexOf(JournalHash(day)) + '\n';
+    std::string text =
+        "record " + std::to_string(day.size()) + ' ' + HexOf(JournalHash(day)) + '\n';
     text.reserve(text.size() + day.size() + 1);
     text += day;
     text += '\n';
@@ -76,7 +77,8 @@ struct TJournalCursor {
         return true;
     }
     template <typename T> bool Number(T& value, int base = 10) {
-        const auto [end, fault] = std::from_chars(Rest.data(), Rest.data() + Rest.size(), value, base);
+        const auto [end, fault] =
+            std::from_chars(Rest.data(), Rest.data() + Rest.size(), value, base);
         if (fault != std::errc() || end == Rest.data()) return false;
         Rest.remove_prefix(static_cast<std::size_t>(end - Rest.data()));
         return true;
@@ -132,7 +134,8 @@ TJournalOrigin OriginOf(const std::string& path, std::string_view bytes) {
 
 std::string JournalPathOf(const std::string& dayPath) {
     const auto slash = dayPath.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : dayPath.substr(0, slash + 1);
+    const std::string folder =
+        slash == std::string::npos ? std::string() : dayPath.substr(0, slash + 1);
     return folder + '.' + LastPartOf(dayPath) + ".journal";
 }
 
@@ -286,14 +289,16 @@ std::string SetJournalAside(const std::string& journalPath, std::string& error) 
 bool OpenDayFile(const std::string& path, TDayOpening& opening, TDayIssue& issue) {
     std::string bytes;
     TShowDay day;
-    if (!ReadDayFileBytes(path, bytes, issue) || !ParseDayFile(bytes, path, day, issue)) return false;
+    if (!ReadDayFileBytes(path, bytes, issue) || !ParseDayFile(bytes, path, day, issue))
+        return false;
     opening = {};
     opening.Day = std::move(day);
     opening.Origin = OriginOf(path, bytes);
     opening.Journal = CheckJournal(path, bytes);
     if (opening.Journal.Fit == TJournalFit::Belongs) {
         TDayIssue bad;
-        if (!ParseDayFile(opening.Journal.Day, opening.Journal.JournalPath, opening.Recovered, bad)) {
+        if (!ParseDayFile(opening.Journal.Day, opening.Journal.JournalPath, opening.Recovered,
+                          bad)) {
             opening.Journal.Fit = TJournalFit::Unreadable;
             opening.Journal.Error = IssueText(bad);
         }

@@ -321,7 +321,8 @@ TEST(DayDocument, EveryStateAChangeLeavesIsInTheJournalUntilTheFileHoldsIt) {
         {"undo", [](TDayDocument& d) { d.Undo(); }, true},
         {"undo to the file's state", [](TDayDocument& d) { d.Undo(); }, false},
         {"redo", [](TDayDocument& d) { d.Redo(); }, true},
-        {"a save", [&](TDayDocument& d) {
+        {"a save",
+         [&](TDayDocument& d) {
              d.MarkClean();
              d.KeepJournal(OriginOf(path, Bytes(d.Day())));
          },
@@ -360,7 +361,8 @@ TEST(DayDocument, AJournalThatCannotBeWrittenIsSaid) {
         s.Title = "x";
         return d.SetClassSettings(s);
     });
-    EXPECT_NE(doc.JournalFault().find("/nonexistent-folder/.journee.json.journal"), std::string::npos)
+    EXPECT_NE(doc.JournalFault().find("/nonexistent-folder/.journee.json.journal"),
+              std::string::npos)
         << doc.JournalFault();
 }
 

@@ -58,13 +58,14 @@ TEST_F(DayJournal, LivesBesideItsFileAndGivesBackTheLastDayRecorded) {
     EXPECT_FALSE(JournalExists(writer.JournalPath()));
     std::string error;
     // Records hold any bytes: the lines and the words of the format inside a day change nothing.
-    for (const std::string& day : std::vector<std::string>{"day 1\n", "record 3 00\nday\n2", std::string("\0\n", 2)})
+    for (const std::string& day :
+         std::vector<std::string>{"day 1\n", "record 3 00\nday\n2", std::string("\0\n", 2)})
         ASSERT_TRUE(writer.Append(day, error)) << error;
     TJournalRead read;
     ASSERT_TRUE(ReadJournal(writer.JournalPath(), read, error)) << error;
     EXPECT_EQ(read.Origin, OriginOf(Day, Saved));
-    EXPECT_EQ(read.Records, (std::vector<std::string>{"day 1\n", "record 3 00\nday\n2",
-                                                      std::string("\0\n", 2)}));
+    EXPECT_EQ(read.Records,
+              (std::vector<std::string>{"day 1\n", "record 3 00\nday\n2", std::string("\0\n", 2)}));
     EXPECT_FALSE(read.CutShort);
     const TJournalCheck check = CheckJournal(Day, Saved);
     EXPECT_EQ(check.Fit, TJournalFit::Belongs);
@@ -89,7 +90,9 @@ TEST_F(DayJournal, ReadingStopsAtTheFirstRecordCutShortOrDamagedAndKeepsTheOnesB
         EXPECT_EQ(read.Records.size(), kept) << "cut at " << end;
         EXPECT_EQ(read.CutShort, end != whole.size() && end != third && end != second)
             << "cut at " << end;
-        EXPECT_EQ(read.Records.back(), kept == 3 ? "third day" : kept == 2 ? "second day" : "first day");
+        EXPECT_EQ(read.Records.back(), kept == 3   ? "third day"
+                                       : kept == 2 ? "second day"
+                                                   : "first day");
     }
     // A byte changed in a record's day, its length or its hash: that record and the rest go.
     for (const std::size_t at : {whole.size() - 3, third + 7, third + 12}) {
@@ -115,10 +118,15 @@ TEST_F(DayJournal, OnlyTheFilesOwnJournalWithEditsItDoesNotHoldIsOffered) {
     };
     const std::vector<TCase> cases{
         {"no journal", [] {}, Saved, TJournalFit::Nothing},
-        {"the file's own", [&] { Journal({"edit 1", "edit 2"}); }, Saved, TJournalFit::Belongs},
+        {"the file's own",
+         [&] {
+             Journal({"edit 1", "edit 2"});
+         },
+         Saved, TJournalFit::Belongs},
         {"the file changed since", [&] { Journal({"edit 1"}); }, "{\"version\": 1 }\n",
          TJournalFit::ChangedSince},
-        {"another day's, renamed", [&] {
+        {"another day's, renamed",
+         [&] {
              TJournalWriter w(OriginOf(other, Saved));
              std::string error;
              ASSERT_TRUE(w.Append("edit", error));
@@ -126,9 +134,13 @@ TEST_F(DayJournal, OnlyTheFilesOwnJournalWithEditsItDoesNotHoldIsOffered) {
          },
          Saved, TJournalFit::OtherFile},
         // A crash after a save replaced the file and before its journal went.
-        {"its last day saved since", [&] { Journal({"edit 1", "saved day\n"}); }, "saved day\n",
-         TJournalFit::Nothing},
-        {"a journal with no record left", [&] {
+        {"its last day saved since",
+         [&] {
+             Journal({"edit 1", "saved day\n"});
+         },
+         "saved day\n", TJournalFit::Nothing},
+        {"a journal with no record left",
+         [&] {
              Journal({"edit"});
              const std::string bytes = JournalBytes(journal);
              WriteJournalFile(journal, bytes.substr(0, bytes.find("record ") + 3));

@@ -66,11 +66,12 @@ TEST(DayRecovery, OnlyTheFilesOwnJournalIsOfferedAndAnyOtherIsSetAsideAndSaid) {
         {"its own, no", [&] { journalOf(path, saved); }, false, true, nullptr, false, false, true},
         {"another file's", [&] { journalOf(dir.path().toStdString() + "/autre.json", saved); },
          true, false, "un autre fichier", false, false, true},
-        {"the file changed since", [&] { journalOf(path, saved + " "); }, true, false,
-         "a changé", false, false, true},
+        {"the file changed since", [&] { journalOf(path, saved + " "); }, true, false, "a changé",
+         false, false, true},
         {"not a journal", [&] { WriteBytes(journal, "{}"); }, true, false, "illisible", false,
          false, true},
-        {"its last day saved", [&] {
+        {"its last day saved",
+         [&] {
              journalOf(path, saved);
              WriteBytes(path, edited);
          },

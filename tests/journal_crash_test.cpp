@@ -65,7 +65,8 @@ std::string RunAndKill(const std::string& day, uint32_t seed, long delayUs, int&
         if (n > 0) output.append(buffer, static_cast<std::size_t>(n));
         timespec now{};
         ::clock_gettime(CLOCK_MONOTONIC, &now);
-        const long elapsed = (now.tv_sec - start.tv_sec) * 1000000 + (now.tv_nsec - start.tv_nsec) / 1000;
+        const long elapsed =
+            (now.tv_sec - start.tv_sec) * 1000000 + (now.tv_nsec - start.tv_nsec) / 1000;
         if (elapsed >= delayUs) break;
         if (n <= 0) ::usleep(200);
     }
@@ -170,7 +171,8 @@ TEST(JournalCrash, NoEditShownIsLostAndNoFileIsHalfWritten) {
         if (found != shown && !(pendingSet && found == pending)) {
             ++lost;
             ADD_FAILURE() << "run " << run << ": the day found (" << found << ", " << check.Records
-                          << " records) is neither the last shown nor the next:\n" << output;
+                          << " records) is neither the last shown nor the next:\n"
+                          << output;
             break;
         }
         expected = found;

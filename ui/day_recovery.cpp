@@ -30,7 +30,8 @@ bool TakeJournal(QWidget* parent, const TMainFormSeams& seams, const QString& ti
     switch (journal.Fit) {
     case TJournalFit::Nothing:
         // A journal whose last day the file holds (a crash after a save) has nothing to give.
-        if (!journal.JournalPath.empty()) QFile::remove(QFile::decodeName(journal.JournalPath.c_str()));
+        if (!journal.JournalPath.empty())
+            QFile::remove(QFile::decodeName(journal.JournalPath.c_str()));
         return false;
     case TJournalFit::Belongs:
         if (seams.Confirm(parent, QStringLiteral("Récupérer les modifications"),
