@@ -80,6 +80,7 @@ TEST_F(DayJournalWindow, EveryEditShownIsRecoveredByTheNextWindowUntilASaveTakes
     EXPECT_EQ(Day(), edited);
     EXPECT_TRUE(Form->windowTitle().endsWith(" *")) << "a day recovered is not saved yet";
     EXPECT_EQ(Form->Document().UndoText(), "Récupérer");
+    EXPECT_EQ(Text("lblPhase"), QStringLiteral("Journée récupérée, 198 départs"));
     EXPECT_EQ(Journalled(), edited) << "the journal goes on for the day recovered";
 
     // A crash while the day recovered is shown loses nothing either.

@@ -222,10 +222,12 @@ bool TMainForm::OpenDay(const std::string& path) {
     // After a crash, the edits its journal kept; the file's day otherwise.
     const bool recover = TakeJournal(this, Seams, windowTitle(), opening);
     TShowDay day = recover ? std::move(opening.Recovered) : std::move(opening.Day);
-    const QString phase = (recover ? QStringLiteral("Journée récupérée : %1 épreuves, %2 départs")
-                                   : QStringLiteral("Journée : %1 épreuves, %2 départs"))
-                              .arg(day.Classes.size())
-                              .arg(DayStartCount(day));
+    // The label's width holds one of these lines, not both.
+    const QString phase =
+        recover ? QStringLiteral("Journée récupérée, %1 départs").arg(DayStartCount(day))
+                : QStringLiteral("Journée : %1 épreuves, %2 départs")
+                      .arg(day.Classes.size())
+                      .arg(DayStartCount(day));
     ShowNewDay(std::move(day), phase);
     // A day file holds no lines a save would lose.
     LoadedPath.clear();
