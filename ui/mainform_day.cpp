@@ -18,6 +18,8 @@
 #include "ui/style.h"
 
 #include <QAction>
+
+#include <algorithm>
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QFile>
@@ -181,11 +183,17 @@ void TMainForm::actDayKeepDrawDo() {
     RunDayOptimiser(true);
 }
 
+namespace {
+constexpr double MinDaySeconds = 10.0;
+} // namespace
+
 void TMainForm::RunDayOptimiser(bool keepDraw) {
     TBusyHold busy = Busy.Enter();
     if (!busy || DayStartCount(Doc->Get().Day()) == 0) return;
     TDayOptimiseOptions options;
-    options.Seconds = seSearchSecs->value();
+    // A day met or proven ends at once; one that cannot be met needs some seconds more than a
+    // class for its cause and the delay that fixes it. Escape keeps what was found.
+    options.Seconds = std::max(static_cast<double>(seSearchSecs->value()), MinDaySeconds);
     options.Seed = static_cast<uint32_t>(Rng());
     options.KeepDraw = keepDraw;
     StartRun(DayOptimisation(options), std::move(busy));

@@ -30,3 +30,9 @@ struct TGapField {
     TStartListSettings Settings;
 };
 TGapField NearLimitField(int32_t n, uint32_t seed);
+
+// The hard kind: every rider on two or three horses, half of the horses ponies of two riders,
+// a time per start of 1:00 to 1:30 and the horses' minimum about a third of the class, in
+// minutes or, with `inStarts`, in starts (and then the riders' minimum in starts too). The
+// riders' minimum is left to the caller.
+TGapField HardField(int32_t n, uint32_t seed, bool inStarts);
