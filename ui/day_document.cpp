@@ -1,5 +1,6 @@
 #include "ui/day_document.h"
 
+#include "csv/day_file.h"
 #include "engine/schedule/class_settings.h"
 
 #include <algorithm>
@@ -181,6 +182,9 @@ TDocChanges TDayDocument::Replace(TShowDay day, int64_t costRef) {
                        DocChange::ClassSettings | DocChange::DaySettings;
     if (Now.Chosen != 0) what |= DocChange::Chosen;
     Now = std::move(next);
+    // Another day: the journal of the file before is not its journal. The window asked the user
+    // first; it is dropped or its file saved already, or it stays for a recovery.
+    Journal.reset();
     return what;
 }
 
@@ -198,6 +202,12 @@ TDocChanges TDayDocument::Choose(int32_t k, int64_t costRef) {
 
 TDocChanges TDayDocument::SetPath(std::string path, TDocFile kind) {
     if (FilePath == path && Kind == kind) return 0;
+    // Saved under another name: the journal of the name before has nothing the new file lacks.
+    if (Journal && path != FilePath) {
+        Fault.clear();
+        Journal->Remove(Fault);
+        Journal.reset();
+    }
     FilePath = std::move(path);
     Kind = kind;
     return DocChange::Path;
@@ -237,6 +247,7 @@ TDocChanges TDayDocument::Commit(std::string_view what, TStepView view, std::str
             Steps.pop_back();
             --Index;
         }
+        Record();
         return HistoryFlags(wasClean);
     }
     Steps.resize(static_cast<std::size_t>(Index));
@@ -249,6 +260,7 @@ TDocChanges TDayDocument::Commit(std::string_view what, TStepView view, std::str
         --Index;
         CleanIndex = CleanIndex > 0 ? CleanIndex - 1 : -1;
     }
+    Record();
     return HistoryFlags(wasClean);
 }
 
@@ -266,7 +278,9 @@ TDocChanges TDayDocument::Undo() {
     const bool wasClean = IsClean();
     --Index;
     const TStep& step = Steps[static_cast<std::size_t>(Index)];
-    return Restore(step.Before, step.BeforeView, wasClean);
+    const TDocChanges what = Restore(step.Before, step.BeforeView, wasClean);
+    Record();
+    return what;
 }
 
 TDocChanges TDayDocument::Redo() {
@@ -274,11 +288,51 @@ TDocChanges TDayDocument::Redo() {
     const bool wasClean = IsClean();
     const TStep& step = Steps[static_cast<std::size_t>(Index)];
     ++Index;
-    return Restore(step.After, step.AfterView, wasClean);
+    const TDocChanges what = Restore(step.After, step.AfterView, wasClean);
+    Record();
+    return what;
 }
 
 TDocChanges TDayDocument::MarkClean() {
     if (IsClean()) return 0;
     CleanIndex = Index;
+    Record();
     return DocChange::Clean;
+}
+
+void TDayDocument::Record() {
+    if (!Journal) return;
+    Fault.clear();
+    if (IsClean()) {
+        Journal->Remove(Fault);
+        return;
+    }
+    std::string bytes;
+    TDayIssue issue;
+    if (!FormatDayFile(Now.Day, bytes, issue)) {
+        Fault = Journal->JournalPath() + ": " + IssueText(issue);
+        return;
+    }
+    Journal->Append(bytes, Fault);
+}
+
+void TDayDocument::KeepJournal(TJournalOrigin origin) {
+    std::string removal;
+    // Saved under another name: the edits the old journal holds are in that file now.
+    if (Journal && Journal->JournalPath() != JournalPathOf(origin.Path)) Journal->Remove(removal);
+    Journal.emplace(std::move(origin));
+    // A clean state leaves the disk alone: a journal there may be the one being recovered.
+    Fault.clear();
+    if (!IsClean()) Record();
+    if (Fault.empty()) Fault = std::move(removal);
+}
+
+void TDayDocument::DropJournal() {
+    if (!Journal) return;
+    Fault.clear();
+    Journal->Remove(Fault);
+}
+
+std::string TDayDocument::JournalPath() const {
+    return Journal ? Journal->JournalPath() : std::string();
 }

@@ -5,10 +5,12 @@
 // one signal.
 #pragma once
 
+#include "csv/day_journal.h"
 #include "engine/model/show_day.h"
 #include "engine/schedule/startlist.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -116,6 +118,7 @@ class TDayDocument {
     // A new day in place of this one (a file opened, a class generated), its first class shown.
     TDocChanges Replace(TShowDay day, int64_t costRef);
     TDocChanges Choose(int32_t k, int64_t costRef);
+    // A path other than the one before ends the journal kept for it (a save under another name).
     TDocChanges SetPath(std::string path, TDocFile kind);
     TDocChanges SetPosted(bool posted);
 
@@ -127,8 +130,22 @@ class TDayDocument {
     TDocChanges Commit(std::string_view what, TStepView view, std::string_view mergeKey = {});
     TDocChanges Undo();
     TDocChanges Redo();
-    // The file now holds this state.
+    // The file now holds this state; its journal goes.
     TDocChanges MarkClean();
+
+    // The journal of the day's file (csv/day_journal.h), kept from now on for the file of
+    // `origin` (just opened, saved or recovered): every state a commit, undo or redo leaves is
+    // recorded before the change returns, until the file holds it again. The journal of a file
+    // kept before under another name goes (its edits are saved); a state the file does not hold
+    // is recorded now, while a clean state leaves the journal on the disk as it is.
+    void KeepJournal(TJournalOrigin origin);
+    // The user lets the changes go: the journal goes from the disk. An edit made after all (the
+    // file to open instead could not be read) starts a new one.
+    void DropJournal();
+    // Where the journal is written; empty when none is kept.
+    [[nodiscard]] std::string JournalPath() const;
+    // Why the last record could not be written or the journal removed; empty when it could.
+    [[nodiscard]] const std::string& JournalFault() const { return Fault; }
 
     // Steps kept for undo; older ones are forgotten.
     static constexpr int32_t HistoryLimit = 100;
@@ -156,6 +173,8 @@ class TDayDocument {
     // Brings a state back, with the history's flags around it.
     TDocChanges Restore(const TState& state, const TStepView& view, bool wasClean);
     TDocChanges HistoryFlags(bool wasClean) const;
+    // The state now to the journal, or the journal removed when the file holds it.
+    void Record();
 
     TState Now;
     TStepView Shown;
@@ -169,4 +188,6 @@ class TDayDocument {
     bool Begun = false;
     TState Before;
     TStepView BeforeView;
+    std::optional<TJournalWriter> Journal;
+    std::string Fault;
 };

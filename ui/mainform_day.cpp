@@ -5,9 +5,11 @@
 
 #include "csv/day_file.h"
 #include "csv/day_import.h"
+#include "csv/day_journal.h"
 #include "engine/day/day_optimise.h"
 #include "ui/controls.h"
 #include "ui/day_page.h"
+#include "ui/day_recovery.h"
 #include "ui/display_text.h"
 #include "ui/document.h"
 #include "ui/list_box.h"
@@ -217,23 +219,31 @@ void TMainForm::ShowNewDay(TShowDay day, const QString& phase) {
 }
 
 bool TMainForm::OpenDay(const std::string& path) {
-    TShowDay day;
+    TDayOpening opening;
     TDayIssue issue;
-    if (!LoadDayFile(path, day, issue)) {
+    if (!OpenDayFile(path, opening, issue)) {
         Seams.ShowError(this, windowTitle(),
                         QStringLiteral("Lecture impossible\n") +
                             QString::fromStdString(IssueTextFr(issue)));
         return false;
     }
-    const QString phase = QStringLiteral("Journée : %1 épreuves, %2 départs")
-                              .arg(day.Classes.size())
-                              .arg(DayStartCount(day));
+    // After a crash, the edits its journal kept; the file's day otherwise.
+    const bool recover = TakeJournal(this, Seams, windowTitle(), opening);
+    TShowDay day = recover ? std::move(opening.Recovered) : std::move(opening.Day);
+    // The label's width holds one of these lines, not both.
+    const QString phase =
+        recover ? QStringLiteral("Journée récupérée, %1 départs").arg(DayStartCount(day))
+                : QStringLiteral("Journée : %1 épreuves, %2 départs")
+                      .arg(day.Classes.size())
+                      .arg(DayStartCount(day));
     ShowNewDay(std::move(day), phase);
     // A day file holds no lines a save would lose.
     LoadedPath.clear();
     LoadedLeft = {};
     Doc->Apply(&TDayDocument::SetPath, path, TDocFile::Day);
-    EndChange(QStringLiteral("Ouvrir"), true);
+    // A day recovered is not the file's: a save is still to be made.
+    EndChange(recover ? QStringLiteral("Récupérer") : QStringLiteral("Ouvrir"), !recover);
+    Doc->KeepJournal(opening.Origin);
     return true;
 }
 
@@ -248,6 +258,9 @@ bool TMainForm::SaveDay(const std::string& path) {
     }
     Doc->Apply(&TDayDocument::SetPath, path, TDocFile::Day);
     Doc->Apply(&TDayDocument::MarkClean);
+    // The journal is bound to the bytes just written, the ones a save writes.
+    std::string bytes;
+    if (FormatDayFile(Doc->Get().Day(), bytes, issue)) Doc->KeepJournal(OriginOf(path, bytes));
     return true;
 }
 

@@ -390,7 +390,11 @@ bool TMainForm::CloseConfirmed() {
         this, WindowName(),
         QStringLiteral("L'ordre a changé depuis le dernier chargement ou la dernière "
                        "sauvegarde.\nLe sauvegarder avant de quitter ?"));
-    if (answer == TCloseAnswer::Quit) return true;
+    if (answer == TCloseAnswer::Quit) {
+        // The changes let go are not offered again when the day is next opened.
+        Doc->DropJournal();
+        return true;
+    }
     if (answer == TCloseAnswer::Stay) return false;
     if (!Busy.Held()) {
         actSaveDo();
@@ -410,6 +414,7 @@ bool TMainForm::OpenConfirmed() {
         QStringLiteral("L'ordre a changé depuis le dernier chargement ou la dernière "
                        "sauvegarde.\nLe sauvegarder avant d'en ouvrir un autre ?"));
     if (answer == TCloseAnswer::Stay) return false;
+    if (answer == TCloseAnswer::Quit) Doc->DropJournal();
     if (answer == TCloseAnswer::Save) SaveCsv();
     // A save cancelled or failed keeps the order.
     return answer == TCloseAnswer::Quit || Doc->Get().IsClean();
