@@ -151,3 +151,18 @@ TEST(DayOptimise, ACancelledRunAndAnEmptyDayLoseNothing) {
     EXPECT_EQ(e.Best.Short, 0);
     EXPECT_TRUE(e.Proven);
 }
+
+// A withdrawn start keeps its slot through an optimisation and counts in no gap: what the
+// optimiser reports is what the schedule of the day finds.
+TEST(DayOptimise, AWithdrawnStartKeepsItsSlotAndCountsInNoGap) {
+    TShowDay day = RealisticDay(4, {6, 180, 2, 12, 30});
+    for (const int32_t line : {0, 5, 9})
+        day.Classes[2].Entries[static_cast<std::size_t>(line)].Withdrawn = true;
+    const std::vector<TEntry> before = day.Classes[2].Entries;
+    const TDayOptimiseResult r = OptimiseDay(day, Quick(20));
+    for (const int32_t line : {0, 5, 9})
+        EXPECT_EQ(day.Classes[2].Entries[static_cast<std::size_t>(line)],
+                  before[static_cast<std::size_t>(line)]);
+    EXPECT_EQ(r.Best.Short, ScheduleDay(day).Short);
+    EXPECT_EQ(r.Best.Short, 0);
+}

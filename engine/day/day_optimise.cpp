@@ -213,8 +213,10 @@ TDayValue DayValueOf(const TShowDay& day, const std::vector<std::vector<TEntry>>
     return v;
 }
 
-TDayOptimiseResult OptimiseDay(TShowDay& day, const TDayOptimiseOptions& options,
-                               const TProgressFn& progress, const std::atomic<bool>* cancel) {
+namespace {
+
+TDayOptimiseResult Optimise(TShowDay& day, const TDayOptimiseOptions& options,
+                            const TProgressFn& progress, const std::atomic<bool>* cancel) {
     const TClock::time_point start = TClock::now();
     const auto deadline =
         start + std::chrono::duration_cast<TClock::duration>(
@@ -318,5 +320,44 @@ TDayOptimiseResult OptimiseDay(TShowDay& day, const TDayOptimiseOptions& options
         }
     }
     r.Seconds = std::chrono::duration<double>(TClock::now() - start).count();
+    return r;
+}
+
+} // namespace
+
+TDayOptimiseResult OptimiseDay(TShowDay& day, const TDayOptimiseOptions& options,
+                               const TProgressFn& progress, const std::atomic<bool>* cancel) {
+    const bool withdrawn = std::any_of(day.Classes.begin(), day.Classes.end(), [](const auto& c) {
+        return std::any_of(c.Entries.begin(), c.Entries.end(),
+                           [](const TEntry& e) { return e.Withdrawn; });
+    });
+    if (!withdrawn) return Optimise(day, options, progress, cancel);
+
+    // A withdrawn start keeps its slot and counts in no gap: the search sees a participant of its
+    // own that starts once, held at its place, in the day and in the reference alike.
+    TShowDay work = day;
+    TDayOptimiseOptions o = options;
+    if (o.Reference.size() != day.Classes.size()) o.Reference = ReferenceOrders(day);
+    int32_t standIn = std::numeric_limits<int32_t>::min();
+    for (std::size_t k = 0; k < work.Classes.size(); ++k) {
+        auto& ref = o.Reference[k];
+        for (TEntry& e : work.Classes[k].Entries) {
+            if (!e.Withdrawn) continue;
+            for (TEntry& x : ref)
+                if (x.Rider == e.Rider && x.Horse == e.Horse) {
+                    x = {standIn, standIn, true, false};
+                    break;
+                }
+            e = {standIn, standIn, true, false};
+            ++standIn;
+        }
+    }
+    TDayOptimiseResult r = Optimise(work, o, progress, cancel);
+    for (std::size_t k = 0; k < day.Classes.size(); ++k) {
+        auto& entries = day.Classes[k].Entries;
+        const auto& found = work.Classes[k].Entries;
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            if (!entries[i].Withdrawn) entries[i] = found[i];
+    }
     return r;
 }
