@@ -235,9 +235,8 @@ TEST(DayChanges, ReplanRemovesTheNewGapMovingFewestAndFreezesThePast) {
     EXPECT_EQ(r.ShortAfter, 0);
     EXPECT_EQ(ScheduleDay(day).Short, 0);
     EXPECT_EQ(r.Frozen, 3);
-    // Rider 6 later in B, or earlier in A and later in B: two or four starts. (Two is the
-    // fewest; the search may settle on four.)
-    EXPECT_TRUE(r.Moved == 2 || r.Moved == 4) << r.Moved;
+    // Rider 6 later in B (two starts exchanged), rather than also earlier in A (four).
+    EXPECT_EQ(r.Moved, 2);
     EXPECT_EQ(SortedEntries(day), SortedEntries(delayed));
     for (int32_t i = 0; i < 4; ++i)
         EXPECT_EQ(day.Classes[0].Entries[static_cast<std::size_t>(i)],
