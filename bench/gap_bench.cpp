@@ -11,6 +11,7 @@
 // 3 s on every core, the share of the first where the optimiser meets every gap, and of the
 // second where it proves its short gaps unavoidable.
 #include "engine/gaps/gap_search.h"
+#include "engine/gaps/gap_solver.h"
 #include "tests/support/gap_classes.h"
 
 #include <chrono>
@@ -51,6 +52,25 @@ TAnswer Decide(const TGapField& field, int32_t riderMinutes, double seconds) {
     return TAnswer::Unknown;
 }
 
+// Seconds the exact decision alone takes to prove "no order meets every gap" one past the limit,
+// with or without its spacing clauses; a negative time when it did not within `cap` seconds.
+double ProofSeconds(const TGapField& field, int32_t riderMinimum, bool spacing, double cap) {
+    TStartListSettings s = field.Settings;
+    if (s.RiderGapUnit == TGapUnit::Starts)
+        s.RiderGapStarts = riderMinimum;
+    else
+        s.RiderGapMinutes = riderMinimum;
+    const TGapRules rules(field.Class->NbPass, s);
+    const auto start = std::chrono::steady_clock::now();
+    const auto seconds = [&] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    TGapDecision d(*field.Class, rules, 0, [&] { return seconds() > cap; },
+                   TSatSolver::DefaultBudget, spacing);
+    const bool no = d.Decide(0, int64_t{1} << 40) == TGapDecision::TAnswer::No;
+    return no ? seconds() : -1;
+}
+
 // The largest riders' minimum with every gap met, or -1 when some answer stayed unknown.
 int32_t Limit(const TGapField& field, double seconds) {
     const bool starts = field.Settings.RiderGapUnit == TGapUnit::Starts;
@@ -76,6 +96,12 @@ struct TRow {
     int32_t BySolver = 0;        // proofs at 3 s that needed the exact decision
     int32_t Replaced = 0;        // classes whose limit stayed unknown or out of range
     double Seconds = 0;          // of labelling
+    // The exact decision alone, one past the limit: proofs within the cap and their seconds,
+    // plain and with the spacing clauses.
+    int32_t PlainProofs = 0;
+    int32_t SpacingProofs = 0;
+    double PlainSeconds = 0;
+    double SpacingSeconds = 0;
 };
 
 } // namespace
@@ -132,6 +158,22 @@ int main(int argc, char** argv) {
                 continue;
             }
             ++row.Fields;
+            if (hard) {
+                const double plain = ProofSeconds(field, limit + 1, false, label);
+                const double spaced = ProofSeconds(field, limit + 1, true, label);
+                if (plain >= 0) {
+                    ++row.PlainProofs;
+                    row.PlainSeconds += plain;
+                }
+                if (spaced >= 0) {
+                    ++row.SpacingProofs;
+                    row.SpacingSeconds += spaced;
+                }
+                if (detail)
+                    std::fprintf(stderr, "%3d seed %3u: solver alone past the limit: plain %.2f s, "
+                                         "spacing %.2f s (-1: not within %.0f s)\n",
+                                 n, seed, plain, spaced, label);
+            }
             for (int b = 0; b < 3; ++b) {
                 const TGapSearchResult met = Run(field, limit, Budgets[b], 1);
                 const TGapSearchResult past = Run(field, limit + 1, Budgets[b], 1);
@@ -172,6 +214,11 @@ int main(int argc, char** argv) {
                       r.Proven[1], r.Fields, r.Proven[2], r.Fields);
         std::printf("%5d %7d | %-20s | %-20s | %-20s | %-9d | %.0f s, %d classes replaced\n",
                     r.Size, r.Fields, met, unavoidable, proven, r.BySolver, r.Seconds, r.Replaced);
+        if (hard)
+            std::printf("%14s solver alone past the limit: plain %d/%d proofs (%.2f s in all), "
+                        "with spacing %d/%d (%.2f s in all)\n",
+                        "", r.PlainProofs, r.Fields, r.PlainSeconds, r.SpacingProofs, r.Fields,
+                        r.SpacingSeconds);
     }
     return 0;
 }

@@ -23,8 +23,61 @@ struct TGapDecision::TModel {
     std::vector<std::pair<int32_t, int32_t>> Key; // (rider, horse) of each type, -1 for none
 };
 
+namespace {
+
+// Clauses implied by "no short gap" for one participant whose starts are at[] (one literal per
+// position), `count` of them, unless `guard` holds (some gap is short). S[pos][j]: at least j + 1
+// of its starts lie in positions 0 .. pos, counted both ways. With every gap met, its (j+1)-th
+// start at or before pos means its j-th at or before the last position whose reach is pos or
+// less: the solver then sees at once where each start can still go, which the gap clauses alone
+// only tell it pair by pair.
+void AddSpacing(TSatSolver& sat, const std::vector<int32_t>& at, int32_t count, int32_t guard,
+                const std::vector<int32_t>& back) {
+    const auto n = static_cast<int32_t>(at.size());
+    const int32_t cols = count + 1;
+    std::vector<std::vector<int32_t>> S(static_cast<std::size_t>(n),
+                                        std::vector<int32_t>(static_cast<std::size_t>(cols)));
+    for (int32_t pos = 0; pos < n && !sat.Abandoned(); ++pos)
+        for (int32_t j = 0; j < cols; ++j) {
+            const int32_t v = sat.NewVar();
+            S[pos][j] = v;
+            if (pos == 0) {
+                if (j == 0) {
+                    sat.Add({-v, at[0]});
+                    sat.Add({v, -at[0]});
+                } else {
+                    sat.Add({-v});
+                }
+                continue;
+            }
+            const int32_t before = S[pos - 1][j];
+            sat.Add({-before, v});
+            sat.Add({-v, before, at[pos]});
+            if (j == 0) {
+                sat.Add({-at[pos], v});
+            } else {
+                const int32_t fewer = S[pos - 1][j - 1];
+                sat.Add({-fewer, -at[pos], v});
+                sat.Add({-v, before, fewer});
+            }
+        }
+    if (sat.Abandoned()) return;
+    // Exactly `count` starts: a count the types already fix, said where the counter sees it.
+    sat.Add({S[n - 1][count - 1]});
+    sat.Add({-S[n - 1][count]});
+    for (int32_t pos = 0; pos < n; ++pos)
+        for (int32_t j = 1; j < count; ++j) {
+            if (back[pos] < 0)
+                sat.Add({guard, -S[pos][j]});
+            else
+                sat.Add({guard, -S[pos][j], S[back[pos]][j - 1]});
+        }
+}
+
+} // namespace
+
 TGapDecision::TGapDecision(const TCompetition& c, const TGapRules& rules, int32_t maxShort,
-                           std::function<bool()> stop, int64_t memoryBudget)
+                           std::function<bool()> stop, int64_t memoryBudget, bool spacing)
     : Model(std::make_unique<TModel>(std::move(stop), memoryBudget)) {
     TModel& m = *Model;
     TSatSolver& sat = m.Sat;
@@ -105,6 +158,12 @@ TGapDecision::TGapDecision(const TCompetition& c, const TGapRules& rules, int32_
 
     // Where each participant starts: a literal per position (Top or -Top at pinned places).
     std::vector<int32_t> shorts;
+    struct TStarts {
+        int32_t Kind;
+        int32_t Count;
+        std::vector<int32_t> At;
+    };
+    std::vector<TStarts> starts;
     for (int32_t kind = 0; kind < 2 && !sat.Abandoned(); ++kind) {
         std::vector<std::vector<int32_t>> typesOf(static_cast<std::size_t>(MaxJk));
         for (int32_t t = 0; t < nbTypes; ++t) {
@@ -130,6 +189,7 @@ TGapDecision::TGapDecision(const TCompetition& c, const TGapRules& rules, int32_
                     sat.Add(any);
                 }
             }
+            if (spacing) starts.push_back({kind, counts[kind][row], at});
             // A start at q after one at p, closer than the minimum, is a short gap at q.
             for (int32_t q = 1; q < n && !sat.Abandoned(); ++q) {
                 if (at[q] == -m.Top) continue;
@@ -148,6 +208,21 @@ TGapDecision::TGapDecision(const TCompetition& c, const TGapRules& rules, int32_
     m.MaxShort = std::max(0, maxShort);
     m.Gaps = static_cast<int32_t>(shorts.size());
     if (!shorts.empty() && !sat.Abandoned()) m.AtMost = sat.Counter(shorts, m.MaxShort + 1, false);
+    if (m.AtMost.empty()) return;
+    // The last position from which a start leaves the next one free to be at pos, by kind.
+    std::vector<int32_t> back[2];
+    for (int32_t kind = 0; kind < 2; ++kind) {
+        back[kind].assign(static_cast<std::size_t>(n), -1);
+        for (int32_t pos = 0, p = -1; pos < n; ++pos) {
+            while (p + 1 < n && rules.Reach(kind, p + 1) <= pos)
+                ++p;
+            back[kind][pos] = p;
+        }
+    }
+    for (const TStarts& who : starts) {
+        if (sat.Abandoned()) break;
+        AddSpacing(sat, who.At, who.Count, m.AtMost[0], back[who.Kind]);
+    }
 }
 
 TGapDecision::~TGapDecision() = default;

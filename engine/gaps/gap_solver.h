@@ -21,9 +21,12 @@ class TGapDecision {
     // The question for c's order (its passages and pins) under these rules; orders of up to
     // maxShort short gaps can be asked for. `stop` is polled while the question is built and
     // while it is worked on; the memory budget bounds what the question may take.
+    // `spacing` adds what counting knows of the question "no short gap" (each participant's
+    // i-th start held in the window its minimum leaves it): implied clauses that settle the
+    // hard classes far sooner; without them, the plain question (for measuring).
     TGapDecision(const TCompetition& c, const TGapRules& rules, int32_t maxShort,
                  std::function<bool()> stop = {},
-                 int64_t memoryBudget = TSatSolver::DefaultBudget);
+                 int64_t memoryBudget = TSatSolver::DefaultBudget, bool spacing = true);
     ~TGapDecision();
     TGapDecision(const TGapDecision&) = delete;
     TGapDecision& operator=(const TGapDecision&) = delete;
