@@ -5,26 +5,20 @@
 TGapRules::TGapRules(int32_t nbPass, const TStartListSettings& settings)
     : N(std::clamp(nbPass, 0, MaxPass)),
       Step(std::clamp(settings.Interval, MinStartInterval, MaxStartInterval)),
-      Times(StartTimes(N, settings)), Unit{settings.RiderGapUnit, settings.HorseGapUnit}, Minimum{},
-      Seconds{}, Live{} {
-    const int32_t minutes[2] = {settings.RiderGapMinutes, settings.HorseGapMinutes};
-    const int32_t starts[2] = {settings.RiderGapStarts, settings.HorseGapStarts};
+      Times(StartTimes(N, settings)), Rule{RiderGapRule(settings), HorseGapRule(settings)},
+      Live{} {
     for (int32_t kind = 0; kind < 2; ++kind) {
         auto& reach = Reaches[kind];
         reach.resize(static_cast<std::size_t>(N));
-        if (Unit[kind] == TGapUnit::Starts) {
-            Minimum[kind] = std::clamp(starts[kind], 0, MaxGapStarts);
-            Seconds[kind] = (Minimum[kind] + 1) * Step;
+        if (Rule[kind].UnitOf() == TGapUnit::Starts) {
             for (int32_t p = 0; p < N; ++p)
-                reach[p] = std::min(N, p + Minimum[kind] + 1);
+                reach[p] = std::min(N, p + Rule[kind].MinimumOf() + 1);
         } else {
-            Minimum[kind] = std::clamp(minutes[kind], 0, MaxGapMinutes) * SecondsPerMinute;
-            Seconds[kind] = Minimum[kind];
             // The reach never moves back as p moves on: one walk of two fingers.
             int32_t q = 0;
             for (int32_t p = 0; p < N; ++p) {
                 q = std::max(q, p + 1);
-                while (q < N && Times[q] - Times[p] < Minimum[kind])
+                while (q < N && Rule[kind].Short(Times[q] - Times[p], q - p - 1))
                     ++q;
                 reach[p] = q;
             }
@@ -35,8 +29,7 @@ TGapRules::TGapRules(int32_t nbPass, const TStartListSettings& settings)
 }
 
 int32_t TGapRules::Missing(int32_t kind, int32_t p, int32_t q) const {
-    if (Unit[kind] == TGapUnit::Starts) return std::max(0, Minimum[kind] - (q - p - 1)) * Step;
-    return std::max(0, Minimum[kind] - (Times[q] - Times[p]));
+    return Rule[kind].Missing(Times[q] - Times[p], q - p - 1);
 }
 
 TGapValue GapValueOf(const TCompetition& c, const TGapRules& rules) {

@@ -32,15 +32,13 @@ class TGapRules {
     // Some gap of this kind can be short: its minimum reaches past the next position.
     [[nodiscard]] bool Active(int32_t kind) const { return Live[kind]; }
     // The minimum of a kind as seconds, a minimum in starts as the time those starts take.
-    [[nodiscard]] int32_t MinimumSeconds(int32_t kind) const { return Seconds[kind]; }
+    [[nodiscard]] int32_t MinimumSeconds(int32_t kind) const { return Rule[kind].Seconds(); }
 
   private:
     int32_t N;
     int32_t Step;
     std::vector<int32_t> Times;
-    TGapUnit Unit[2];
-    int32_t Minimum[2]; // seconds, or other passages for a minimum in starts
-    int32_t Seconds[2];
+    TGapRule Rule[2];
     bool Live[2];
     std::vector<int32_t> Reaches[2];
 };

@@ -34,11 +34,8 @@ void CopySettings(const TStartListSettings& s, TStartList& out) {
 
 // Whether a start on line `line`, `gap` seconds after the previous one of its participant on
 // line `lastLine`, is below the minimum. A first start (lastLine < 0) never is.
-bool Below(int32_t gap, int32_t line, int32_t lastLine, TGapUnit unit, int32_t minutes,
-           int32_t starts) {
-    if (lastLine < 0) return false;
-    if (unit == TGapUnit::Starts) return line - lastLine - 1 < starts;
-    return gap < minutes * SecondsPerMinute;
+bool Below(const TGapRule& rule, int32_t gap, int32_t line, int32_t lastLine) {
+    return lastLine >= 0 && rule.Short(gap, line - lastLine - 1);
 }
 
 // Time since the participant's previous start, and records this one. lastStart holds -1 for a
@@ -50,6 +47,14 @@ int32_t GapSince(int32_t& lastStart, int32_t time) {
 }
 
 } // namespace
+
+TGapRule RiderGapRule(const TStartListSettings& s) {
+    return {s.RiderGapUnit, s.RiderGapMinutes, s.RiderGapStarts, s.Interval};
+}
+
+TGapRule HorseGapRule(const TStartListSettings& s) {
+    return {s.HorseGapUnit, s.HorseGapMinutes, s.HorseGapStarts, s.Interval};
+}
 
 void PutStartBreak(std::vector<TStartBreak>& breaks, const TStartBreak& brk) {
     const auto at = std::lower_bound(
@@ -74,6 +79,8 @@ void BuildStartList(const TCompetition& c, const TStartListSettings& s, TStartLi
     jkLastLine.fill(-1);
     cvLastLine.fill(-1);
     std::array<bool, MaxJk> jkBelow{};
+    const TGapRule riderRule = RiderGapRule(s);
+    const TGapRule horseRule = HorseGapRule(s);
     std::array<bool, MaxCv> cvBelow{};
 
     out.Rows.resize(static_cast<std::size_t>(nbPass));
@@ -95,10 +102,8 @@ void BuildStartList(const TCompetition& c, const TStartListSettings& s, TStartLi
         row.CvName.assign(c.Cvs[p.Cv].Name.View());
         row.JkGap = GapSince(jkLast[p.Jk], time);
         row.CvGap = GapSince(cvLast[p.Cv], time);
-        row.JkBelow = Below(row.JkGap, i, jkLastLine[p.Jk], out.RiderGapUnit, out.RiderGapMinutes,
-                            out.RiderGapStarts);
-        row.CvBelow = Below(row.CvGap, i, cvLastLine[p.Cv], out.HorseGapUnit, out.HorseGapMinutes,
-                            out.HorseGapStarts);
+        row.JkBelow = Below(riderRule, row.JkGap, i, jkLastLine[p.Jk]);
+        row.CvBelow = Below(horseRule, row.CvGap, i, cvLastLine[p.Cv]);
         jkLastLine[p.Jk] = i;
         cvLastLine[p.Cv] = i;
         // Count each participant once, however many of its gaps are short.

@@ -5,6 +5,7 @@
 
 #include "engine/model/competition.h"
 #include "engine/model/timing.h"
+#include "engine/schedule/gap_rule.h"
 
 #include <cstdint>
 #include <string>
@@ -68,6 +69,10 @@ struct TStartList {
     int32_t HorsesBelow = 0;         // distinct horses likewise
     bool WholeMinutes = true;        // every start falls on a whole minute (display as HH:MM)
 };
+
+// The minimum of the riders (horses) of a class with these settings.
+[[nodiscard]] TGapRule RiderGapRule(const TStartListSettings& s);
+[[nodiscard]] TGapRule HorseGapRule(const TStartListSettings& s);
 
 // Puts a break among others kept in the order of their lines, one per line: a break after a
 // line that has one replaces it (the window's "Ajouter" and the command line's --break alike).
