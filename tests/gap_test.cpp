@@ -174,11 +174,11 @@ TEST(GapBound, AParticipantAloneNeedsItsGapsWithinTheClass) {
     };
     // 15 minutes is 10 starts: a chain 0, 10, 20 holds three starts.
     for (const TCase k : {TCase{1, 0}, TCase{2, 0}, TCase{3, 0}, TCase{4, 1}, TCase{6, 3}})
-        EXPECT_EQ(AloneLowerBound(rules, GapRider, k.Count), k.Least) << k.Count;
-    EXPECT_EQ(AloneLowerBound(rules, GapHorse, 5), 0); // no horse minimum
+        EXPECT_EQ(AloneLowerBound(rules, TRole::Rider, k.Count), k.Least) << k.Count;
+    EXPECT_EQ(AloneLowerBound(rules, TRole::Horse, 5), 0); // no horse minimum
     // A break of 20 minutes after line 15 makes room for a fourth start.
     const TGapRules withBreak(30, Settings(90, 15, 0, {{15, 20}}));
-    EXPECT_EQ(AloneLowerBound(withBreak, GapRider, 4), 0);
+    EXPECT_EQ(AloneLowerBound(withBreak, TRole::Rider, 4), 0);
 }
 
 TEST(GapBound, CountingAcrossRidersSeesWhatNoneSeesAlone) {

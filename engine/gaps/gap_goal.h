@@ -11,9 +11,6 @@
 #include <cstdint>
 #include <vector>
 
-inline constexpr int32_t GapRider = 0;
-inline constexpr int32_t GapHorse = 1;
-
 // The start times of the positions of a class and the two minimums, as the start list reads
 // them: when a second start of a participant is short, and by how much.
 class TGapRules {
@@ -25,14 +22,14 @@ class TGapRules {
     [[nodiscard]] int32_t Interval() const { return Step; }
     // The first position at which a participant that started at pos may start again without a
     // short gap; Size() when there is none.
-    [[nodiscard]] int32_t Reach(int32_t kind, int32_t pos) const { return Reaches[kind][pos]; }
+    [[nodiscard]] int32_t Reach(TRole role, int32_t pos) const { return Reaches[Index(role)][pos]; }
     // The seconds missing from the gap between starts at positions p < q: 0 when it is long
     // enough. A minimum in starts misses a time per start for every passage it lacks.
-    [[nodiscard]] int32_t Missing(int32_t kind, int32_t p, int32_t q) const;
-    // Some gap of this kind can be short: its minimum reaches past the next position.
-    [[nodiscard]] bool Active(int32_t kind) const { return Live[kind]; }
-    // The minimum of a kind as seconds, a minimum in starts as the time those starts take.
-    [[nodiscard]] int32_t MinimumSeconds(int32_t kind) const { return Rule[kind].Seconds(); }
+    [[nodiscard]] int32_t Missing(TRole role, int32_t p, int32_t q) const;
+    // Some gap of this role can be short: its minimum reaches past the next position.
+    [[nodiscard]] bool Active(TRole role) const { return Live[Index(role)]; }
+    // The minimum of a role as seconds, a minimum in starts as the time those starts take.
+    [[nodiscard]] int32_t MinimumSeconds(TRole role) const { return Rule[Index(role)].Seconds(); }
 
   private:
     int32_t N;
@@ -85,16 +82,16 @@ class TGapTable {
     void Swap(int32_t a, int32_t b);
     // The passage at pos has a short gap with the start before or after it.
     [[nodiscard]] bool InShortGap(int32_t pos) const;
-    // The rider's (kind GapRider) or the horse's row at a position; riders and horses apart.
-    [[nodiscard]] int32_t Row(int32_t pos, int32_t kind) const { return Rows[kind][pos]; }
+    // The rider's or the horse's row at a position; riders and horses apart.
+    [[nodiscard]] int32_t Row(int32_t pos, TRole role) const { return Rows[Index(role)][pos]; }
     // Which passage of the original order stands at each position.
     [[nodiscard]] const std::vector<int32_t>& Order() const { return Origin; }
 
   private:
-    [[nodiscard]] TDelta Pair(int32_t kind, int32_t p, int32_t q) const;
+    [[nodiscard]] TDelta Pair(TRole role, int32_t p, int32_t q) const;
     // What moving a start of `row` from `from` to `to` changes.
-    [[nodiscard]] TDelta Move(int32_t kind, int32_t row, int32_t from, int32_t to) const;
-    void Place(int32_t kind, int32_t row, int32_t from, int32_t to);
+    [[nodiscard]] TDelta Move(TRole role, int32_t row, int32_t from, int32_t to) const;
+    void Place(TRole role, int32_t row, int32_t from, int32_t to);
     void Recount();
 
     const TGapRules& Rules;
@@ -102,7 +99,7 @@ class TGapTable {
     std::vector<TPassage> Original;
     std::vector<int32_t> Origin;
     std::vector<int32_t> Rows[2];
-    // Positions of each participant's starts, in increasing order; empty for a kind whose
+    // Positions of each participant's starts, in increasing order; empty for a role whose
     // minimum flags nothing.
     std::vector<std::vector<int32_t>> Places[2];
     int32_t ShortCount = 0;

@@ -1,7 +1,7 @@
 #include "engine/gaps/gap_search.h"
 
-#include "engine/neighbour/cost_table.h"
 #include "engine/gaps/gap_solver.h"
+#include "engine/neighbour/cost_table.h"
 #include "engine/search/position_set.h"
 #include "engine/search/search_random.h"
 
@@ -45,8 +45,8 @@ class TGapAnnealing : public TSearchWorker {
           Best(Table.Order()), BestPacked(Table.Packed()) {
         for (int32_t i = 0; i < N; ++i)
             Pinned[i] = c.Passes[i].Pinned;
-        for (int32_t kind = 0; kind < 2; ++kind)
-            if (rules.Active(kind)) Weight = std::max(Weight, int64_t{rules.MinimumSeconds(kind)});
+        for (const TRole role : Roles)
+            if (rules.Active(role)) Weight = std::max(Weight, int64_t{rules.MinimumSeconds(role)});
         for (auto& e : Exponential)
             e = -std::log1p(-Rng.Unit());
         Rescan();

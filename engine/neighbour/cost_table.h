@@ -21,9 +21,11 @@ class TCostTable {
     [[nodiscard]] int64_t SwapDelta(int32_t a, int32_t b) const;
     void Swap(int32_t a, int32_t b);
 
-    // The row of the rider (horse false) or of the horse (horse true) at a position: riders and
-    // horses are numbered apart, so equal numbers mean the same participant.
-    [[nodiscard]] int32_t Participant(int32_t i, bool horse) const { return horse ? Cv[i] : Jk[i]; }
+    // The row of the rider or of the horse at a position: riders and horses are numbered apart,
+    // so equal numbers mean the same participant.
+    [[nodiscard]] int32_t Participant(int32_t i, TRole role) const {
+        return role == TRole::Rider ? Jk[i] : Cv[i];
+    }
     // Which passage of the original order stands at each position.
     [[nodiscard]] const std::vector<int32_t>& Order() const { return Origin; }
     // Writes the order held into c, whose passages must be those the table was built from.

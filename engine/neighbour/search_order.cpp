@@ -110,12 +110,12 @@ class TAnnealing : public TSearchWorker {
             // A passage in conflict with a pinned one has a cost of its own, so it is in the set.
             if (Costs.Cost(i) > 0 && !Pinned[i]) Conflicts.Add(i);
         Places.clear();
-        for (int32_t kind = 0; kind < 2; ++kind) {
-            Index[kind].resize(static_cast<std::size_t>(N));
+        for (const TRole role : Roles) {
+            InPlaces[Index(role)].resize(static_cast<std::size_t>(N));
             for (int32_t i = 0; i < N; ++i) {
-                const auto row = static_cast<std::size_t>(Costs.Participant(i, kind != 0));
+                const auto row = static_cast<std::size_t>(Costs.Participant(i, role));
                 if (Places.size() <= row) Places.resize(row + 1);
-                Index[kind][i] = static_cast<int32_t>(Places[row].size());
+                InPlaces[Index(role)][i] = static_cast<int32_t>(Places[row].size());
                 Places[row].push_back(i);
             }
         }
@@ -183,12 +183,12 @@ class TAnnealing : public TSearchWorker {
     // The partner is another passage of the rider (or the horse) at a.
     void TrySame(int32_t a) {
         const uint64_t u = Rng.Next();
-        const int32_t kind = static_cast<int32_t>(u & 1);
-        const auto& places = Places[Costs.Participant(a, kind != 0)];
+        const TRole role = Roles[u & 1];
+        const auto& places = Places[Costs.Participant(a, role)];
         const auto others = static_cast<int32_t>(places.size()) - 1;
         if (others == 0) return;
         auto k = static_cast<int32_t>(((u >> 32) * static_cast<uint64_t>(others)) >> 32);
-        if (k >= Index[kind][a]) ++k;
+        if (k >= InPlaces[Index(role)][a]) ++k;
         if (Pinned[places[k]]) return;
         TrySwap(a, places[k], Costs.SwapDelta(a, places[k]));
     }
@@ -211,11 +211,11 @@ class TAnnealing : public TSearchWorker {
 
     // Exchanges the passages at a and b, keeping the places of every participant.
     void Exchange(int32_t a, int32_t b) {
-        for (int32_t kind = 0; kind < 2; ++kind) {
-            const int32_t x = Costs.Participant(a, kind != 0);
-            const int32_t y = Costs.Participant(b, kind != 0);
+        for (const TRole role : Roles) {
+            const int32_t x = Costs.Participant(a, role);
+            const int32_t y = Costs.Participant(b, role);
             if (x == y) continue;
-            auto& index = Index[kind];
+            auto& index = InPlaces[Index(role)];
             Places[x][index[a]] = b;
             Places[y][index[b]] = a;
             std::swap(index[a], index[b]);
@@ -226,9 +226,9 @@ class TAnnealing : public TSearchWorker {
     // Exchanges the places of the rider (or horse) at a and the one at b, pairing their passages
     // in order; made and undone when refused, which costs O(Deep) per pair.
     void TryParticipants(int32_t a, int32_t b) {
-        const bool horse = (Rng.Next() & 1) != 0;
-        const int32_t x = Costs.Participant(a, horse);
-        const int32_t y = Costs.Participant(b, horse);
+        const TRole role = Roles[Rng.Next() & 1];
+        const int32_t x = Costs.Participant(a, role);
+        const int32_t y = Costs.Participant(b, role);
         if (x == y) return;
         PlacesX = Places[x];
         PlacesY = Places[y];
@@ -275,8 +275,8 @@ class TAnnealing : public TSearchWorker {
     int64_t BestTotal;
     std::vector<int32_t> PlacesX;
     std::vector<int32_t> PlacesY;
-    std::vector<std::vector<int32_t>> Places;  // positions of each participant, by row
-    std::array<std::vector<int32_t>, 2> Index; // of each position in Places, rider then horse
+    std::vector<std::vector<int32_t>> Places;     // positions of each participant, by row
+    std::array<std::vector<int32_t>, 2> InPlaces; // of each position in Places, by role
     std::array<double, 256> Exponential{};
     std::array<double, 256> Margin{};
     uint64_t Tried = 0; // candidate moves

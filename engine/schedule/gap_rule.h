@@ -15,9 +15,9 @@ class TGapRule {
     // A minimum of `minutes`, or of `starts` other passages when unit is Starts, in a class
     // whose starts come `interval` seconds apart.
     TGapRule(TGapUnit unit, int32_t minutes, int32_t starts, int32_t interval)
-        : Unit(unit),
-          Minimum(unit == TGapUnit::Starts ? std::clamp(starts, 0, MaxGapStarts)
-                                           : std::clamp(minutes, 0, MaxGapMinutes) * SecondsPerMinute),
+        : Unit(unit), Minimum(unit == TGapUnit::Starts
+                                  ? std::clamp(starts, 0, MaxGapStarts)
+                                  : std::clamp(minutes, 0, MaxGapMinutes) * SecondsPerMinute),
           Step(std::clamp(interval, MinStartInterval, MaxStartInterval)) {}
 
     // The seconds missing from a gap of `seconds` with `between` other passages of the class

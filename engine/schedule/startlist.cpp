@@ -48,11 +48,9 @@ int32_t GapSince(int32_t& lastStart, int32_t time) {
 
 } // namespace
 
-TGapRule RiderGapRule(const TStartListSettings& s) {
-    return {s.RiderGapUnit, s.RiderGapMinutes, s.RiderGapStarts, s.Interval};
-}
-
-TGapRule HorseGapRule(const TStartListSettings& s) {
+TGapRule GapRule(const TStartListSettings& s, TRole role) {
+    if (role == TRole::Rider)
+        return {s.RiderGapUnit, s.RiderGapMinutes, s.RiderGapStarts, s.Interval};
     return {s.HorseGapUnit, s.HorseGapMinutes, s.HorseGapStarts, s.Interval};
 }
 
@@ -79,8 +77,8 @@ void BuildStartList(const TCompetition& c, const TStartListSettings& s, TStartLi
     jkLastLine.fill(-1);
     cvLastLine.fill(-1);
     std::array<bool, MaxJk> jkBelow{};
-    const TGapRule riderRule = RiderGapRule(s);
-    const TGapRule horseRule = HorseGapRule(s);
+    const TGapRule riderRule = GapRule(s, TRole::Rider);
+    const TGapRule horseRule = GapRule(s, TRole::Horse);
     std::array<bool, MaxCv> cvBelow{};
 
     out.Rows.resize(static_cast<std::size_t>(nbPass));

@@ -70,9 +70,8 @@ struct TStartList {
     bool WholeMinutes = true;        // every start falls on a whole minute (display as HH:MM)
 };
 
-// The minimum of the riders (horses) of a class with these settings.
-[[nodiscard]] TGapRule RiderGapRule(const TStartListSettings& s);
-[[nodiscard]] TGapRule HorseGapRule(const TStartListSettings& s);
+// The minimum of the riders or of the horses of a class with these settings.
+[[nodiscard]] TGapRule GapRule(const TStartListSettings& s, TRole role);
 
 // Puts a break among others kept in the order of their lines, one per line: a break after a
 // line that has one replaces it (the window's "Ajouter" and the command line's --break alike).
