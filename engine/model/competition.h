@@ -68,6 +68,13 @@ struct TPassage {
     [[nodiscard]] int32_t Of(TRole role) const { return role == TRole::Rider ? Jk : Cv; }
 };
 
+// What a pair of passages weighs on each of the two: the weight of their distance once for every
+// participant they share. A passage's cost is the sum over its pairs within the depth; CalcCost
+// walks them, the cost table keeps the same sums per participant.
+[[nodiscard]] constexpr int64_t PairWeight(int64_t weight, const TPassage& x, const TPassage& y) {
+    return weight * ((x.Jk == y.Jk ? 1 : 0) + (x.Cv == y.Cv ? 1 : 0));
+}
+
 // The rider table and the horse table have the same shape.
 using TParticipantTable = std::array<TParticipant, MaxJk>;
 static_assert(MaxCv == MaxJk);
