@@ -4,16 +4,24 @@
 #include "cli/day_sheets.h"
 #include "csv/day_file.h"
 #include "csv/day_import.h"
+#include "cli/arguments.h"
+#include "engine/day/day_draw.h"
+#include "engine/day/day_optimise.h"
+#include "engine/day/day_texts.h"
 #include "engine/schedule/day_schedule.h"
 #include "engine/schedule/day_texts.h"
 #include "engine/schedule/startlist_texts.h"
 
 #include <algorithm>
+#include <charconv>
+#include <limits>
 #include <array>
 #include <cerrno>
 #include <cstdio>
 #include <optional>
 #include <system_error>
+
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -29,6 +37,9 @@ constexpr std::array<std::string_view, 7> ImportOptions = {
 constexpr std::array<std::string_view, 13> SheetsOptions = {
     "classes",  "rider-gap", "horse-gap", "arena-change", "output", "programme", "class",
     "by-rider", "by-horse",  "format",    "json",         "public", "sep"};
+constexpr std::array<std::string_view, 12> OptimizeOptions = {
+    "classes", "rider-gap", "horse-gap", "arena-change", "keep-draw", "draw",
+    "seconds", "seed",      "threads",   "json",         "output",    "request"};
 constexpr std::array<std::string_view, 5> HtmlOptions = {"classes", "rider-gap", "horse-gap",
                                                          "arena-change", "output"};
 
@@ -62,7 +73,90 @@ struct TDayRequest {
     std::optional<std::string> Date;
     std::string Output;
     bool Json = false;
+    // day optimize
+    TDayOptimiseOptions Optimise;
+    std::optional<uint32_t> Draw;
+    std::vector<TRequest> Requests;
 };
+
+// A request of the command line: "not-before:RIDER:HH:MM", "not-after:RIDER:HH:MM",
+// "apart:RIDER:OTHER:MIN" or "together:RIDER:OTHER:MIN", bibs as whole numbers.
+bool ParseRequest(std::string_view text, TRequest& out) {
+    std::vector<std::string_view> parts;
+    for (std::size_t at = 0;;) {
+        const std::size_t colon = text.find(':', at);
+        parts.push_back(text.substr(at, colon == std::string_view::npos ? colon : colon - at));
+        if (colon == std::string_view::npos) break;
+        at = colon + 1;
+    }
+    const auto number = [](std::string_view t, int32_t low, int32_t high, int32_t& n) {
+        const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), n);
+        return ec == std::errc() && end == t.data() + t.size() && n >= low && n <= high;
+    };
+    constexpr int32_t Biggest = std::numeric_limits<int32_t>::max();
+    TRequest r;
+    const std::string_view kind = parts[0];
+    if ((kind == "not-before" || kind == "not-after") && parts.size() == 4) {
+        r.Kind = kind == "not-before" ? TRequestKind::NotBefore : TRequestKind::NotAfter;
+        int32_t h = 0;
+        int32_t m = 0;
+        if (!number(parts[1], 0, Biggest, r.Rider) || !number(parts[2], 0, 23, h) ||
+            parts[3].size() != 2 || !number(parts[3], 0, 59, m))
+            return false;
+        r.Time = h * 3600 + m * SecondsPerMinute;
+    } else if ((kind == "apart" || kind == "together") && parts.size() == 4) {
+        r.Kind = kind == "apart" ? TRequestKind::Apart : TRequestKind::Together;
+        if (!number(parts[1], 0, Biggest, r.Rider) || !number(parts[2], 0, Biggest, r.Other) ||
+            r.Other == r.Rider || !number(parts[3], 0, MaxGapMinutes, r.Minutes))
+            return false;
+    } else {
+        return false;
+    }
+    out = r;
+    return true;
+}
+
+// The options of `day optimize`, or a usage error's message.
+bool ReadOptimize(const TCommandLine& line, TDayRequest& r, std::string& error) {
+    TDayOptimiseOptions& o = r.Optimise;
+    o.KeepDraw = line.Has("keep-draw");
+    if (line.Has("seconds") && !ParseSeconds(line.Value("seconds"), o.Seconds)) {
+        error = "bad time " + InQuotes(line.Value("seconds")) +
+                ": seconds above 0, at most 3600, expected";
+        return false;
+    }
+    if (line.Has("seed") && !ParseSeed(line.Value("seed"), o.Seed)) {
+        error = "bad seed " + InQuotes(line.Value("seed")) +
+                ": a whole number from 0 to 4294967295 expected";
+        return false;
+    }
+    if (line.Has("threads") && !ParseThreads(line.Value("threads"), o.Threads)) {
+        error = "bad threads " + InQuotes(line.Value("threads")) +
+                ": a whole number from 1 to 256 expected";
+        return false;
+    }
+    if (line.Has("draw")) {
+        uint32_t seed = 0;
+        // 0 stands for a day that was not drawn: it cannot be a draw's seed.
+        if (!ParseSeed(line.Value("draw"), seed) || seed == 0) {
+            error = "bad --draw " + InQuotes(line.Value("draw")) +
+                    ": a whole number from 1 to 4294967295 expected";
+            return false;
+        }
+        r.Draw = seed;
+    }
+    for (const std::string& text : line.All("request")) {
+        TRequest request;
+        if (!ParseRequest(text, request)) {
+            error = "bad --request " + InQuotes(text) +
+                    ": not-before:RIDER:HH:MM, not-after:RIDER:HH:MM, apart:RIDER:OTHER:MIN or "
+                    "together:RIDER:OTHER:MIN expected";
+            return false;
+        }
+        r.Requests.push_back(request);
+    }
+    return true;
+}
 
 // The request, or a usage error's message.
 bool ReadRequest(const TCommandLine& line, const std::vector<std::string>& args, TDayRequest& r,
@@ -76,11 +170,13 @@ bool ReadRequest(const TCommandLine& line, const std::vector<std::string>& args,
         if (r.Sub == "check") return in(CheckOptions);
         if (r.Sub == "sheets") return in(SheetsOptions);
         if (r.Sub == "html") return in(HtmlOptions);
+        if (r.Sub == "optimize") return in(OptimizeOptions);
         return in(ImportOptions);
     };
-    if (r.Sub != "check" && r.Sub != "import" && r.Sub != "sheets" && r.Sub != "html") {
-        error =
-            "day: unknown command " + InQuotes(r.Sub) + ": check, import, sheets or html expected";
+    if (r.Sub != "check" && r.Sub != "import" && r.Sub != "sheets" && r.Sub != "html" &&
+        r.Sub != "optimize") {
+        error = "day: unknown command " + InQuotes(r.Sub) +
+                ": check, import, optimize, sheets or html expected";
         return false;
     }
     for (const auto& [name, values] : line.Values)
@@ -120,6 +216,7 @@ bool ReadRequest(const TCommandLine& line, const std::vector<std::string>& args,
     }
     r.Output = line.Value("output");
     r.Json = line.Has("json");
+    if (r.Sub == "optimize" && !ReadOptimize(line, r, error)) return false;
     if (r.Sub == "import" && !r.Classes) {
         error = "day import: --classes CLASSES.csv is needed";
         return false;
@@ -203,6 +300,65 @@ int Import(const TDayRequest& r) {
     return DayOk;
 }
 
+// The outcome's own members of the JSON report: the entries moved and, when the day cannot be
+// met, its cause and its fix.
+std::string OutcomeJson(const TShowDay& day, const TDayOptimiseResult& result) {
+    nlohmann::ordered_json o = nlohmann::ordered_json::object();
+    o["moved"] = result.Moved;
+    if (!result.Cause.empty()) {
+        nlohmann::ordered_json who = nlohmann::ordered_json::array();
+        for (const TParticipantRef& p : result.Cause) {
+            nlohmann::ordered_json one = nlohmann::ordered_json::object();
+            one["kind"] = p.Role == TRole::Rider ? "rider" : "horse";
+            one["bib"] = p.Num;
+            one["name"] = std::string(day.Registry.NameOf(p.Role, p.Num));
+            who.push_back(std::move(one));
+        }
+        o["cause"] = {{"participants", std::move(who)}, {"text", result.CauseText}};
+        if (result.Fix)
+            o["fix"] = {{"class", day.Classes[static_cast<std::size_t>(result.Fix->Class)].Name},
+                        {"delay_minutes", result.Fix->DelayMinutes}};
+        else
+            o["fix"] = nullptr;
+    }
+    return o.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+int Optimize(const TDayRequest& r) {
+    if (!r.Output.empty())
+        for (const std::string* input : {&r.File, r.Classes ? &*r.Classes : nullptr})
+            if (input != nullptr && r.Classes && SameFile(*input, r.Output))
+                return Say(DayFailed, r.Output + ": not writing the day over " + *input +
+                                          ", which it is read from");
+    TShowDay day;
+    if (!ReadDay(r, day)) return DayFailed;
+    for (const TRequest& request : r.Requests) {
+        if (day.Registry.Find(TRole::Rider, request.Rider) == nullptr ||
+            ((request.Kind == TRequestKind::Apart || request.Kind == TRequestKind::Together) &&
+             day.Registry.Find(TRole::Rider, request.Other) == nullptr))
+            return Say(DayUsage, "--request names a rider who rides in no class of the day");
+        day.Requests.push_back(request);
+    }
+    if (r.Draw) DrawDay(day, *r.Draw);
+    const TDayOptimiseResult result = OptimiseDay(day, r.Optimise);
+    const TDaySchedule s = ScheduleDay(day);
+    std::string text;
+    if (r.Json) {
+        text = DayReportJson(day, s, DayGapFigures(s, result.LowerBound),
+                             {OutcomeJson(day, result), {}});
+    } else {
+        text = CheckText(day, s) + DayOutcomeText(result, r.Optimise.KeepDraw) + "\n";
+        if (!result.CauseText.empty()) text += result.CauseText + "\n";
+        if (!result.FixText.empty()) text += result.FixText + "\n";
+    }
+    // The report first, then the file: when the report cannot be written, neither is the file.
+    if (const int code = Out(text); code != DayOk) return code;
+    if (r.Output.empty()) return DayOk;
+    TDayIssue issue;
+    if (!SaveDayFile(r.Output, day, issue)) return Say(DayFailed, IssueText(issue));
+    return DayOk;
+}
+
 // `day sheets` and `day html`: the request of the document is read before the day, so that wrong
 // usage is told before any file is read.
 int Sheets(const TDayRequest& r, const TCommandLine& line) {
@@ -227,5 +383,6 @@ int DayCommand(const TCommandLine& line, const std::vector<std::string>& args) {
     TDayRequest r;
     if (std::string error; !ReadRequest(line, args, r, error)) return Say(DayUsage, error);
     if (r.Sub == "sheets" || r.Sub == "html") return Sheets(r, line);
+    if (r.Sub == "optimize") return Optimize(r);
     return r.Sub == "check" ? Check(r) : Import(r);
 }

@@ -95,6 +95,14 @@ const char* const Help =
     "           programme of each arena, a class's start list (--public: the version for the\n"
     "           board), or every rider's or horse's starts of the day, each with the gap\n"
     "           since the previous one.\n"
+    "  day optimize DAY [--keep-draw] [--draw SEED] [--request REQUEST]... [--seconds S]\n"
+    "               [--seed N] [--threads N] [--json] [-o DAY] [--classes CLASSES]\n"
+    "               [--rider-gap MIN] [--horse-gap MIN] [--arena-change MIN]\n"
+    "           Orders every class so that no rider or horse starts again too soon anywhere\n"
+    "           in the day, or proves it cannot be done, names the cause and the delay of one\n"
+    "           class that would fix it. --draw draws the classes from SEED first; --keep-draw\n"
+    "           moves as few entries from the draw as it can. REQUEST: not-before:RIDER:HH:MM,\n"
+    "           not-after:RIDER:HH:MM, apart:RIDER:OTHER:MIN or together:RIDER:OTHER:MIN.\n"
     "  day html DAY -o FOLDER [--classes CLASSES] [--rider-gap MIN] [--horse-gap MIN]\n"
     "               [--arena-change MIN]\n"
     "           Writes the day's web pages into FOLDER, new or empty: index.html (the\n"
@@ -139,7 +147,7 @@ const char* const Help =
     "  --by-horse          Each horse's starts of the day, horses in alphabetical order.\n";
 
 // Every option of every command; which command takes which is in Syntax.
-constexpr std::array<TOptionSpec, 29> Options{{
+constexpr std::array<TOptionSpec, 32> Options{{
     {"help", 'h', false, false},      {"sep", 0, true, false},
     {"depth", 0, true, false},        {"json", 0, false, false},
     {"output", 'o', true, false},     {"seed", 0, true, false},
@@ -154,7 +162,8 @@ constexpr std::array<TOptionSpec, 29> Options{{
     {"public", 0, false, false},      {"by-rider", 0, false, false},
     {"classes", 0, true, false},      {"arena-change", 0, true, false},
     {"programme", 0, false, false},   {"class", 0, true, false},
-    {"by-horse", 0, false, false},
+    {"by-horse", 0, false, false},    {"keep-draw", 0, false, false},
+    {"draw", 0, true, false},         {"request", 0, true, true},
 }};
 
 // One line on standard error, the bytes of file names as they are.
@@ -407,7 +416,8 @@ const std::map<std::string, TSyntax, std::less<>> Syntax{
      {2,
       2,
       {"classes", "rider-gap", "horse-gap", "arena-change", "json", "output", "title", "date",
-       "programme", "class", "by-rider", "by-horse", "format", "public", "sep"}}},
+       "programme", "class", "by-rider", "by-horse", "format", "public", "sep", "keep-draw",
+       "draw", "seconds", "seed", "threads", "request"}}},
 };
 
 // The command, its arguments and the options it allows; ExitUsage after a message otherwise.

@@ -249,3 +249,70 @@ TEST_F(DayCli, TheJsonReportHasItsShape) {
     }
     EXPECT_EQ(kinds, (std::set<QString>{"rider", "horse", "limit"}));
 }
+
+// The sample day is met by `day optimize` and written to -o; one minute more than its riders'
+// limit is proven impossible, with its cause and the delay that fixes it; the usage errors of
+// its options write nothing.
+TEST_F(DayCli, OptimizeMeetsTheSampleDayOrSaysWhyNot) {
+    const TDayRun met = Run({"day", "optimize", "journee.json", "--seconds", "20", "--json",
+                             "--threads", "2", "-o", "optimisee.json"});
+    ASSERT_EQ(met.Code, 0) << met.Err;
+    const QJsonObject o = ParsedObject(met.Out);
+    EXPECT_EQ(o["gaps"]["short"].toInt(), 0);
+    EXPECT_TRUE(o["gaps"]["proven"].toBool());
+    EXPECT_TRUE(o["moved"].isDouble());
+    EXPECT_FALSE(o.contains("cause"));
+    const TDayRun again = Run({"day", "check", "optimisee.json", "--json"});
+    EXPECT_EQ(ParsedObject(again.Out)["gaps"].toObject()["short"].toInt(), 0);
+
+    const TDayRun tight = Run({"day", "optimize", "journee.json", "--rider-gap", "23",
+                               "--seconds", "20", "--json"});
+    ASSERT_EQ(tight.Code, 0) << tight.Err;
+    const QJsonObject t = ParsedObject(tight.Out);
+    EXPECT_EQ(t["gaps"]["short"].toInt(), 1);
+    EXPECT_TRUE(t["gaps"]["proven"].toBool());
+    const QJsonArray who = t["cause"]["participants"].toArray();
+    ASSERT_EQ(who.size(), 1);
+    EXPECT_EQ(who[0]["kind"].toString(), "rider");
+    EXPECT_EQ(who[0]["bib"].toInt(), 123);
+    EXPECT_TRUE(t["cause"]["text"].toString().startsWith("Inès Rodriguez (123) :"));
+    EXPECT_EQ(t["fix"]["class"].toString(), "Club 1");
+    EXPECT_EQ(t["fix"]["delay_minutes"].toInt(), 1);
+
+    // The text names the outcome, the cause and the fix, in the window's words.
+    const TDayRun text = Run({"day", "optimize", "journee.json", "--rider-gap", "23", "--seconds",
+                              "20", "--request", "apart:123:126:10"});
+    EXPECT_NE(text.Out.find("1 écart court, le moins possible"), std::string::npos) << text.Out;
+    EXPECT_NE(text.Out.find("Retarder Club 1 de 1 min rend la journée possible"),
+              std::string::npos)
+        << text.Out;
+
+    WriteFile(Path("old.json"), "old bytes");
+    for (const QStringList& args :
+         {QStringList{"day", "optimize", "journee.json", "--draw", "0", "-o", "old.json"},
+          QStringList{"day", "optimize", "journee.json", "--seconds", "0", "-o", "old.json"},
+          QStringList{"day", "optimize", "journee.json", "--request", "not-before:123:25:00", "-o",
+                      "old.json"},
+          QStringList{"day", "optimize", "journee.json", "--request", "apart:123:9999:10", "-o",
+                      "old.json"},
+          QStringList{"day", "check", "journee.json", "--keep-draw"}}) {
+        const TDayRun r = Run(args);
+        EXPECT_EQ(r.Code, 2) << args.join(' ').toStdString() << "\n" << r.Err;
+        EXPECT_EQ(ReadFile(Path("old.json")), "old bytes");
+    }
+}
+
+// A draw from a seed, then spacing that keeps it: the same seed gives the same day, and the
+// entries moved are counted from the draw.
+TEST_F(DayCli, OptimizeKeepsTheDrawOfASeed) {
+    const QStringList args = {"day",      "optimize", "journee.json", "--draw", "42",
+                              "--keep-draw", "--seed",  "3",           "--threads", "2",
+                              "--seconds", "30",       "--json"};
+    const TDayRun a = Run(args + QStringList{"-o", "a.json"});
+    const TDayRun b = Run(args + QStringList{"-o", "b.json"});
+    ASSERT_EQ(a.Code, 0) << a.Err;
+    EXPECT_EQ(ParsedObject(a.Out)["gaps"].toObject()["short"].toInt(), 0);
+    EXPECT_EQ(a.Out, b.Out);
+    EXPECT_EQ(ReadFile(Path("a.json")), ReadFile(Path("b.json")));
+    EXPECT_NE(ReadFile(Path("a.json")).find("\"draw_seed\": 42"), std::string::npos);
+}

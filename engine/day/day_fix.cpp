@@ -56,7 +56,8 @@ TShowDay DelayClass(const TShowDay& day, int32_t k, int32_t minutes) {
 }
 
 std::optional<TDayFix> FindDayFix(const TShowDay& day, const std::vector<TParticipantRef>& core,
-                                  int64_t effort, const std::function<bool()>& stop) {
+                                  int64_t effort, const std::function<bool()>& stop,
+                                  const std::function<bool(const TShowDay&)>& spaceable) {
     std::vector<int32_t> candidates;
     std::vector<int32_t> ridden; // by the core, for the quick check
     for (int32_t k = 0; k < static_cast<int32_t>(day.Classes.size()); ++k)
@@ -73,6 +74,8 @@ std::optional<TDayFix> FindDayFix(const TShowDay& day, const std::vector<TPartic
             // the whole day, when they can be spaced.
             TDayDecision part(Part(delayed, ridden), 0, stop);
             if (part.DecideSpaced(core, effort) != TDayDecision::TAnswer::Yes) continue;
+            if (spaceable && spaceable(delayed)) return TDayFix{k, minutes};
+            if (stop && stop()) return std::nullopt;
             TDayDecision whole(delayed, 0, stop);
             if (whole.Decide(0, effort) == TDayDecision::TAnswer::Yes) return TDayFix{k, minutes};
         }

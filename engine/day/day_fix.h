@@ -26,7 +26,9 @@ struct TDayFix {
 // the day. Only classes where a participant of `core` rides are tried (others cannot change what
 // keeps those apart). nullopt when none does, or when the time ran out first (`stop`). `effort`
 // bounds each question asked of the solver; a question left unanswered counts as no.
-[[nodiscard]] std::optional<TDayFix> FindDayFix(const TShowDay& day,
-                                                const std::vector<TParticipantRef>& core,
-                                                int64_t effort,
-                                                const std::function<bool()>& stop = {});
+// `spaceable`, when given, is asked first whether a delayed day can be met (a search that finds
+// orders answers feasible days far sooner than the solver); on false the solver still decides.
+[[nodiscard]] std::optional<TDayFix>
+FindDayFix(const TShowDay& day, const std::vector<TParticipantRef>& core, int64_t effort,
+           const std::function<bool()>& stop = {},
+           const std::function<bool(const TShowDay&)>& spaceable = {});

@@ -43,6 +43,8 @@ class TDayGapTable {
     // The start at this slot has a short gap with the participant's start before or after it.
     [[nodiscard]] bool InShortGap(int32_t slot) const;
 
+    // The entry at a slot now.
+    [[nodiscard]] const TEntry& At(int32_t slot) const { return Original[Origin[slot]]; }
     // Which start of the day as given stands at each slot.
     [[nodiscard]] const std::vector<int32_t>& Order() const { return Origin; }
     // Puts the starts of the day as given in the order `order` (original slot by slot); each

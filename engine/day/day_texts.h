@@ -4,6 +4,7 @@
 
 #include "engine/day/day_decision.h"
 #include "engine/day/day_fix.h"
+#include "engine/day/day_optimise.h"
 #include "engine/model/show_day.h"
 
 #include <optional>
@@ -17,3 +18,7 @@
 // "Retarder Amateur 3 de 15 min rend la journée possible", or that no delay of one class up to
 // an hour does.
 [[nodiscard]] std::string DayFixText(const TShowDay& day, const std::optional<TDayFix>& fix);
+// The outcome of an optimisation of the day in one line: "Tous les écarts respectés", "2 écarts
+// courts, le moins possible" or "3 écarts courts, au moins 1", then, with the draw kept, how many
+// entries left their place in it.
+[[nodiscard]] std::string DayOutcomeText(const TDayOptimiseResult& r, bool keepDraw);

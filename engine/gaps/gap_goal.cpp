@@ -56,6 +56,8 @@ TGapValue GapValueOf(const TCompetition& c, const TGapRules& rules) {
 
 TGapTable::TGapTable(const TCompetition& c, const TGapRules& rules)
     : Rules(rules), N(c.NbPass), Original(c.Passes.begin(), c.Passes.begin() + c.NbPass) {
+    for (const TRole role : Roles)
+        if (rules.Active(role)) Weight = std::max(Weight, int64_t{rules.MinimumSeconds(role)});
     std::vector<int32_t> order(static_cast<std::size_t>(N));
     for (int32_t i = 0; i < N; ++i)
         order[i] = i;

@@ -6,6 +6,7 @@
 
 #include "engine/model/competition.h"
 #include "engine/schedule/startlist.h"
+#include "engine/search/goal.h"
 
 #include <compare>
 #include <cstdint>
@@ -87,6 +88,18 @@ class TGapTable {
     // Which passage of the original order stands at each position.
     [[nodiscard]] const std::vector<int32_t>& Order() const { return Origin; }
 
+    // As a goal of the searches (engine/search/goal.h): a short gap weighs the larger minimum
+    // of the two roles, in seconds, plus the seconds it misses, so that the time missing leads
+    // towards the places where a gap can be met.
+    static constexpr TAnnealTuning Tuning{};
+    [[nodiscard]] int64_t Price(int32_t a, int32_t b) const {
+        const TDelta d = SwapDelta(a, b);
+        return d.Short * Weight + d.Missing;
+    }
+    [[nodiscard]] double Scale() const { return static_cast<double>(Weight); }
+    [[nodiscard]] bool InConflict(int32_t pos) const { return InShortGap(pos); }
+    [[nodiscard]] bool Pinned(int32_t pos) const { return Original[Origin[pos]].Pinned; }
+
   private:
     [[nodiscard]] TDelta Pair(TRole role, int32_t p, int32_t q) const;
     // What moving a start of `row` from `from` to `to` changes.
@@ -104,4 +117,5 @@ class TGapTable {
     std::vector<std::vector<int32_t>> Places[2];
     int32_t ShortCount = 0;
     int64_t MissingSum = 0;
+    int64_t Weight = 1;
 };

@@ -1,9 +1,8 @@
 #include "engine/gaps/gap_search.h"
 
-#include "engine/gaps/gap_solver.h"
 #include "engine/neighbour/cost_table.h"
-#include "engine/search/position_set.h"
-#include "engine/search/search_random.h"
+#include "engine/gaps/gap_solver.h"
+#include "engine/search/annealing.h"
 
 #include <algorithm>
 #include <array>
@@ -13,9 +12,6 @@
 #include <vector>
 
 namespace {
-
-// Moves between two looks at the clock and the other searches.
-constexpr uint64_t MovesBetweenChecks = 256;
 
 // A change of the goal's value: short gaps, time missing, neighbourhood total.
 using TChange = std::tuple<int32_t, int64_t, int64_t>;
@@ -27,155 +23,6 @@ void Apply(TCompetition& c, const std::array<TPassage, MaxPass>& given,
         c.Passes[i] = given[order[i]];
     c.Cost = c.CalcAllCosts();
 }
-
-// Simulated annealing over exchanges of passages on the gaps.
-// - A candidate exchanges a passage drawn among those in a short gap with another one, drawn
-//   anywhere or, now and then, the one whose exchange helps most.
-// - A short gap weighs the larger minimum of the two kinds, in seconds, plus the seconds it
-//   misses: the time missing leads towards the places where a gap can be met. Worsenings are
-//   taken with the usual probability exp(-increase / T), T falling geometrically from HotT to
-//   ColdT times that weight over each cycle of CycleMoves moves.
-// - The set of passages in a short gap is rebuilt every RescanMoves moves and whenever it runs
-//   empty; between two rebuilds a moved passage joins it, and one drawn without a short gap
-//   leaves it.
-class TGapAnnealing : public TSearchWorker {
-  public:
-    TGapAnnealing(const TCompetition& c, const TGapRules& rules, uint64_t seed)
-        : Table(c, rules), N(c.NbPass), Rng(seed), Pinned(static_cast<std::size_t>(N)), InGap(N),
-          Best(Table.Order()), BestPacked(Table.Packed()) {
-        for (int32_t i = 0; i < N; ++i)
-            Pinned[i] = c.Passes[i].Pinned;
-        for (const TRole role : Roles)
-            if (rules.Active(role)) Weight = std::max(Weight, int64_t{rules.MinimumSeconds(role)});
-        for (auto& e : Exponential)
-            e = -std::log1p(-Rng.Unit());
-        Rescan();
-    }
-
-    void Work(uint64_t limit, TSearchControl& control) override {
-        Control = &control;
-        while (BestPacked >= control.Threshold() && Tried < limit && !Settled) {
-            if (Tried % TableMoves == 0) SetTemperature();
-            if (Tried % RescanMoves == 0) Rescan();
-            ++Tried;
-            if (Tried % MovesBetweenChecks == 0 && control.Stop(Tried)) return;
-            Try();
-        }
-        if (BestPacked < control.Threshold() || Settled) control.Reached(Tried);
-    }
-
-    [[nodiscard]] uint64_t Moves() const override { return Tried; }
-    [[nodiscard]] uint64_t EpochMoves() const override { return EpochSize; }
-    [[nodiscard]] bool Done() const override { return Settled; }
-    [[nodiscard]] int64_t BestValue() const override { return BestPacked; }
-    [[nodiscard]] const std::vector<int32_t>& BestOrder() const override { return Best; }
-    [[nodiscard]] double SecondsToBest() const { return BestSeconds; }
-    // Every short gap left lies between two pinned passages: no order that keeps them has fewer.
-    [[nodiscard]] bool IsSettled() const { return Settled; }
-
-    void Take(const std::vector<int32_t>& order, int64_t value) override {
-        Table.Reset(order);
-        Rescan();
-        if (value < BestPacked) {
-            BestPacked = value;
-            Best = order;
-        }
-    }
-
-  private:
-    static constexpr uint64_t EpochSize = 1 << 14;
-    static constexpr uint64_t TableMoves = 1024;
-    static constexpr uint64_t RescanMoves = 4096;
-    static constexpr uint64_t CycleMoves = 200'000;
-    static constexpr double HotT = 0.5;
-    static constexpr double ColdT = 0.01;
-    static constexpr double BestRate = 0.05;
-
-    void SetTemperature() {
-        const double phase =
-            static_cast<double>(Tried % CycleMoves) / static_cast<double>(CycleMoves);
-        const double t = HotT * std::pow(ColdT / HotT, phase) * static_cast<double>(Weight);
-        for (std::size_t k = 0; k < Exponential.size(); ++k)
-            Margin[k] = t * Exponential[k];
-    }
-
-    [[nodiscard]] int64_t Energy(const TGapTable::TDelta& d) const {
-        return d.Short * Weight + d.Missing;
-    }
-
-    bool Accept(int64_t delta) {
-        if (delta <= 0) return true;
-        return static_cast<double>(delta) < Margin[Rng.Next() & (Margin.size() - 1)];
-    }
-
-    void Rescan() {
-        InGap.Clear();
-        for (int32_t i = 0; i < N; ++i)
-            if (!Pinned[i] && Table.InShortGap(i)) InGap.Add(i);
-        Settled = InGap.Empty();
-    }
-
-    void Try() {
-        if (InGap.Empty()) {
-            Rescan();
-            if (Settled) return;
-        }
-        const auto [slot, b] = Rng.Draw2(InGap.Size(), N);
-        const int32_t a = InGap[slot];
-        if (!Table.InShortGap(a)) {
-            InGap.Remove(a);
-            return;
-        }
-        if (Rng.Unit() < BestRate) {
-            TryBest(a);
-        } else if (a != b && !Pinned[b]) {
-            const TGapTable::TDelta d = Table.SwapDelta(a, b);
-            if (Accept(Energy(d))) Exchange(a, b);
-        }
-    }
-
-    // The partner whose exchange lowers the weight most (the first of equals from a random place).
-    void TryBest(int32_t a) {
-        int64_t least = std::numeric_limits<int64_t>::max();
-        int32_t partner = -1;
-        const int32_t start = Rng.Below(N);
-        for (int32_t k = 0, b = start; k < N; ++k, b = b + 1 < N ? b + 1 : 0) {
-            if (b == a || Pinned[b]) continue;
-            const int64_t e = Energy(Table.SwapDelta(a, b));
-            if (e < least) {
-                least = e;
-                partner = b;
-            }
-        }
-        if (partner >= 0 && Accept(least)) Exchange(a, partner);
-    }
-
-    void Exchange(int32_t a, int32_t b) {
-        Table.Swap(a, b);
-        if (!Pinned[b]) InGap.Add(b);
-        if (!Pinned[a]) InGap.Add(a);
-        if (Table.Packed() >= BestPacked) return;
-        BestPacked = Table.Packed();
-        Best = Table.Order();
-        BestSeconds = Control->Seconds();
-        Control->Improved(BestPacked);
-    }
-
-    TGapTable Table;
-    int32_t N;
-    TRandom Rng;
-    TSearchControl* Control = nullptr;
-    std::vector<bool> Pinned;
-    TPositionSet InGap; // positions that may be in a short gap, pinned ones never
-    std::vector<int32_t> Best;
-    int64_t BestPacked;
-    int64_t Weight = 1;
-    bool Settled = false;
-    std::array<double, 256> Exponential{};
-    std::array<double, 256> Margin{};
-    uint64_t Tried = 0;
-    double BestSeconds = 0;
-};
 
 // The exact decision as one of the searches: it asks "at most k short gaps?" from the proven
 // bound up, a bounded number of solver conflicts per epoch. Each No raises the bound; a Yes
@@ -291,12 +138,13 @@ TGapSearchResult SearchGaps(TCompetition& c, const TStartListSettings& settings,
     if (r.Best.Short > r.LowerBound && !budget.Spent(true, 0, greedyPacked)) {
         const int32_t threads = SearchThreads(options.Threads);
         const bool exact = options.Exact && c.NbPass <= SolverUpTo;
+        using TGapAnnealing = TAnnealing<TGapTable>;
         std::vector<std::unique_ptr<TGapAnnealing>> searches;
         std::vector<TSearchWorker*> workers;
         const int32_t annealers = std::max(1, threads - (exact ? 1 : 0));
         for (int32_t w = 0; w < annealers; ++w) {
             searches.push_back(
-                std::make_unique<TGapAnnealing>(c, rules, WorkerSeed(options.Seed, w)));
+                std::make_unique<TGapAnnealing>(TGapTable(c, rules), WorkerSeed(options.Seed, w)));
             workers.push_back(searches.back().get());
         }
         std::unique_ptr<TGapProver> prover;

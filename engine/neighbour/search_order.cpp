@@ -53,9 +53,9 @@ using TConflicts = TPositionSet;
 // - Pinned places take part in no candidate: they keep their passages.
 // Several of them run side by side (engine/parallel_search.h), each with a seed of its own; one
 // that finds nothing better for a while goes on from the best order of all.
-class TAnnealing : public TSearchWorker {
+class TNeighbourAnnealing : public TSearchWorker {
   public:
-    TAnnealing(const TCompetition& c, int64_t target, uint64_t seed)
+    TNeighbourAnnealing(const TCompetition& c, int64_t target, uint64_t seed)
         : Base(c), Costs(c), N(Costs.Size()), Target(target), Rng(seed), Conflicts(N),
           Pinned(static_cast<std::size_t>(N)), Best(Costs.Order()), BestTotal(Costs.Total()) {
         for (int32_t i = 0; i < N; ++i)
@@ -384,18 +384,18 @@ void Adopt(TCompetition& c, const std::vector<int32_t>& best, int64_t total, dou
 void Anneal(TCompetition& c, const TSearchOptions& options, TSearchBudget& budget,
             TSearchResult& r) {
     const int32_t threads = SearchThreads(options.Threads);
-    std::vector<std::unique_ptr<TAnnealing>> searches;
+    std::vector<std::unique_ptr<TNeighbourAnnealing>> searches;
     std::vector<TSearchWorker*> workers;
     for (int32_t w = 0; w < threads; ++w) {
         searches.push_back(
-            std::make_unique<TAnnealing>(c, r.LowerBound, WorkerSeed(options.Seed, w)));
+            std::make_unique<TNeighbourAnnealing>(c, r.LowerBound, WorkerSeed(options.Seed, w)));
         workers.push_back(searches.back().get());
     }
     TParallelOptions parallel;
     parallel.Threads = threads;
     parallel.MaxMoves = options.MaxMoves;
     const TParallelOutcome out = RunParallel(workers, r.LowerBound + 1, parallel, budget);
-    const TAnnealing& best = *searches[out.BestWorker];
+    const TNeighbourAnnealing& best = *searches[out.BestWorker];
     r.Moves = out.Moves;
     r.ProvenOptimal = out.Reached;
     Adopt(c, best.BestOrder(), best.BestValue(), best.SecondsToBest(), r);
