@@ -1,9 +1,9 @@
 #include "cli/report.h"
 
 #include "engine/neighbour/lower_bound.h"
+#include "engine/neighbour/texts.h"
 #include "engine/schedule/rider_times.h"
 #include "engine/schedule/startlist_texts.h"
-#include "engine/neighbour/texts.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -175,14 +175,14 @@ std::string StartListJson(const TStartList& list, const std::string& date) {
         rows.append(row);
     }
     QJsonArray breaks;
-    for (const TStartBreak& b : list.Breaks)
+    for (const TStartBreak& b : list.Settings.Breaks)
         breaks.append(QJsonArray{b.AfterLine, b.Minutes});
     QJsonObject o;
-    o["title"] = NameText(list.Title);
-    o["details"] = NameText(list.Details);
+    o["title"] = NameText(list.Settings.Title);
+    o["details"] = NameText(list.Settings.Details);
     o["date"] = QString::fromStdString(date);
-    o["start"] = QString::fromStdString(ClockText(list.FirstStart));
-    o["interval_s"] = list.Interval;
+    o["start"] = QString::fromStdString(ClockText(list.Settings.FirstStart));
+    o["interval_s"] = list.Settings.Interval;
     o["rows"] = rows;
     o["breaks"] = breaks;
     o["last_start"] =
@@ -211,8 +211,8 @@ std::string RiderTimesJson(const TStartList& list, const std::string& date) {
         riders.append(entry);
     }
     QJsonObject o;
-    o["title"] = NameText(list.Title);
-    o["details"] = NameText(list.Details);
+    o["title"] = NameText(list.Settings.Title);
+    o["details"] = NameText(list.Settings.Details);
     o["date"] = QString::fromStdString(date);
     o["riders"] = riders;
     return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString() + "\n";

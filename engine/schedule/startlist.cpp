@@ -19,7 +19,8 @@ std::array<int32_t, MaxPass> BreakMinutesByLine(const std::vector<TStartBreak>& 
     return byLine;
 }
 
-void CopySettings(const TStartListSettings& s, TStartList& out) {
+// The settings brought into their ranges, but for the breaks, which the build puts in.
+void CopySettings(const TStartListSettings& s, TStartListSettings& out) {
     out.Title = s.Title;
     out.Details = s.Details;
     out.FirstStart = std::clamp(s.FirstStart, 0, MaxFirstStart);
@@ -65,7 +66,7 @@ void PutStartBreak(std::vector<TStartBreak>& breaks, const TStartBreak& brk) {
 }
 
 void BuildStartList(const TCompetition& c, const TStartListSettings& s, TStartList& out) {
-    CopySettings(s, out);
+    CopySettings(s, out.Settings);
     const int32_t nbPass = std::clamp(c.NbPass, 0, MaxPass);
     const auto breakAfter = BreakMinutesByLine(s.Breaks, nbPass);
     std::array<int32_t, MaxJk> jkLast;
@@ -82,11 +83,11 @@ void BuildStartList(const TCompetition& c, const TStartListSettings& s, TStartLi
     std::array<bool, MaxCv> cvBelow{};
 
     out.Rows.resize(static_cast<std::size_t>(nbPass));
-    out.Breaks.clear();
+    out.Settings.Breaks.clear();
     out.RidersBelow = 0;
     out.HorsesBelow = 0;
     out.WholeMinutes = true;
-    int32_t time = out.FirstStart;
+    int32_t time = out.Settings.FirstStart;
     for (int32_t i = 0; i < nbPass; ++i) {
         const TPassage& p = c.Passes[i];
         TStartRow& row = out.Rows[i];
@@ -115,8 +116,8 @@ void BuildStartList(const TCompetition& c, const TStartListSettings& s, TStartLi
         }
         if (time % SecondsPerMinute != 0) out.WholeMinutes = false;
         row.BreakAfter = breakAfter[i];
-        if (row.BreakAfter > 0) out.Breaks.push_back({row.Line, row.BreakAfter});
-        time += out.Interval + row.BreakAfter * SecondsPerMinute;
+        if (row.BreakAfter > 0) out.Settings.Breaks.push_back({row.Line, row.BreakAfter});
+        time += out.Settings.Interval + row.BreakAfter * SecondsPerMinute;
     }
     out.LastStart = nbPass > 0 ? out.Rows.back().Time : -1;
 }
