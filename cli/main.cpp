@@ -6,9 +6,9 @@
 #include "cli/report.h"
 #include "cli/startlist_command.h"
 #include "csv/runorder_file.h"
-#include "engine/model/edits.h"
 #include "engine/gaps/gap_search.h"
 #include "engine/gaps/gap_texts.h"
+#include "engine/model/edits.h"
 #include "engine/model/generator.h"
 #include "engine/neighbour/optimizer.h"
 #include "engine/neighbour/search_order.h"
@@ -17,6 +17,7 @@
 #include "startlist/startlist_csv.h"
 #include "startlist/startlist_file.h"
 #include "startlist/startlist_html.h"
+#include "startlist/startlist_json.h"
 #include "startlist/startlist_pdf.h"
 #include "startlist/startlist_table.h"
 
@@ -412,12 +413,10 @@ const std::map<std::string, TSyntax, std::less<>> Syntax{
        "rider-starts", "horse-starts", "public", "by-rider", "format", "json", "output"}}},
     {"generate", {0, 1, {"sep", "seed", "output"}}},
     {"segment", {2, 2, {}}},
-    {"day",
-     {2,
-      2,
-      {"classes", "rider-gap", "horse-gap", "arena-change", "json", "output", "title", "date",
-       "programme", "class", "by-rider", "by-horse", "format", "public", "sep", "keep-draw",
-       "draw", "seconds", "seed", "threads", "request"}}},
+    {"day", {2, 2, {"classes", "rider-gap", "horse-gap", "arena-change", "json",     "output",
+                    "title",   "date",      "programme", "class",        "by-rider", "by-horse",
+                    "format",  "public",    "sep",       "keep-draw",    "draw",     "seconds",
+                    "seed",    "threads",   "request"}}},
 };
 
 // The command, its arguments and the options it allows; ExitUsage after a message otherwise.
