@@ -11,8 +11,10 @@
 
 #include "engine/model/competition.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <utility>
 #include <vector>
 
 template <typename TCell> class TCostTableOf {
@@ -54,6 +56,9 @@ template <typename TCell> class TCostTableOf {
     [[nodiscard]] const std::vector<int32_t>& Order() const { return Origin; }
     // Writes the order held into c, whose passages must be those the table was built from.
     void WriteTo(TCompetition& c) const;
+    // Holds the order `order` of the passages the table was built from (original indices by
+    // position) in place of its own.
+    void Reset(const std::vector<int32_t>& order);
 
   private:
     [[nodiscard]] static std::size_t Ix(int32_t i) { return static_cast<std::size_t>(i); }
@@ -69,6 +74,8 @@ template <typename TCell> class TCostTableOf {
         return costs - Cells[Ix(ja + b)] - Cells[Ix(ca + b)] - Cells[Ix(jb + a)] -
                Cells[Ix(cb + a)] + int64_t{Around[Ix(N + b - a)]} * leaving;
     }
+    // Puts the passages in the order `order` into cleared rows.
+    void Place(const std::vector<int32_t>& order);
     // Adds a passage at pos to the row at offset `row`.
     void Spread(int32_t row, int32_t pos);
     // The participants of a move to b and those of b to a, over the positions from .. to.
@@ -76,7 +83,10 @@ template <typename TCell> class TCostTableOf {
 
     int32_t N = 0;
     int32_t Deep = 0;
+    int32_t NbJk = 0;
     int64_t Sum = 0;
+    std::vector<int32_t> JkRow;     // by rider: offset of its row, 0 for a single passage
+    std::vector<int32_t> CvRow;     // by horse
     std::vector<TCell> Around;      // weight of distance d at N + d, for d from -N to N
     std::vector<int32_t> RowJ;      // by position: offset in Cells of its rider's row, 0 for none
     std::vector<int32_t> RowC;      // by position: the same for its horse
@@ -119,8 +129,99 @@ int32_t TCostTableOf<TCell>::BestLaterPartner(int32_t a, const int64_t* trial) c
     return partner;
 }
 
-extern template class TCostTableOf<int16_t>;
-extern template class TCostTableOf<int32_t>;
-extern template class TCostTableOf<int64_t>;
+template <typename TCell>
+TCostTableOf<TCell>::TCostTableOf(const TCompetition& c)
+    : N(c.NbPass), Deep(c.Deep), NbJk(c.NbJk), JkRow(Ix(c.NbJk)), CvRow(Ix(c.NbCv)),
+      Around(2 * Ix(c.NbPass) + 1), RowJ(Ix(c.NbPass)), RowC(Ix(c.NbPass)), JkOf(Ix(c.NbPass)),
+      CvOf(Ix(c.NbPass)), Origin(Ix(c.NbPass)),
+      Original(c.Passes.begin(), c.Passes.begin() + c.NbPass) {
+    for (int32_t d = -N; d <= N; ++d)
+        Around[Ix(N + d)] = static_cast<TCell>(c.Weight(d < 0 ? -d : d));
+    // A row, as its offset in Cells, for each participant with two passages or more.
+    int32_t rows = 1;
+    for (const TRole role : Roles) {
+        auto& row = role == TRole::Rider ? JkRow : CvRow;
+        for (int32_t p = 0; p < c.Count(role); ++p)
+            row[Ix(p)] = c.Table(role)[Ix(p)].Count >= 2 ? N * rows++ : 0;
+    }
+    Cells.resize(Ix(rows) * Ix(N));
+    for (int32_t i = 0; i < N; ++i)
+        Origin[Ix(i)] = i;
+    Place(Origin);
+}
+
+template <typename TCell> void TCostTableOf<TCell>::Reset(const std::vector<int32_t>& order) {
+    std::fill(Cells.begin(), Cells.end(), TCell{0});
+    Place(order);
+}
+
+template <typename TCell> void TCostTableOf<TCell>::Place(const std::vector<int32_t>& order) {
+    for (int32_t i = 0; i < N; ++i) {
+        const TPassage& p = Original[Ix(order[Ix(i)])];
+        JkOf[Ix(i)] = p.Jk;
+        CvOf[Ix(i)] = NbJk + p.Cv;
+        RowJ[Ix(i)] = JkRow[Ix(p.Jk)];
+        RowC[Ix(i)] = CvRow[Ix(p.Cv)];
+        Spread(RowJ[Ix(i)], i);
+        Spread(RowC[Ix(i)], i);
+    }
+    if (&order != &Origin) Origin = order;
+    Sum = 0;
+    for (int32_t i = 0; i < N; ++i)
+        Sum += Cost(i);
+}
+
+template <typename TCell> void TCostTableOf<TCell>::Spread(int32_t row, int32_t pos) {
+    if (row == 0) return;
+    const int32_t lo = std::max(0, pos - Deep);
+    const int32_t hi = std::min(N - 1, pos + Deep);
+    for (int32_t y = lo; y <= hi; ++y)
+        Cells[Ix(row + y)] = static_cast<TCell>(Cells[Ix(row + y)] + Around[Ix(N + y - pos)]);
+}
+
+template <typename TCell> void TCostTableOf<TCell>::Swap(int32_t a, int32_t b) {
+    if (a == b) return;
+    Sum += SwapDelta(a, b);
+    // The participants of a leave a for b and those of b the other way, so each of their rows
+    // changes by the same difference of two weight windows, once added, once taken.
+    const int32_t lo = std::min(a, b);
+    const int32_t hi = std::max(a, b);
+    if (hi - lo <= 2 * Deep) {
+        Move(a, b, std::max(0, lo - Deep), std::min(N - 1, hi + Deep));
+    } else {
+        Move(a, b, std::max(0, lo - Deep), lo + Deep);
+        Move(a, b, hi - Deep, std::min(N - 1, hi + Deep));
+    }
+    std::swap(RowJ[Ix(a)], RowJ[Ix(b)]);
+    std::swap(RowC[Ix(a)], RowC[Ix(b)]);
+    std::swap(JkOf[Ix(a)], JkOf[Ix(b)]);
+    std::swap(CvOf[Ix(a)], CvOf[Ix(b)]);
+    std::swap(Origin[Ix(a)], Origin[Ix(b)]);
+}
+
+template <typename TCell>
+void TCostTableOf<TCell>::Move(int32_t a, int32_t b, int32_t from, int32_t to) {
+    const TCell* toB = &Around[Ix(N - b)];
+    const TCell* toA = &Around[Ix(N - a)];
+    for (const auto* rows : {&RowJ, &RowC}) {
+        const int32_t x = (*rows)[Ix(a)];
+        const int32_t y = (*rows)[Ix(b)];
+        if (x == y) continue;
+        TCell* rowX = &Cells[Ix(x)];
+        TCell* rowY = &Cells[Ix(y)];
+        // Row 0 belongs to no one and stays zero.
+        if (x != 0)
+            for (int32_t k = from; k <= to; ++k)
+                rowX[k] = static_cast<TCell>(rowX[k] + toB[k] - toA[k]);
+        if (y != 0)
+            for (int32_t k = from; k <= to; ++k)
+                rowY[k] = static_cast<TCell>(rowY[k] - toB[k] + toA[k]);
+    }
+}
+
+template <typename TCell> void TCostTableOf<TCell>::WriteTo(TCompetition& c) const {
+    for (int32_t i = 0; i < N; ++i)
+        c.Passes[Ix(i)] = Original[Ix(Origin[Ix(i)])];
+}
 
 using TCostTable = TCostTableOf<int64_t>;

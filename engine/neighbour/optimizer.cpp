@@ -2,6 +2,7 @@
 
 #include "engine/neighbour/cost_table.h"
 #include "engine/neighbour/texts.h"
+#include "engine/search/greedy.h"
 
 #include <algorithm>
 #include <array>
@@ -10,9 +11,10 @@
 
 namespace {
 
-// The greedy walk's view of the cost table: the trial cost of every place (Never for a pinned
-// one), and the competition's stored costs and total kept up to date after each exchange, for
-// the host that shows them step by step.
+// The neighbourhood total as the greedy walk's goal (engine/search/greedy.h): the cost table with
+// the trial cost of every place (Never for a pinned one), and the competition's order, stored
+// costs and total kept up to date after each exchange, for the host that shows them step by
+// step.
 template <typename TCell> class TWalkCosts {
   public:
     explicit TWalkCosts(TCompetition& c) : C(c), Table(c) {
@@ -20,12 +22,18 @@ template <typename TCell> class TWalkCosts {
             Trial[i] = c.Passes[i].Pinned ? TCostTableOf<TCell>::Never : c.Passes[i].Cost;
     }
 
-    [[nodiscard]] int32_t BestPartner(int32_t a) const {
+    [[nodiscard]] int32_t Size() const { return C.NbPass; }
+    [[nodiscard]] bool Pinned(int32_t a) const { return C.Passes[a].Pinned; }
+    [[nodiscard]] int64_t Price(int32_t a, int32_t b) const { return Table.SwapDelta(a, b); }
+    [[nodiscard]] int64_t Value() const { return C.Cost; }
+    // The same choice as the walk's own scan, with the trials priced in one pass over the
+    // table.
+    [[nodiscard]] int32_t BestLaterPartner(int32_t a) const {
         return Table.BestLaterPartner(a, Trial.data());
     }
 
     // Exchanges the passages at a < b; only the costs within the depth of a or b change.
-    void Exchange(int32_t a, int32_t b) {
+    void Swap(int32_t a, int32_t b) {
         Table.Swap(a, b);
         std::swap(C.Passes[a], C.Passes[b]);
         const int32_t lo = std::max(0, a - C.Deep);
@@ -76,23 +84,14 @@ namespace {
 template <typename TCell>
 void Walk(TCompetition& c, TCompetitionHost& host, bool stepByStep, TOptimizeResult& r) {
     TWalkCosts<TCell> costs(c);
-    bool stop = false;
-    while (!stop) {
-        ++r.PassNumber;
-        const int64_t previous = c.Cost;
-        for (int32_t a = 0; a < c.NbPass - 1; ++a) {
-            const int32_t partner = costs.BestPartner(a);
-            if (partner >= 0) {
-                costs.Exchange(a, partner);
-                ++r.ExchangeCount;
-                host.Exchanged(a, partner);
-                if (stepByStep) ShowStep(host, r.PassNumber, r.ExchangeCount, a, partner);
-                stop = host.StopRequested();
-            }
-            if (stop || c.Cost == 0) break;
-        }
-        if (!(c.Cost < previous && c.Cost > 0)) break;
-    }
+    const TGreedyWalks walks =
+        GreedyWalks(costs, [&](int32_t a, int32_t partner, const TGreedyWalks& sofar) {
+            host.Exchanged(a, partner);
+            if (stepByStep) ShowStep(host, sofar.Walks, sofar.Exchanges, a, partner);
+            return host.StopRequested();
+        });
+    r.PassNumber = walks.Walks;
+    r.ExchangeCount = walks.Exchanges;
 }
 
 } // namespace
