@@ -5,6 +5,8 @@
 // it knows a faster way to the same choice.
 #pragma once
 
+#include "engine/search/goal.h"
+
 #include <concepts>
 #include <cstdint>
 
@@ -26,6 +28,7 @@ struct TGreedyWalks {
 };
 
 // The later partner of a whose exchange lowers the value most; -1 when none does or a is pinned.
+// A goal whose exchanges stay within ranges (TRangedGoal) is offered the partners of a's range.
 template <TGreedyGoal G> [[nodiscard]] int32_t BestLaterPartner(const G& goal, int32_t a) {
     if constexpr (requires { goal.BestLaterPartner(a); }) {
         return goal.BestLaterPartner(a);
@@ -34,7 +37,9 @@ template <TGreedyGoal G> [[nodiscard]] int32_t BestLaterPartner(const G& goal, i
         if (goal.Pinned(a)) return -1;
         TPrice best{};
         int32_t partner = -1;
-        for (int32_t b = a + 1; b < goal.Size(); ++b) {
+        int32_t end = goal.Size();
+        if constexpr (TRangedGoal<G>) end = goal.PartnerRange(a).second;
+        for (int32_t b = a + 1; b < end; ++b) {
             if (goal.Pinned(b)) continue;
             const TPrice price = goal.Price(a, b);
             if (price < best) {
