@@ -1,5 +1,6 @@
 // The optimisation of the gaps on classes near the limit of what can be met.
 //   build/release/bench/gap_bench [--fields 6] [--sizes 30,48,72,120] [--label 10] [--detail]
+//                                 [--hard | --starts]
 // For each size, seeded classes as organisers enter them (tests/support/gap_classes.h). The
 // riders' minimum of each is set at its limit, found by bisection: the largest minimum, in whole
 // minutes, for which an order meets every gap. Each answer is exact: "yes" comes with an order
@@ -29,10 +30,14 @@ constexpr int32_t MostMinimum = 40;
 
 enum class TAnswer { Yes, No, Unknown };
 
-TGapSearchResult Run(const TGapField& field, int32_t riderMinutes, double seconds, uint32_t seed) {
+// The riders' minimum of a field: minutes, or starts for a field whose minimums are in starts.
+TGapSearchResult Run(const TGapField& field, int32_t riderMinimum, double seconds, uint32_t seed) {
     auto c = std::make_unique<TCompetition>(*field.Class);
     TStartListSettings s = field.Settings;
-    s.RiderGapMinutes = riderMinutes;
+    if (s.RiderGapUnit == TGapUnit::Starts)
+        s.RiderGapStarts = riderMinimum;
+    else
+        s.RiderGapMinutes = riderMinimum;
     TGapSearchOptions options;
     options.Seconds = seconds;
     options.Seed = seed;
@@ -48,8 +53,9 @@ TAnswer Decide(const TGapField& field, int32_t riderMinutes, double seconds) {
 
 // The largest riders' minimum with every gap met, or -1 when some answer stayed unknown.
 int32_t Limit(const TGapField& field, double seconds) {
-    int32_t yes = 5;
-    int32_t no = 120;
+    const bool starts = field.Settings.RiderGapUnit == TGapUnit::Starts;
+    int32_t yes = starts ? 1 : 5;
+    int32_t no = starts ? field.Class->NbPass : 120;
     if (Decide(field, yes, seconds) != TAnswer::Yes || Decide(field, no, seconds) != TAnswer::No)
         return -1;
     while (no - yes > 1) {
@@ -78,6 +84,10 @@ int main(int argc, char** argv) {
     int32_t fields = 6;
     double label = 10;
     bool detail = false;
+    // The hard kind of class (tests/support/gap_classes.h HardField), minimums in minutes or in
+    // starts, whatever its limit.
+    bool hard = false;
+    bool inStarts = false;
     std::vector<int32_t> sizes{30, 48, 72, 120};
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--fields") == 0 && i + 1 < argc) {
@@ -91,9 +101,14 @@ int main(int argc, char** argv) {
                 sizes.push_back(std::atoi(item.c_str()));
         } else if (std::strcmp(argv[i], "--detail") == 0) {
             detail = true;
+        } else if (std::strcmp(argv[i], "--hard") == 0) {
+            hard = true;
+        } else if (std::strcmp(argv[i], "--starts") == 0) {
+            hard = true;
+            inStarts = true;
         } else {
             std::fprintf(stderr, "usage: gap_bench [--fields N] [--sizes 30,48,...] [--label S] "
-                                 "[--detail]\n");
+                                 "[--detail] [--hard | --starts]\n");
             return 2;
         }
     }
@@ -103,12 +118,14 @@ int main(int argc, char** argv) {
         TRow row;
         row.Size = n;
         for (uint32_t seed = 1; row.Fields < fields && seed < 1000; ++seed) {
-            const TGapField field = NearLimitField(n, seed * 1009 + static_cast<uint32_t>(n));
+            const uint32_t fieldSeed = seed * 1009 + static_cast<uint32_t>(n);
+            const TGapField field =
+                hard ? HardField(n, fieldSeed, inStarts) : NearLimitField(n, fieldSeed);
             const auto start = std::chrono::steady_clock::now();
             const int32_t limit = Limit(field, label);
             row.Seconds +=
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            if (limit < LeastMinimum || limit > MostMinimum) {
+            if (hard ? limit < 1 : limit < LeastMinimum || limit > MostMinimum) {
                 ++row.Replaced;
                 if (detail)
                     std::fprintf(stderr, "%3d seed %3u: limit %d, replaced\n", n, seed, limit);

@@ -1,5 +1,6 @@
 #include "cli/day_command.h"
 
+#include "cli/day_edit_command.h"
 #include "cli/day_report.h"
 #include "cli/day_sheets.h"
 #include "csv/day_file.h"
@@ -176,7 +177,8 @@ bool ReadRequest(const TCommandLine& line, const std::vector<std::string>& args,
     if (r.Sub != "check" && r.Sub != "import" && r.Sub != "sheets" && r.Sub != "html" &&
         r.Sub != "optimize") {
         error = "day: unknown command " + InQuotes(r.Sub) +
-                ": check, import, optimize, sheets or html expected";
+                ": check, import, optimize, sheets, html, publish, withdraw, add, delay, replan "
+                "or changes expected";
         return false;
     }
     for (const auto& [name, values] : line.Values)
@@ -380,6 +382,7 @@ int Sheets(const TDayRequest& r, const TCommandLine& line) {
 } // namespace
 
 int DayCommand(const TCommandLine& line, const std::vector<std::string>& args) {
+    if (IsDayEditCommand(args[0])) return DayEditCommand(line, args);
     TDayRequest r;
     if (std::string error; !ReadRequest(line, args, r, error)) return Say(DayUsage, error);
     if (r.Sub == "sheets" || r.Sub == "html") return Sheets(r, line);

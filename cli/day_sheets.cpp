@@ -51,8 +51,8 @@ std::string Quote(std::string_view text) {
     return "\"" + std::string(text) + "\"";
 }
 
-// The show's day written out ("dimanche 18 mai 2025"), and as "YYYY-MM-DD"; both empty when the
-// day has no date.
+// The show's day written out ("dimanche 18 mai 2025", with the posted version after it), and as
+// "YYYY-MM-DD"; the date's parts empty when the day has no date.
 struct TDayDate {
     std::string Text;
     std::string Iso;
@@ -62,8 +62,9 @@ TDayDate DateOf(const TShowDay& day) {
     int32_t y = 0;
     int32_t m = 0;
     int32_t d = 0;
-    if (!ParseShowDate(day.Date, y, m, d)) return {};
-    return {StartListDateText(QDate(y, m, d)).toStdString(), day.Date};
+    // A posted day's documents say their version beside the date.
+    if (!ParseShowDate(day.Date, y, m, d)) return {DayDocumentDate(day, ""), {}};
+    return {DayDocumentDate(day, StartListDateText(QDate(y, m, d)).toStdString()), day.Date};
 }
 
 // --- JSON, in the order of the day's report (day check --json).
@@ -202,7 +203,7 @@ std::string ClassDocument(const TDaySheetsRequest& r, const TShowDay& day, const
     const TStartList list = DayClassList(day, s, k);
     TDocumentOptions doc(date.Text,
                          r.Posted ? TStartListVersion::Posted : TStartListVersion::Stewards);
-    doc = DayClassOptions(day, doc);
+    doc = DayClassOptions(day, k, doc);
     switch (r.Format) {
     case TStartListFormat::Csv:
         return StartListCsv(list, r.Sep, SystemSeparators().Decimal);

@@ -6,9 +6,9 @@
 #include "cli/report.h"
 #include "cli/startlist_command.h"
 #include "csv/runorder_file.h"
+#include "engine/model/edits.h"
 #include "engine/gaps/gap_search.h"
 #include "engine/gaps/gap_texts.h"
-#include "engine/model/edits.h"
 #include "engine/model/generator.h"
 #include "engine/neighbour/optimizer.h"
 #include "engine/neighbour/search_order.h"
@@ -107,7 +107,29 @@ const char* const Help =
     "  day html DAY -o FOLDER [--classes CLASSES] [--rider-gap MIN] [--horse-gap MIN]\n"
     "               [--arena-change MIN]\n"
     "           Writes the day's web pages into FOLDER, new or empty: index.html (the\n"
-    "           programme), a page per class, the riders' and the horses' pages.\n"
+    "           programme), a page per class, the riders' and the horses' pages, and once\n"
+    "           the day is posted the page of what changed since (changements.html).\n"
+    "  day publish DAY [--now HH:MM] [--json]\n"
+    "           Records the day as posted: version 1, 2, ... at the clock's time (or --now).\n"
+    "           Every document of the day then says its version.\n"
+    "  day withdraw DAY --class NAME --rider BIB --horse BIB [--close-up] [--json]\n"
+    "           Withdraws a start. Once the day is posted it keeps its slot as Forfait and\n"
+    "           every later time holds; --close-up (the default before) moves the later\n"
+    "           starts of its class up.\n"
+    "  day add DAY --class NAME --rider BIB [--rider-name TEXT] --horse BIB\n"
+    "               [--horse-name TEXT] [--json]\n"
+    "           Enters a late start where it adds no short gap and moves the fewest starts:\n"
+    "           a withdrawn start's slot, the end of the class, else the fewest moved; when\n"
+    "           every place adds one, the least bad, naming the gap. A new bib needs a name.\n"
+    "  day delay DAY --arena NAME --minutes M --from HH:MM [--json]\n"
+    "           Every start of the arena at or after HH:MM moves M minutes later.\n"
+    "  day replan DAY [--now HH:MM] [--seconds S] [--seed N] [--threads N] [--json]\n"
+    "           Removes the short gaps the changes brought with the fewest moves from the\n"
+    "           posted orders; starts before now (default: the clock on the show's day) and\n"
+    "           withdrawn starts stay where they are.\n"
+    "  day changes DAY [--json]\n"
+    "           Lists what changed since the last posting: starts moved, withdrawn, added.\n"
+    "           publish, withdraw, add, delay and replan write DAY in place.\n"
     "\n"
     "At most 256 passages are read from FILE. Lines that are no passage, text after a Ctrl-Z\n"
     "and passages after the 256th are not read: a warning says so, and optimize refuses to\n"
@@ -145,10 +167,19 @@ const char* const Help =
     "                      A rider's minimum between two arenas (default: --rider-gap).\n"
     "  --programme         The day's programme: each arena's classes, their starts, breaks.\n"
     "  --class <NAME>      The start list of the class NAME of the day.\n"
-    "  --by-horse          Each horse's starts of the day, horses in alphabetical order.\n";
+    "  --by-horse          Each horse's starts of the day, horses in alphabetical order.\n"
+    "  --rider <BIB>       The rider of the start (day withdraw, day add).\n"
+    "  --horse <BIB>       The horse of the start.\n"
+    "  --rider-name <TEXT> The name of a rider new to the day.\n"
+    "  --horse-name <TEXT> The name of a horse new to the day.\n"
+    "  --close-up          The class closes up after a withdrawal.\n"
+    "  --arena <NAME>      The arena running late.\n"
+    "  --minutes <M>       The delay, 1 to 1440 minutes.\n"
+    "  --from <HH:MM>      The delay applies to the starts from then on.\n"
+    "  --now <HH:MM>       The time now: of a posting, or before which starts have run.\n";
 
 // Every option of every command; which command takes which is in Syntax.
-constexpr std::array<TOptionSpec, 32> Options{{
+constexpr std::array<TOptionSpec, 41> Options{{
     {"help", 'h', false, false},      {"sep", 0, true, false},
     {"depth", 0, true, false},        {"json", 0, false, false},
     {"output", 'o', true, false},     {"seed", 0, true, false},
@@ -165,6 +196,11 @@ constexpr std::array<TOptionSpec, 32> Options{{
     {"programme", 0, false, false},   {"class", 0, true, false},
     {"by-horse", 0, false, false},    {"keep-draw", 0, false, false},
     {"draw", 0, true, false},         {"request", 0, true, true},
+    {"rider", 0, true, false},        {"horse", 0, true, false},
+    {"rider-name", 0, true, false},   {"horse-name", 0, true, false},
+    {"close-up", 0, false, false},    {"arena", 0, true, false},
+    {"minutes", 0, true, false},      {"from", 0, true, false},
+    {"now", 0, true, false},
 }};
 
 // One line on standard error, the bytes of file names as they are.
@@ -413,10 +449,13 @@ const std::map<std::string, TSyntax, std::less<>> Syntax{
        "rider-starts", "horse-starts", "public", "by-rider", "format", "json", "output"}}},
     {"generate", {0, 1, {"sep", "seed", "output"}}},
     {"segment", {2, 2, {}}},
-    {"day", {2, 2, {"classes", "rider-gap", "horse-gap", "arena-change", "json",     "output",
-                    "title",   "date",      "programme", "class",        "by-rider", "by-horse",
-                    "format",  "public",    "sep",       "keep-draw",    "draw",     "seconds",
-                    "seed",    "threads",   "request"}}},
+    {"day",
+     {2,
+      2,
+      {"classes", "rider-gap", "horse-gap", "arena-change", "json", "output", "title", "date",
+       "programme", "class", "by-rider", "by-horse", "format", "public", "sep", "keep-draw",
+       "draw", "seconds", "seed", "threads", "request", "rider", "horse", "rider-name",
+       "horse-name", "close-up", "arena", "minutes", "from", "now"}}},
 };
 
 // The command, its arguments and the options it allows; ExitUsage after a message otherwise.

@@ -21,18 +21,20 @@ namespace {
 using TJson = nlohmann::ordered_json;
 
 // Every member of each level of the file, in the order a save writes them.
-constexpr std::array<std::string_view, 10> DayMembers = {
-    "version", "date",   "title",   "arenas",   "rules",
-    "riders",  "horses", "classes", "requests", "draw_seed"};
+constexpr std::array<std::string_view, 11> DayMembers = {
+    "version", "date",   "title",   "arenas",   "rules",    "riders",
+    "horses",  "classes", "requests", "draw_seed", "posted"};
 constexpr std::array<std::string_view, 9> RuleMembers = {
     "rider_gap_unit",       "rider_gap_minutes", "rider_gap_starts",
     "horse_gap_unit",       "horse_gap_minutes", "horse_gap_starts",
     "arena_change_minutes", "max_rider_starts",  "max_horse_starts"};
 constexpr std::array<std::string_view, 4> PersonMembers = {"bib", "name", "family_name",
                                                            "first_name"};
-constexpr std::array<std::string_view, 10> ClassMembers = {
-    "name",  "arena", "first_start", "interval", "breaks",
-    "depth", "title", "details",     "starts",   "drawn"};
+constexpr std::array<std::string_view, 11> ClassMembers = {
+    "name",  "arena", "first_start", "interval", "breaks",   "depth",
+    "title", "details", "starts",    "drawn",    "withdrawn"};
+constexpr std::array<std::string_view, 3> PostedMembers = {"version", "time", "classes"};
+constexpr std::array<std::string_view, 2> WithdrawnMembers = {"rider", "horse"};
 constexpr std::array<std::string_view, 5> RequestMembers = {"kind", "rider", "other", "time",
                                                             "minutes"};
 constexpr std::array<std::pair<std::string_view, TRequestKind>, 4> RequestKinds = {
@@ -193,6 +195,8 @@ class TDayReader {
     bool Entries(const TJson& v, const std::string& path, std::string_view key, const TShowDay& day,
                  int32_t* starts, const TDayClass& cls, std::vector<TEntry>& out);
     bool Request(const TJson& v, const std::string& path, const TShowDay& day, TRequest& r);
+    bool Withdrawn(const TJson& v, const std::string& path, TDayClass& cls);
+    bool Posted(const TJson& root, TShowDay& day);
 
     std::string File;
 };
@@ -383,7 +387,7 @@ bool TDayReader::Class(const TJson& v, const std::string& path, const TShowDay& 
         return false;
 
     if (!Entries(v, path, "starts", day, &starts, cls, cls.Entries) ||
-        !Entries(v, path, "drawn", day, nullptr, cls, cls.Drawn))
+        !Entries(v, path, "drawn", day, nullptr, cls, cls.Drawn) || !Withdrawn(v, path, cls))
         return false;
     // A class holds at most MaxPass entries, hence at most as many riders and horses.
     static_assert(MaxJk >= MaxPass && MaxCv >= MaxPass);
@@ -424,6 +428,72 @@ bool TDayReader::Entries(const TJson& v, const std::string& path, std::string_vi
             }
         }
         out.push_back(e);
+    }
+    return true;
+}
+
+// The withdrawn starts of a class, by rider and horse: each flags the first start of that pair
+// not flagged yet. A pair that no start has any more (a program that does not know withdrawals
+// removed it) flags nothing.
+bool TDayReader::Withdrawn(const TJson& v, const std::string& path, TDayClass& cls) {
+    const TJson* list = nullptr;
+    if (!List(v, path, "withdrawn", list)) return false;
+    const std::string listPath = MemberPath(path, "withdrawn");
+    for (std::size_t i = 0; list != nullptr && i < list->size(); ++i) {
+        const std::string at = ElementPath(listPath, i);
+        const TJson& w = (*list)[i];
+        int32_t rider = 0;
+        int32_t horse = 0;
+        if (!Object(w, at) || !Bib(w, at, "rider", rider) || !Bib(w, at, "horse", horse) ||
+            !Extras(w, at, WithdrawnMembers, nullptr))
+            return false;
+        for (TEntry& e : cls.Entries)
+            if (!e.Withdrawn && e.Rider == rider && e.Horse == horse) {
+                e.Withdrawn = true;
+                break;
+            }
+    }
+    return true;
+}
+
+// The postings of the day, each class read as a class of the day (its arena one of the day's,
+// its bibs in the registry).
+bool TDayReader::Posted(const TJson& root, TShowDay& day) {
+    const TJson* list = nullptr;
+    if (!List(root, "", "posted", list)) return false;
+    for (std::size_t q = 0; list != nullptr && q < list->size(); ++q) {
+        const std::string path = ElementPath("posted", q);
+        const TJson& v = (*list)[q];
+        TPostedVersion posted;
+        std::string time;
+        if (!Object(v, path) ||
+            !Integer(v, path, "version", true, 1, std::numeric_limits<int32_t>::max(),
+                     posted.Number) ||
+            !Text(v, path, "time", true, MaxNameLen, time))
+            return false;
+        if (!ParseClockTime(time, posted.Time))
+            return Fail(MemberPath(path, "time"), TIssueKind::BadTime, time);
+        const TJson* classes = nullptr;
+        if (!List(v, path, "classes", classes)) return false;
+        // The classes of one posting are names of one day: the day's arenas and registry.
+        TShowDay scratch;
+        scratch.Arenas = day.Arenas;
+        scratch.Registry = day.Registry;
+        int32_t starts = 0;
+        for (std::size_t k = 0; classes != nullptr && k < classes->size(); ++k) {
+            const std::string at = ElementPath(MemberPath(path, "classes"), k);
+            if (static_cast<int32_t>(k) >= MaxDayClasses) {
+                Fail(at, TIssueKind::TooManyClasses);
+                Issue.High = MaxDayClasses;
+                return false;
+            }
+            TDayClass cls;
+            if (!Class((*classes)[k], at, scratch, starts, cls)) return false;
+            scratch.Classes.push_back(std::move(cls));
+        }
+        posted.Classes = std::move(scratch.Classes);
+        if (!Extras(v, path, PostedMembers, &posted.Extra)) return false;
+        day.Posted.push_back(std::move(posted));
     }
     return true;
 }
@@ -524,7 +594,7 @@ bool TDayReader::Read(const TJson& root, TShowDay& day) {
     if (!Integer(root, "", "draw_seed", false, 0, std::numeric_limits<int32_t>::max(), seed))
         return false;
     day.DrawSeed = static_cast<uint32_t>(seed);
-    return Extras(root, "", DayMembers, &day.Extra);
+    return Posted(root, day) && Extras(root, "", DayMembers, &day.Extra);
 }
 
 // --- Writing
@@ -543,6 +613,15 @@ void GapMembers(TJson& o, std::string_view prefix, const TGapMinimum& gap) {
     o[p + "unit"] = gap.Unit == TGapUnit::Starts ? "starts" : "minutes";
     o[p + "minutes"] = gap.Minutes;
     o[p + "starts"] = gap.Starts;
+}
+
+// The withdrawn starts of a class, by rider and horse in running order; written only when there
+// are some. An older program keeps the member as it keeps any it does not know.
+void WithdrawnJson(TJson& o, const TDayClass& cls) {
+    TJson list = TJson::array();
+    for (const TEntry& e : cls.Entries)
+        if (e.Withdrawn) list.push_back(TJson{{"rider", e.Rider}, {"horse", e.Horse}});
+    if (!list.empty()) o["withdrawn"] = std::move(list);
 }
 
 TJson ClassJson(const TDayClass& cls) {
@@ -571,6 +650,15 @@ TJson ClassJson(const TDayClass& cls) {
     };
     o["starts"] = entries(cls.Entries);
     if (!cls.Drawn.empty()) o["drawn"] = entries(cls.Drawn);
+    WithdrawnJson(o, cls);
+    return o;
+}
+
+// What a posting keeps of a class: where and when it runs, and its order.
+TJson PostedClassJson(const TDayClass& cls) {
+    TJson o = ClassJson(cls);
+    for (const char* key : {"depth", "title", "details", "drawn"})
+        o.erase(key);
     return o;
 }
 
@@ -643,6 +731,27 @@ bool DayJson(const TShowDay& day, TJson& root, TDayIssue& issue) {
         root["requests"] = std::move(requests);
     }
     if (day.DrawSeed != 0) root["draw_seed"] = day.DrawSeed;
+    if (!day.Posted.empty()) {
+        TJson posted = TJson::array();
+        for (std::size_t q = 0; q < day.Posted.size(); ++q) {
+            const TPostedVersion& v = day.Posted[q];
+            TJson o = TJson::object();
+            o["version"] = v.Number;
+            o["time"] = ClockText(v.Time);
+            TJson postedClasses = TJson::array();
+            for (std::size_t k = 0; k < v.Classes.size(); ++k) {
+                TJson cls = PostedClassJson(v.Classes[k]);
+                const std::string at =
+                    ElementPath(MemberPath(ElementPath("posted", q), "classes"), k);
+                if (!AddExtras(cls, v.Classes[k].Extra, at, issue)) return false;
+                postedClasses.push_back(std::move(cls));
+            }
+            o["classes"] = std::move(postedClasses);
+            if (!AddExtras(o, v.Extra, ElementPath("posted", q), issue)) return false;
+            posted.push_back(std::move(o));
+        }
+        root["posted"] = std::move(posted);
+    }
     return AddExtras(root, day.Extra, "", issue);
 }
 

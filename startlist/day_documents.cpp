@@ -1,6 +1,8 @@
 #include "startlist/day_documents.h"
 
+#include "engine/day/day_changes.h"
 #include "engine/schedule/day_sheets.h"
+#include "engine/schedule/day_texts.h"
 #include "engine/schedule/startlist_texts.h"
 #include "engine/text/collation.h"
 #include "startlist/startlist_html.h"
@@ -161,9 +163,69 @@ TGroupedTable DaySheetsTable(const TShowDay& day, const TDaySchedule& s, TRole r
     return table;
 }
 
-TDocumentOptions DayClassOptions(const TShowDay& day, TDocumentOptions doc) {
+TDocumentOptions DayClassOptions(const TShowDay& day, int32_t k, TDocumentOptions doc) {
     doc.StewardsNotes = DayStewardsNotes(day);
+    if (k < 0 || k >= static_cast<int32_t>(day.Classes.size())) return doc;
+    const TDayChanges changes = DayChanges(day);
+    const std::string& name = day.Classes[static_cast<std::size_t>(k)].Name;
+    bool first = true;
+    for (const TDayChange& c : changes.List) {
+        if (c.Class != name) continue;
+        if (first)
+            doc.StewardsNotes.push_back("Changements depuis la version " +
+                                        std::to_string(changes.Version) + " (" +
+                                        DayTimeText(changes.PostedTime) + ") :");
+        first = false;
+        doc.StewardsNotes.push_back(DayChangeText(day, c));
+    }
     return doc;
+}
+
+std::string DayDocumentDate(const TShowDay& day, std::string_view date) {
+    const std::string version = PostedVersionText(day);
+    if (version.empty()) return std::string(date);
+    return date.empty() ? version : std::string(date) + " · " + version;
+}
+
+TGroupedTable ChangesTable(const TShowDay& day, const TDocumentOptions& doc) {
+    TGroupedTable table = DayTable(day, ChangesTitle, doc);
+    const TDayChanges changes = DayChanges(day);
+    table.Details = DayChangesSummary(changes);
+    table.Columns = {{"Changement", false, "change", false, true, {}},
+                     {"Dossard cavalier", true, "bib rider", false, false, {}},
+                     {"Cavalier", false, "name rider", true, true, {}},
+                     {"Dossard cheval", true, "bib horse", false, false, {}},
+                     {"Cheval", false, "name horse", true, true, {}},
+                     {"Avant", false, "time", false, false, "avant"},
+                     {"Après", false, "time", false, false, "après"}};
+    table.GroupColumns = {"Épreuve"};
+    table.Search = true;
+    // "09:03 (N° 4)": the time and the line, as the lists show them.
+    const auto place = [](int32_t time, int32_t line) {
+        return time < 0 ? std::string() : DayTimeText(time) + " (N° " + std::to_string(line) + ")";
+    };
+    for (const TDayChange& c : changes.List) {
+        if (table.Groups.empty() || table.Groups.back().Name != OneLine(c.Class)) {
+            TGroup group;
+            group.Name = OneLine(c.Class);
+            table.Groups.push_back(std::move(group));
+        }
+        TGroup& group = table.Groups.back();
+        group.Bibs += (group.Bibs.empty() ? "" : " ") + std::to_string(c.Rider) + " " +
+                      std::to_string(c.Horse);
+        TGroupedRow row;
+        row.Cells = {c.Kind == TChangeKind::Moved       ? "Déplacé"
+                     : c.Kind == TChangeKind::Withdrawn ? std::string(WithdrawnText)
+                                                        : "Engagé",
+                     std::to_string(c.Rider),
+                     OneLine(day.Registry.NameOf(TRole::Rider, c.Rider)),
+                     std::to_string(c.Horse),
+                     OneLine(day.Registry.NameOf(TRole::Horse, c.Horse)),
+                     place(c.FromTime, c.FromLine),
+                     place(c.ToTime, c.ToLine)};
+        group.Rows.push_back(std::move(row));
+    }
+    return table;
 }
 
 std::vector<std::string> ClassPageNames(const TShowDay& day) {
@@ -202,7 +264,13 @@ std::vector<TFolderFile> DayHtmlFolder(const TShowDay& day, const TDaySchedule& 
         for (std::size_t r = 0; r < arenas[a].Classes.size(); ++r)
             programme.Groups[a].Rows[r].Link =
                 classPages[static_cast<std::size_t>(arenas[a].Classes[r].Class)];
+    const bool posted = LastPosted(day) != nullptr;
+    if (posted)
+        programme.Doc.Links.push_back({std::string(ChangesPage), std::string(ChangesTitle)});
     files.push_back({std::string(IndexPage), GroupedTableHtml(programme)});
+    if (posted)
+        files.push_back({std::string(ChangesPage),
+                         GroupedTableHtml(ChangesTable(day, links({index, riders, horses})))});
     files.push_back({std::string(RiderSheetsPage),
                      GroupedTableHtml(DaySheetsTable(day, s, TRole::Rider, links({index, horses}),
                                                      TCellForm::Full, '.'))});

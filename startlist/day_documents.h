@@ -42,13 +42,27 @@ inline constexpr std::array<std::string_view, 5> ProgrammeColumns = {
                                            char decimal);
 
 // The options of a class's list in a day's documents: doc with the day's notes for the stewards
-// (DayStewardsNotes).
-[[nodiscard]] TDocumentOptions DayClassOptions(const TShowDay& day, TDocumentOptions doc);
+// (DayStewardsNotes) and, once the day is posted, what changed in class k since
+// (DayChangesSummary's first words, then one line per change, DayChangeText).
+[[nodiscard]] TDocumentOptions DayClassOptions(const TShowDay& day, int32_t k,
+                                               TDocumentOptions doc);
+
+// The date line of every document of the day: the date written out, then once the day is
+// posted its version ("dimanche 18 mai 2025 · Version 2 – 10:42", PostedVersionText).
+[[nodiscard]] std::string DayDocumentDate(const TShowDay& day, std::string_view date);
+
+inline constexpr std::string_view ChangesTitle = "Changements";
+// What changed since the last posting (DayChanges): a group per class, a row per change:
+// "Changement" ("Déplacé", "Forfait", "Engagé"), the rider and horse with their bibs, the time
+// and line posted ("Avant") and now ("Après"); DayChangesSummary as its details.
+[[nodiscard]] TGroupedTable ChangesTable(const TShowDay& day, const TDocumentOptions& doc);
 
 // --- The HTML folder of a day.
 inline constexpr std::string_view IndexPage = "index.html";
 inline constexpr std::string_view RiderSheetsPage = "cavaliers.html";
 inline constexpr std::string_view HorseSheetsPage = "chevaux.html";
+// Written once the day is posted.
+inline constexpr std::string_view ChangesPage = "changements.html";
 
 // The file name of each class's page, by class: "epreuve-" and the class's name in lower case
 // ASCII letters and digits (accents dropped, "œ" as "oe"), every other run of characters one
@@ -64,6 +78,7 @@ struct TFolderFile {
 // Every page of the folder, each self-contained: IndexPage, the programme with each class's
 // name linking its page and links to the two sheets; RiderSheetsPage and HorseSheetsPage, the
 // sheets with their search box; a page per class (ClassPageNames), its list in the posted
-// version. Every page but the index links back to it. doc gives the date.
+// version; once the day is posted, ChangesPage (ChangesTable), linked from the index. Every page
+// but the index links back to it. doc gives the date (DayDocumentDate).
 [[nodiscard]] std::vector<TFolderFile> DayHtmlFolder(const TShowDay& day, const TDaySchedule& s,
                                                      const TDocumentOptions& doc);

@@ -79,9 +79,19 @@ TStartCells StartRowCells(const TStartList& list, const TStartRow& row, TCellFor
         if (display) return GapCellText(seconds, below);
         return seconds == NoGap ? std::string() : GapMinutesText(seconds, decimal);
     };
+    std::string rider = display ? OneLine(row.JkName) : ValidUtf8(row.JkName);
+    if (row.Withdrawn)
+        return {std::to_string(row.Line),
+                display ? StartTimeText(list, row.Time) : ClockText(row.Time),
+                std::to_string(row.JkNum),
+                std::string(WithdrawnText) + " – " + rider,
+                std::to_string(row.CvNum),
+                display ? OneLine(row.CvName) : ValidUtf8(row.CvName),
+                {},
+                {}};
     return {
         std::to_string(row.Line),    display ? StartTimeText(list, row.Time) : ClockText(row.Time),
-        std::to_string(row.JkNum),   display ? OneLine(row.JkName) : ValidUtf8(row.JkName),
+        std::to_string(row.JkNum),   std::move(rider),
         std::to_string(row.CvNum),   display ? OneLine(row.CvName) : ValidUtf8(row.CvName),
         gap(row.JkGap, row.JkBelow), gap(row.CvGap, row.CvBelow)};
 }

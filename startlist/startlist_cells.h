@@ -25,6 +25,8 @@ inline constexpr std::size_t HorseGapColumn = 7;
 // A break row writes its text in the rider's name column.
 inline constexpr std::size_t BreakTextColumn = 3;
 
+// What a withdrawn start's line says.
+inline constexpr std::string_view WithdrawnText = "Forfait";
 // The heading of a list without a title, in the HTML and the PDF.
 inline constexpr std::string_view UntitledStartList = "Départs";
 // The title on one line (OneLine), or UntitledStartList when it is empty.
@@ -75,7 +77,8 @@ enum class TCellForm {
 };
 
 // A passage's eight cells: line, time, rider bib, rider name, horse bib, horse name, rider gap,
-// horse gap (empty for a first start). Names are made valid UTF-8 (see ValidUtf8), and in the
+// horse gap (empty for a first start). A withdrawn start's rider reads "Forfait – Léa Martin"
+// and its gaps are empty. Names are made valid UTF-8 (see ValidUtf8), and in the
 // Full form kept on one line (see OneLine).
 [[nodiscard]] TStartCells StartRowCells(const TStartList& list, const TStartRow& row,
                                         TCellForm form, char decimal);

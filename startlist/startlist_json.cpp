@@ -44,6 +44,7 @@ std::string StartListJson(const TStartList& list, const std::string& date) {
         row["horse_gap_min"] = JsonGapMinutes(r.CvGap);
         row["flag_rider"] = r.JkBelow;
         row["flag_horse"] = r.CvBelow;
+        if (r.Withdrawn) row["withdrawn"] = true;
         rows.append(row);
     }
     QJsonArray breaks;

@@ -619,8 +619,3 @@ std::string GroupedTablePdf(const TGroupedTable& table) {
         PaintPaper(painter, writer, GroupedPaper(table));
     });
 }
-
-TFileResult WriteStartListPdf(const std::string& path, const TStartList& list,
-                              const TDocumentOptions& doc) {
-    return SaveDocument(path, StartListPdf(list, doc));
-}

@@ -51,6 +51,3 @@ int PaintRiderTimes(QPainter& painter, QPagedPaintDevice& device, const TStartLi
 // as PDF bytes: the heading, subtitle, details and small lines at the top of every page, each
 // group's heading line over its rows, flagged cells bold and dark red.
 [[nodiscard]] std::string GroupedTablePdf(const TGroupedTable& table);
-// StartListPdf written to path (UTF-8) with SaveDocument.
-TFileResult WriteStartListPdf(const std::string& path, const TStartList& list,
-                              const TDocumentOptions& doc);

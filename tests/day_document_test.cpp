@@ -3,11 +3,13 @@
 // its file holds, a new class from the defaults, and when an outcome still holds for a day.
 #include "ui/day_document.h"
 
+#include "csv/day_file.h"
 #include "engine/schedule/class_settings.h"
 #include "tests/support/engine_fixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
@@ -268,4 +270,141 @@ TEST(DayDocument, TheClassShownIsChosenAndAStepBringsItBack) {
     doc.Undo();
     EXPECT_EQ(doc.Chosen(), 1) << "the class the step was made on";
     EXPECT_EQ(doc.Choose(5, 0), 0u) << "no such class";
+}
+
+namespace {
+
+// The day the journal beside `path` would give back, or "none" when it gives nothing.
+std::string Recovered(const std::string& path, const std::string& fileBytes) {
+    const TJournalCheck check = CheckJournal(path, fileBytes);
+    return check.Fit == TJournalFit::Belongs ? check.Day : std::string("none");
+}
+
+std::string Bytes(const TShowDay& day) {
+    std::string bytes;
+    TDayIssue issue;
+    EXPECT_TRUE(FormatDayFile(day, bytes, issue));
+    return bytes;
+}
+
+} // namespace
+
+TEST(DayDocument, EveryStateAChangeLeavesIsInTheJournalUntilTheFileHoldsIt) {
+    char folder[] = "/tmp/day-document-XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    const std::string path = std::string(folder) + "/journee.json";
+    TDayDocument doc = WorkedDocument();
+    const std::string saved = Bytes(doc.Day());
+    doc.SetPath(path, TDocFile::Day);
+    doc.KeepJournal(OriginOf(path, saved));
+    EXPECT_EQ(doc.JournalPath(), JournalPathOf(path));
+    const auto swapped = [](TDayDocument& d) {
+        TCompetition c;
+        EXPECT_TRUE(ClassCompetition(d.Day(), 0, c));
+        std::swap(c.Passes[0], c.Passes[1]);
+        return d.SetOrder(c);
+    };
+    const auto edit = [&](TDayDocument& d) { Edit(d, "Échanger", swapped); };
+    const auto title = [&](const char* text) {
+        return [text](TDayDocument& d) { SetTitle(d, text); };
+    };
+    struct TCase {
+        const char* What;
+        std::function<void(TDayDocument&)> Change;
+        // The journal gives back the day now, or nothing.
+        bool Journal;
+    };
+    const std::vector<TCase> cases{
+        {"an edit", edit, true},
+        {"typing, one step", title("A"), true},
+        {"typing on, the same step", title("AB"), true},
+        {"undo", [](TDayDocument& d) { d.Undo(); }, true},
+        {"undo to the file's state", [](TDayDocument& d) { d.Undo(); }, false},
+        {"redo", [](TDayDocument& d) { d.Redo(); }, true},
+        {"a save",
+         [&](TDayDocument& d) {
+             d.MarkClean();
+             d.KeepJournal(OriginOf(path, Bytes(d.Day())));
+         },
+         false},
+        {"an edit after the save", edit, true},
+        {"the changes let go", [](TDayDocument& d) { d.DropJournal(); }, false},
+        {"an edit after all", title("C"), true},
+    };
+    std::string fileBytes = saved;
+    for (const TCase& c : cases) {
+        c.Change(doc);
+        if (std::string_view(c.What) == "a save") fileBytes = Bytes(doc.Day());
+        EXPECT_EQ(Recovered(path, fileBytes), c.Journal ? Bytes(doc.Day()) : "none") << c.What;
+        EXPECT_EQ(doc.JournalFault(), "") << c.What;
+    }
+    // Another day in place of this one writes nothing to this file's journal.
+    doc.KeepJournal(OriginOf(path, fileBytes));
+    edit(doc);
+    const std::string last = Bytes(doc.Day());
+    doc.Replace(NewClassDay("autre", {}, DefaultDeep), 0);
+    Edit(doc, "Titre", [](TDayDocument& d) {
+        TStartListSettings s = d.ClassSettings();
+        s.Title = "autre jour";
+        return d.SetClassSettings(s);
+    });
+    EXPECT_EQ(Recovered(path, fileBytes), last);
+    std::filesystem::remove_all(folder);
+}
+
+TEST(DayDocument, AJournalThatCannotBeWrittenIsSaid) {
+    TDayDocument doc = WorkedDocument();
+    const std::string path = "/nonexistent-folder/journee.json";
+    doc.KeepJournal(OriginOf(path, "{}"));
+    Edit(doc, "Titre", [](TDayDocument& d) {
+        TStartListSettings s = d.ClassSettings();
+        s.Title = "x";
+        return d.SetClassSettings(s);
+    });
+    EXPECT_NE(doc.JournalFault().find("/nonexistent-folder/.journee.json.journal"),
+              std::string::npos)
+        << doc.JournalFault();
+}
+
+// The page "Journée" edits the whole day in place: what lies beyond the class shown is flagged
+// apart, so that the pages showing only that class need not follow it.
+TEST(DayDocument, TheDayChangedInPlaceSaysWhetherTheClassShownChanged) {
+    TDayDocument doc = WorkedDocument();
+    TShowDay two = doc.Day();
+    two.Classes.push_back(two.Classes[0]);
+    two.Classes[1].Name = "Club 2";
+    doc.Replace(std::move(two), 90);
+    doc.MarkClean();
+    struct TCase {
+        const char* What;
+        std::function<void(TShowDay&)> Change;
+        TDocChanges Changed;
+    };
+    const TCase cases[] = {
+        {"the other class's order",
+         [](TShowDay& d) { std::swap(d.Classes[1].Entries[0], d.Classes[1].Entries[1]); },
+         DocChange::Others},
+        {"a request", [](TShowDay& d) { d.Requests.emplace_back().Rider = 1; }, DocChange::Others},
+        {"the draw", [](TShowDay& d) { d.DrawSeed = 7; }, DocChange::Others},
+        {"the day's title", [](TShowDay& d) { d.Title = "Concours"; }, DocChange::Others},
+        {"a limit", [](TShowDay& d) { d.Rules.MaxRiderStarts = 2; }, DocChange::DaySettings},
+        {"the order shown",
+         [](TShowDay& d) { std::swap(d.Classes[0].Entries[0], d.Classes[0].Entries[1]); },
+         DocChange::Order},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        const TShowDay before = doc.Day();
+        TShowDay day = before;
+        c.Change(day);
+        EXPECT_EQ(Edit(doc, c.What, [&](TDayDocument& d) { return d.SetDay(day); }),
+                  c.Changed | Steps | DocChange::Clean);
+        EXPECT_EQ(doc.Day(), day);
+        EXPECT_EQ(doc.Undo(), c.Changed | Steps | DocChange::Clean);
+        EXPECT_EQ(doc.Day(), before);
+    }
+    TShowDay fewer = doc.Day();
+    fewer.Classes.pop_back();
+    EXPECT_EQ(doc.SetDay(fewer), 0u) << "another day altogether is Replace's";
+    EXPECT_EQ(doc.Day().Classes.size(), 2u);
 }

@@ -1,5 +1,6 @@
 // The documents of a show day in their forms: the programme, the sheets with their short gaps,
 // the stewards' list with the day's draw, and the pages of the HTML folder with their names.
+#include "engine/day/day_changes.h"
 #include "engine/schedule/day_sheets.h"
 #include "startlist/day_documents.h"
 #include "startlist/startlist_csv.h"
@@ -124,7 +125,7 @@ TEST(DayClassDocument, TheStewardsListShowsTheDraw) {
     const TStartList list = DayClassList(day, s, 1);
     for (const TStartListVersion version :
          {TStartListVersion::Stewards, TStartListVersion::Posted}) {
-        const TDocumentOptions doc = DayClassOptions(day, {"dimanche 18 mai 2025", version});
+        const TDocumentOptions doc = DayClassOptions(day, 0, {"dimanche 18 mai 2025", version});
         const bool stewards = version == TStartListVersion::Stewards;
         for (const std::string& document : {StartListTable(list, doc), StartListHtml(list, doc),
                                             PdfText(StartListPdf(list, doc))}) {
@@ -140,7 +141,7 @@ TEST(DayClassDocument, TheStewardsListShowsTheDraw) {
     }
     // Not drawn: no seed.
     day.DrawSeed = 0;
-    EXPECT_EQ(StartListTable(list, DayClassOptions(day, DayDate)).find("Tirage"),
+    EXPECT_EQ(StartListTable(list, DayClassOptions(day, 0, DayDate)).find("Tirage"),
               std::string::npos);
 }
 
@@ -178,32 +179,79 @@ TEST(DayFolder, ClassPageNamesAreSafeAndUnique) {
 // back to it; each page stands alone (no outside resource); the classes' pages are the posted
 // lists.
 TEST(DayFolder, TheIndexLinksEveryPage) {
-    const TShowDay day = TwoArenaDay();
-    const std::vector<TFolderFile> files = DayHtmlFolder(day, ScheduleDay(day), DayDate);
-    std::set<std::string> names;
-    for (const TFolderFile& f : files)
-        names.insert(f.Name);
-    EXPECT_EQ(names, (std::set<std::string>{"index.html", "cavaliers.html", "chevaux.html",
-                                            "epreuve-club-2.html", "epreuve-amateur-3.html"}));
-    const std::regex href("href=\"([^\"]*)\"");
-    for (const TFolderFile& f : files) {
-        std::set<std::string> links;
-        for (auto it = std::sregex_iterator(f.Bytes.begin(), f.Bytes.end(), href);
-             it != std::sregex_iterator(); ++it)
-            links.insert((*it)[1]);
-        std::set<std::string> others = names;
-        others.erase(f.Name);
-        if (f.Name == "index.html") {
-            EXPECT_EQ(links, others);
-        } else {
-            EXPECT_TRUE(links.contains("index.html")) << f.Name;
-            for (const std::string& link : links)
-                EXPECT_TRUE(others.contains(link)) << f.Name << " links " << link;
+    for (const bool posted : {false, true}) {
+        TShowDay day = TwoArenaDay();
+        if (posted) {
+            PublishDay(day, DayClock(8, 30));
+            WithdrawStart(day, 0, 1, TWithdrawMode::KeepSlot);
         }
-        for (const char* outside : {"src=", "http:", "https:", "<link", "@import", "url("})
-            EXPECT_EQ(f.Bytes.find(outside), std::string::npos) << f.Name << ": " << outside;
-        if (f.Name.starts_with("epreuve-")) {
-            EXPECT_EQ(f.Bytes.find("Écart cavalier"), std::string::npos) << f.Name;
+        const std::vector<TFolderFile> files = DayHtmlFolder(day, ScheduleDay(day), DayDate);
+        std::set<std::string> names;
+        for (const TFolderFile& f : files)
+            names.insert(f.Name);
+        std::set<std::string> expected{"index.html", "cavaliers.html", "chevaux.html",
+                                       "epreuve-club-2.html", "epreuve-amateur-3.html"};
+        if (posted) expected.insert("changements.html");
+        EXPECT_EQ(names, expected);
+        const std::regex href("href=\"([^\"]*)\"");
+        for (const TFolderFile& f : files) {
+            std::set<std::string> links;
+            for (auto it = std::sregex_iterator(f.Bytes.begin(), f.Bytes.end(), href);
+                 it != std::sregex_iterator(); ++it)
+                links.insert((*it)[1]);
+            std::set<std::string> others = names;
+            others.erase(f.Name);
+            if (f.Name == "index.html") {
+                EXPECT_EQ(links, others);
+            } else {
+                EXPECT_TRUE(links.contains("index.html")) << f.Name;
+                for (const std::string& link : links)
+                    EXPECT_TRUE(others.contains(link)) << f.Name << " links " << link;
+            }
+            for (const char* outside : {"src=", "http:", "https:", "<link", "@import", "url("})
+                EXPECT_EQ(f.Bytes.find(outside), std::string::npos) << f.Name << ": " << outside;
+            if (f.Name.starts_with("epreuve-")) {
+                EXPECT_EQ(f.Bytes.find("Écart cavalier"), std::string::npos) << f.Name;
+            }
         }
     }
+}
+
+// Once posted, every document says its version; a withdrawn start prints "Forfait" on the board
+// and the stewards' list, which also lists what changed in its class; the changes page lists
+// each change with its times before and after.
+TEST(DayFolder, APostedDaySaysItsVersionAndWhatChanged) {
+    TShowDay day = TwoArenaDay();
+    PublishDay(day, DayClock(8, 30));
+    ASSERT_TRUE(WithdrawStart(day, 0, 1, TWithdrawMode::KeepSlot)); // rider 2, 10:57
+    ASSERT_TRUE(WithdrawStart(day, 1, 1, TWithdrawMode::CloseUp));  // rider 5, 11:01
+    AddLateEntry(day, 1, {7, 7}, "Inès Roy", "Tornade");
+    EXPECT_EQ(DayDocumentDate(day, "dimanche 18 mai 2025"),
+              "dimanche 18 mai 2025 · Version 1 – 08:30 (modifiée)");
+    const TDaySchedule s = ScheduleDay(day);
+    const TStartList list = DayClassList(day, s, 0);
+    const TDocumentOptions stewards = DayClassOptions(day, 0, {"dimanche 18 mai 2025"});
+    const std::string text = StartListTable(list, stewards);
+    Find(text, "Forfait – Cavalier 2");
+    Find(text, "Changements depuis la version 1 (08:30) :");
+    Find(text, "Club 2 : Cavalier 2 (2) / Cheval 2 (cheval 2), forfait (10:57)");
+    TDocumentOptions board = stewards;
+    board.Version = TStartListVersion::Posted;
+    const std::string posted = StartListHtml(list, board);
+    Find(posted, "Forfait – Cavalier 2");
+    EXPECT_EQ(posted.find("Changements"), std::string::npos);
+
+    EXPECT_EQ(GroupedTableText(ChangesTable(day, DayDate)),
+              "Concours <des Tilleuls>\n"
+              "Changements\n"
+              "Changements depuis la version 1 (08:30) : 2 forfaits, 1 engagé\n"
+              "dimanche 18 mai 2025\n"
+              "  Changement  Dossard cavalier  Cavalier    Dossard cheval  Cheval    Avant         "
+              "Après\n"
+              "Club 2\n"
+              "  Forfait                    2  Cavalier 2               2  Cheval 2  10:57 (N° 2)\n"
+              "=Amateur 3\n"
+              "  Forfait                    5  Cavalier 5               5  Cheval 5  11:01 (N° 2)\n"
+              "  Engagé                     7  Inès Roy                 7  Tornade                 "
+              "11:01 (N° 2)\n");
 }

@@ -1,6 +1,7 @@
 // The day file: days through their bytes and back, the members kept, every bad input refused
 // with its place, and nothing written for a day that would not read back.
 #include "csv/day_file.h"
+#include "engine/day/day_changes.h"
 #include "tests/support/csv_fixtures.h"
 #include "tests/support/show_days.h"
 
@@ -149,6 +150,16 @@ TEST(DayFile, DaysComeBackEqualThroughTheirBytes) {
                             {TRequestKind::Together, b, a, 0, 0, {}}};
         }
 
+        // A posted day: withdrawals before and after its two postings.
+        if (seed % 3 == 1) {
+            auto& first = day.Classes.front().Entries;
+            first[1].Withdrawn = true;
+            PublishDay(day, static_cast<int32_t>(seed) * 600);
+            first.back().Withdrawn = true;
+            PublishDay(day, 23 * 3600 + 59 * 60 + 59);
+            day.Posted.front().Extra = {{"printed_by", "\"PC\""}};
+        }
+
         const std::string bytes = Formatted(day);
         EXPECT_EQ(Parsed(bytes), day) << "seed " << seed;
         EXPECT_EQ(Formatted(Parsed(bytes)), bytes) << "seed " << seed;
@@ -199,6 +210,25 @@ TEST(DayFile, UnknownMembersAreKeptAtEveryLevel) {
 
 // Each bad input gets one issue that names the file and the place (a JSON path, or the line of
 // a syntax error), and the day given is left as it was.
+// A withdrawal names its start by rider and horse: each flags the next start of that pair, and
+// one that names no start (removed by a program that keeps it as an unknown member) flags none.
+TEST(DayFile, WithdrawnStartsAreNamedByRiderAndHorse) {
+    const std::string text = Replaced(
+        SmallDay, R"("starts": [{"rider": 12, "horse": 1003}, {"rider": 5, "horse": 1001}]},)",
+        R"("starts": [{"rider": 12, "horse": 1003}, {"rider": 12, "horse": 1003}],
+         "withdrawn": [{"rider": 12, "horse": 1003}, {"rider": 5, "horse": 1001}]},)");
+    const TShowDay day = Parsed(text);
+    const auto& entries = day.Classes[0].Entries;
+    ASSERT_EQ(entries.size(), 2U);
+    EXPECT_TRUE(entries[0].Withdrawn);
+    EXPECT_FALSE(entries[1].Withdrawn);
+    const std::string bytes = Formatted(day);
+    EXPECT_NE(bytes.find("\"withdrawn\": [\n        {\"rider\": 12, \"horse\": 1003}\n      ]"),
+              std::string::npos)
+        << bytes;
+    EXPECT_EQ(Parsed(bytes), day);
+}
+
 TEST(DayFile, BadInputIsRefusedWithItsPlace) {
     struct TCase {
         const char* What;
@@ -237,6 +267,16 @@ TEST(DayFile, BadInputIsRefusedWithItsPlace) {
          TIssueKind::BadInterval, "classes[0].interval", 0},
         {"bad break", Replaced(SmallDay, R"("1:15")", R"("0:15")"), TIssueKind::BadBreak,
          "classes[1].breaks[0]", 0},
+        {"posted time", Replaced(SmallDay, "\n  ]\n}", R"(
+  ], "posted": [{"version": 1, "time": "25:00", "classes": []}]})"),
+         TIssueKind::BadTime, "posted[0].time", 0},
+        {"posted bib unknown", Replaced(SmallDay, "\n  ]\n}", R"(
+  ], "posted": [{"version": 1, "time": "08:00", "classes": [
+    {"name": "Club 2", "arena": "Piste 1", "starts": [{"rider": 77, "horse": 1003}]}]}]})"),
+         TIssueKind::UnknownBib, "posted[0].classes[0].starts[0].rider", 0},
+        {"withdrawn with a typo", Replaced(SmallDay, R"("depth": 6,)",
+                                           R"("depth": 6, "withdrawn": [{"rider": 12, "hors": 1}],)"),
+         TIssueKind::Missing, "classes[1].withdrawn[0].horse", 0},
         {"bad date", Replaced(SmallDay, "2025-05-18", "2025-02-29"), TIssueKind::BadDate, "date",
          0},
         {"two classes of one name", Replaced(SmallDay, "Amateur 3", "Club 2"),

@@ -42,6 +42,21 @@ TStartListSettings InStarts(TStartListSettings s, int32_t riderStarts, int32_t h
     return s;
 }
 
+// Whether each position's passage is in a short gap, by a recount over each rider's and each
+// horse's consecutive starts: both ends of a short gap are in it.
+std::vector<bool> InShortGapByRecount(const TCompetition& c, const TGapRules& rules) {
+    std::vector<bool> in(static_cast<std::size_t>(c.NbPass), false);
+    for (const TRole role : Roles) {
+        std::vector<int32_t> last(static_cast<std::size_t>(std::max(MaxJk, MaxCv)), -1);
+        for (int32_t q = 0; q < c.NbPass; ++q) {
+            int32_t& p = last[c.Passes[q].Of(role)];
+            if (p >= 0 && rules.Missing(role, p, q) > 0) in[p] = in[q] = true;
+            p = q;
+        }
+    }
+    return in;
+}
+
 // The fewest short gaps of any order of c's passages that keeps its pins, by trying them all.
 int32_t FewestByEnumeration(const TCompetition& c, const TGapRules& rules) {
     std::vector<int32_t> free;
@@ -133,7 +148,7 @@ TEST(GapGoal, AMinimumInStartsCountsPassagesBetweenWhateverTheBreaks) {
     }
 }
 
-TEST(GapGoal, TheTablePricesEveryExchangeAsARecount) {
+TEST(GapGoal, TheTablePricesEveryExchangeAndFindsTheShortGapsAsARecount) {
     std::mt19937 rng(5);
     const TStartListSettings cases[] = {Settings(90, 15, 25, {{10, 20}}),
                                         InStarts(Settings(75, 0, 0), 4, 6)};
@@ -143,6 +158,9 @@ TEST(GapGoal, TheTablePricesEveryExchangeAsARecount) {
         TGapTable table(*c, rules);
         auto copy = std::make_unique<TCompetition>(*c);
         for (int step = 0; step < 400; ++step) {
+            const std::vector<bool> in = InShortGapByRecount(*copy, rules);
+            for (int32_t i = 0; i < 40; ++i)
+                ASSERT_EQ(table.InShortGap(i), in[i]) << "position " << i << ", step " << step;
             const auto a = static_cast<int32_t>(rng() % 40);
             const auto b = static_cast<int32_t>(rng() % 40);
             const TGapValue before = GapValueOf(*copy, rules);
@@ -209,7 +227,7 @@ TEST(GapBound, NeverAboveTheFewestShortGapsOfSmallClasses) {
             // The exact decision says yes from the fewest on, and no below.
             TGapDecision decision(*c, rules, 8);
             for (int32_t k = 0; k <= std::min(fewest, 3); ++k) {
-                const auto answer = decision.Decide(k, 1 << 20, {});
+                const auto answer = decision.Decide(k, 1 << 20);
                 EXPECT_EQ(answer,
                           k < fewest ? TGapDecision::TAnswer::No : TGapDecision::TAnswer::Yes)
                     << k;
@@ -234,9 +252,9 @@ TEST(GapBound, TheExactDecisionKeepsThePins) {
         const int32_t fewest = FewestByEnumeration(*c, rules);
         TGapDecision decision(*c, rules, fewest);
         if (fewest > 0) {
-            EXPECT_EQ(decision.Decide(fewest - 1, 1 << 20, {}), TGapDecision::TAnswer::No);
+            EXPECT_EQ(decision.Decide(fewest - 1, 1 << 20), TGapDecision::TAnswer::No);
         }
-        ASSERT_EQ(decision.Decide(fewest, 1 << 20, {}), TGapDecision::TAnswer::Yes);
+        ASSERT_EQ(decision.Decide(fewest, 1 << 20), TGapDecision::TAnswer::Yes);
         EXPECT_EQ(decision.Order()[1], 1);
         EXPECT_EQ(decision.Order()[6], 6);
     }
@@ -245,7 +263,31 @@ TEST(GapBound, TheExactDecisionKeepsThePins) {
     const TGapRules rules(c->NbPass, Settings(300, 16, 20));
     ASSERT_GT(FewestByEnumeration(*c, rules), 1);
     TGapDecision decision(*c, rules, 0);
-    EXPECT_EQ(decision.Decide(1, 1 << 20, {}), TGapDecision::TAnswer::Unknown);
+    EXPECT_EQ(decision.Decide(1, 1 << 20), TGapDecision::TAnswer::Unknown);
+}
+
+// A question too large for its memory budget, or stopped while it is built, is given up: it
+// answers Unknown, never a wrong No.
+TEST(GapBound, AnExactQuestionOverItsBudgetOrStoppedIsGivenUp) {
+    auto c = CyclingClass(160, 10, 80);
+    const TGapRules rules(c->NbPass, Settings(60, 100, 150));
+    const int32_t below = 220; // what the greedy leaves on this class
+
+    TGapDecision large(*c, rules, below - 1, {}, int64_t{16} << 20);
+    EXPECT_TRUE(large.OverBudget());
+    EXPECT_TRUE(large.Abandoned());
+    EXPECT_EQ(large.Decide(0, 1 << 20), TGapDecision::TAnswer::Unknown);
+    EXPECT_EQ(large.Decide(below - 1, 1 << 20), TGapDecision::TAnswer::Unknown);
+
+    // The stop request (the run's deadline or the window's cancel) is polled as it is built,
+    // and not again once it has said stop.
+    int32_t looks = 0;
+    TGapDecision stopped(*c, rules, below - 1, [&] { return ++looks == 3; },
+                         int64_t{1} << 40);
+    EXPECT_EQ(looks, 3);
+    EXPECT_TRUE(stopped.Abandoned());
+    EXPECT_FALSE(stopped.OverBudget());
+    EXPECT_EQ(stopped.Decide(below - 1, 1 << 20), TGapDecision::TAnswer::Unknown);
 }
 
 // --- The optimisers.
@@ -337,6 +379,17 @@ TEST(GapSearch, NeverWorseThanTheOrderGivenAndPinsStay) {
         EXPECT_EQ(c->CostRef, before.CostRef);
         EXPECT_EQ(c->Cost, c->CalcAllCosts());
     }
+}
+
+// With the exact decision given up, the counting bounds alone say what is proven.
+TEST(GapSearch, AClassTooLargeForTheExactDecisionClaimsOnlyWhatCountingProves) {
+    auto c = CyclingClass(160, 10, 80);
+    const TStartListSettings s = Settings(60, 100, 150);
+    const TGapSearchResult r = SearchGaps(*c, s, Moves(40'000, 1, 2));
+    EXPECT_FALSE(r.Decided);
+    EXPECT_EQ(r.LowerBound, std::min(r.Bounds.Value(), r.Best.Short));
+    EXPECT_EQ(r.Proven, r.LowerBound == r.Best.Short);
+    EXPECT_EQ(GapValueOf(*c, TGapRules(c->NbPass, s)), r.Best);
 }
 
 TEST(GapSearch, SameSeedAndThreadsGiveTheSameOrder) {

@@ -143,7 +143,9 @@ TEST_F(FormTest, LoadedWorkedOrderOptimisesFrom90To48) {
     Load(WorkedFile);
     ASSERT_EQ(OpenRequests.size(), 1u);
     EXPECT_EQ(OpenRequests[0].Title, QStringLiteral("Charger un CSV - Séparateur \";\""));
-    EXPECT_EQ(OpenRequests[0].Filter, QStringLiteral("Fichier CSV (*.csv)"));
+    EXPECT_EQ(OpenRequests[0].Filter,
+              QStringLiteral("Journée ou fichier CSV (*.json *.csv);;Journée (*.json);;Fichier "
+                             "CSV (*.csv)"));
     EXPECT_EQ(Lines(List("lstJks")), (std::vector<QString>{" 10 : 3  ", " 20 : 2  ", " 30 : 1  "}));
     EXPECT_EQ(Lines(List("lstCvs")), (std::vector<QString>{"  5 : 2  ", "  7 : 2  ", "  9 : 2  "}));
     EXPECT_EQ(List("lstPass")->item(0)->text(), " 10 /   5 -> 23 ");

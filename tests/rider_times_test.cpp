@@ -15,7 +15,8 @@ TEST(CompareNames, AccentsAndCaseDoNotSplitTheOrder) {
     std::vector<std::string> names = {"Zoé",     "émile", "Eric",   "Élodie",   "arthur",
                                       "Bernard", "Œdipe", "Oscar",  "Ødegaard", "ozanne",
                                       "Çelik",   "Cyril", "Straße", "Strasse",  "Ştefan"};
-    std::sort(names.begin(), names.end(), NameLess);
+    std::sort(names.begin(), names.end(),
+              [](const std::string& a, const std::string& b) { return CompareNames(a, b) < 0; });
     const std::vector<std::string> expected = {"arthur", "Bernard", "Çelik",    "Cyril",  "Élodie",
                                                "émile",  "Eric",    "Ødegaard", "Œdipe",  "Oscar",
                                                "ozanne", "Ştefan",  "Strasse",  "Straße", "Zoé"};

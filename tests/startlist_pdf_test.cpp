@@ -4,6 +4,7 @@
 #include "engine/schedule/rider_times.h"
 #include "engine/schedule/startlist_texts.h"
 #include "startlist/startlist_cells.h"
+#include "startlist/startlist_file.h"
 #include "startlist/startlist_pdf.h"
 #include "tests/startlist_fixtures.h"
 #include "tests/support/engine_fixtures.h"
@@ -48,7 +49,7 @@ class StartListPdfFile : public ::testing::Test {
     QString Write(const TStartList& list, const char* name = "list.pdf",
                   const TDocumentOptions& doc = Stewards) {
         const QString path = Dir.filePath(QString::fromLatin1(name));
-        const TFileResult r = WriteStartListPdf(path.toStdString(), list, doc);
+        const TFileResult r = SaveDocument(path.toStdString(), StartListPdf(list, doc));
         EXPECT_TRUE(r.Ok) << r.Error;
         return path;
     }

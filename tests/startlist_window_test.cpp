@@ -208,8 +208,10 @@ class StartListPageTest : public FormTest {
 TEST_F(StartListPageTest, FourthPageWithItsControlsAndDefaults) {
     Show();
     auto* pages = Find<QTabWidget>("Pages");
-    ASSERT_EQ(pages->count(), 4);
+    // "Journée" follows it.
+    ASSERT_EQ(pages->count(), 5);
     EXPECT_EQ(pages->tabText(3), QStringLiteral("Départs"));
+    EXPECT_EQ(pages->tabText(4), QStringLiteral("Journée"));
     EXPECT_EQ(pages->widget(3), Find("tabDeparts"));
     EXPECT_EQ(pages->tabBar()->tabRect(3).width(), 120);
     EXPECT_EQ(pages->currentIndex(), 0) << "the window still opens on \"Ordre\"";

@@ -1,7 +1,8 @@
 // Pictures of the window for the eye, not a test: they check nothing. Writes PNG files into the
 // folder given (default: ./screenshots): the order page after "Générer optimiser" at 800x600
 // and 1024x768, the Segment calculator, the settings, and the page "Départs" with a break,
-// then with 256 passages; the order page and "Départs" also at the window's smallest, 780x500.
+// then with 256 passages; the order page and "Départs" also at the window's smallest, 780x500;
+// the page "Journée" with the sample day of examples/ at 800x600, 780x500 and 1024x768.
 //     build/release/tests/window_pictures [FOLDER]
 #include "tests/support/csv_fixtures.h"
 #include "tests/worked_order.h"
@@ -68,7 +69,21 @@ class TPictures {
         ok = Shoot({800, 600}, "concours-tabDeparts.png") && ok;
         ok = Shoot({780, 500}, "concours-tabDeparts-780x500.png") && ok;
         Open(Field(256));
-        return Shoot({1024, 768}, "concours-tabDeparts-256.png") && ok;
+        ok = Shoot({1024, 768}, "concours-tabDeparts-256.png") && ok;
+        NextOpen = QStringLiteral(CONCOURS_SOURCE_DIR "/examples/journee.json");
+        Act("actLoad");
+        Child<QTabWidget>("Pages")->setCurrentWidget(Child<QWidget>("tabJournee"));
+        ok = Shoot({800, 600}, "concours-tabJournee.png") && ok;
+        ok = Shoot({780, 500}, "concours-tabJournee-780x500.png") && ok;
+        ok = Shoot({1024, 768}, "concours-tabJournee-1024x768.png") && ok;
+        // Optimised, then with a riders' minimum the day cannot meet: its cause and its fix.
+        Act("actDayOptim");
+        WaitForRun();
+        ok = Shoot({800, 600}, "concours-tabJournee-optimised.png") && ok;
+        Child<QSpinBox>("seDayRiderGap")->setValue(50);
+        Act("actDayOptim");
+        WaitForRun();
+        return Shoot({800, 600}, "concours-tabJournee-cause.png") && ok;
     }
 
   private:
@@ -81,6 +96,10 @@ class TPictures {
         return child;
     }
     void Act(const char* action) { Child<QAction>(action)->trigger(); }
+    void WaitForRun() {
+        while (Form->IsBusy())
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
     void Open(const QByteArray& bytes) {
         NextOpen = Dir.filePath("order.csv");
         QFile file(NextOpen);

@@ -1,5 +1,6 @@
 #include "ui/day_document.h"
 
+#include "csv/day_file.h"
 #include "engine/schedule/class_settings.h"
 
 #include <algorithm>
@@ -92,6 +93,21 @@ std::string TDayDocument::UndoText() const {
     return CanUndo() ? Steps[static_cast<std::size_t>(Index - 1)].What : std::string();
 }
 
+bool TDayDocument::OthersSame(const TState& a, const TState& b) {
+    if (a.Day.Requests != b.Day.Requests || a.Day.DrawSeed != b.Day.DrawSeed ||
+        a.Day.Title != b.Day.Title)
+        return false;
+    // The draw of the class shown is none of its order's or settings' business either.
+    for (std::size_t k = 0; k < a.Day.Classes.size(); ++k) {
+        const TDayClass& ca = a.Day.Classes[k];
+        const TDayClass& cb = b.Day.Classes[k];
+        const bool shown =
+            static_cast<int32_t>(k) == a.Chosen || static_cast<int32_t>(k) == b.Chosen;
+        if (ca.Drawn != cb.Drawn || (!shown && !(ca == cb))) return false;
+    }
+    return true;
+}
+
 TDocChanges TDayDocument::Diff(const TState& a, const TState& b) {
     TDocChanges what = 0;
     if (a.Chosen != b.Chosen) what |= DocChange::Chosen;
@@ -104,6 +120,7 @@ TDocChanges TDayDocument::Diff(const TState& a, const TState& b) {
         what |= DocChange::Order;
     if (!SameSettings(ca, cb)) what |= DocChange::ClassSettings;
     if (a.Day.Date != b.Day.Date || !(a.Day.Rules == b.Day.Rules)) what |= DocChange::DaySettings;
+    if (!OthersSame(a, b)) what |= DocChange::Others;
     return what;
 }
 
@@ -142,6 +159,15 @@ TDocChanges TDayDocument::SetClassSettings(const TStartListSettings& s) {
     return what;
 }
 
+TDocChanges TDayDocument::SetDay(TShowDay day) {
+    if (!SameClasses(Now.Day, day)) return 0;
+    TState next = Now;
+    next.Day = std::move(day);
+    const TDocChanges what = Diff(Now, next);
+    if (what != 0) Now = std::move(next);
+    return what;
+}
+
 TDocChanges TDayDocument::SetDate(const std::string& date) {
     if (Now.Day.Date == date) return 0;
     Now.Day.Date = date;
@@ -156,6 +182,9 @@ TDocChanges TDayDocument::Replace(TShowDay day, int64_t costRef) {
                        DocChange::ClassSettings | DocChange::DaySettings;
     if (Now.Chosen != 0) what |= DocChange::Chosen;
     Now = std::move(next);
+    // Another day: the journal of the file before is not its journal. The window asked the user
+    // first; it is dropped or its file saved already, or it stays for a recovery.
+    Journal.reset();
     return what;
 }
 
@@ -173,6 +202,12 @@ TDocChanges TDayDocument::Choose(int32_t k, int64_t costRef) {
 
 TDocChanges TDayDocument::SetPath(std::string path, TDocFile kind) {
     if (FilePath == path && Kind == kind) return 0;
+    // Saved under another name: the journal of the name before has nothing the new file lacks.
+    if (Journal && path != FilePath) {
+        Fault.clear();
+        Journal->Remove(Fault);
+        Journal.reset();
+    }
     FilePath = std::move(path);
     Kind = kind;
     return DocChange::Path;
@@ -212,6 +247,7 @@ TDocChanges TDayDocument::Commit(std::string_view what, TStepView view, std::str
             Steps.pop_back();
             --Index;
         }
+        Record();
         return HistoryFlags(wasClean);
     }
     Steps.resize(static_cast<std::size_t>(Index));
@@ -224,6 +260,7 @@ TDocChanges TDayDocument::Commit(std::string_view what, TStepView view, std::str
         --Index;
         CleanIndex = CleanIndex > 0 ? CleanIndex - 1 : -1;
     }
+    Record();
     return HistoryFlags(wasClean);
 }
 
@@ -241,7 +278,9 @@ TDocChanges TDayDocument::Undo() {
     const bool wasClean = IsClean();
     --Index;
     const TStep& step = Steps[static_cast<std::size_t>(Index)];
-    return Restore(step.Before, step.BeforeView, wasClean);
+    const TDocChanges what = Restore(step.Before, step.BeforeView, wasClean);
+    Record();
+    return what;
 }
 
 TDocChanges TDayDocument::Redo() {
@@ -249,11 +288,51 @@ TDocChanges TDayDocument::Redo() {
     const bool wasClean = IsClean();
     const TStep& step = Steps[static_cast<std::size_t>(Index)];
     ++Index;
-    return Restore(step.After, step.AfterView, wasClean);
+    const TDocChanges what = Restore(step.After, step.AfterView, wasClean);
+    Record();
+    return what;
 }
 
 TDocChanges TDayDocument::MarkClean() {
     if (IsClean()) return 0;
     CleanIndex = Index;
+    Record();
     return DocChange::Clean;
+}
+
+void TDayDocument::Record() {
+    if (!Journal) return;
+    Fault.clear();
+    if (IsClean()) {
+        Journal->Remove(Fault);
+        return;
+    }
+    std::string bytes;
+    TDayIssue issue;
+    if (!FormatDayFile(Now.Day, bytes, issue)) {
+        Fault = Journal->JournalPath() + ": " + IssueText(issue);
+        return;
+    }
+    Journal->Append(bytes, Fault);
+}
+
+void TDayDocument::KeepJournal(TJournalOrigin origin) {
+    std::string removal;
+    // Saved under another name: the edits the old journal holds are in that file now.
+    if (Journal && Journal->JournalPath() != JournalPathOf(origin.Path)) Journal->Remove(removal);
+    Journal.emplace(std::move(origin));
+    // A clean state leaves the disk alone: a journal there may be the one being recovered.
+    Fault.clear();
+    if (!IsClean()) Record();
+    if (Fault.empty()) Fault = std::move(removal);
+}
+
+void TDayDocument::DropJournal() {
+    if (!Journal) return;
+    Fault.clear();
+    Journal->Remove(Fault);
+}
+
+std::string TDayDocument::JournalPath() const {
+    return Journal ? Journal->JournalPath() : std::string();
 }

@@ -5,10 +5,12 @@
 // one signal.
 #pragma once
 
+#include "csv/day_journal.h"
 #include "engine/model/show_day.h"
 #include "engine/schedule/startlist.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -33,6 +35,9 @@ inline constexpr TDocChanges Clean = 1u << 6;
 inline constexpr TDocChanges History = 1u << 7;
 // The version of the start list shown and printed (the board's or the stewards').
 inline constexpr TDocChanges Version = 1u << 8;
+// Something of the day beyond the class shown and the day's settings: another class's order or
+// settings, the requests, the draw, the day's title. The page "Journée" shows the whole day.
+inline constexpr TDocChanges Others = 1u << 9;
 } // namespace DocChange
 
 // The file a document was read from or saved to.
@@ -107,9 +112,13 @@ class TDayDocument {
     TDocChanges SetClassSettings(const TStartListSettings& s);
     // "YYYY-MM-DD"; empty: not set.
     TDocChanges SetDate(const std::string& date);
+    // The day changed in place (its rules, requests, draw, any class's order): the same classes,
+    // the class shown kept.
+    TDocChanges SetDay(TShowDay day);
     // A new day in place of this one (a file opened, a class generated), its first class shown.
     TDocChanges Replace(TShowDay day, int64_t costRef);
     TDocChanges Choose(int32_t k, int64_t costRef);
+    // A path other than the one before ends the journal kept for it (a save under another name).
     TDocChanges SetPath(std::string path, TDocFile kind);
     TDocChanges SetPosted(bool posted);
 
@@ -121,8 +130,22 @@ class TDayDocument {
     TDocChanges Commit(std::string_view what, TStepView view, std::string_view mergeKey = {});
     TDocChanges Undo();
     TDocChanges Redo();
-    // The file now holds this state.
+    // The file now holds this state; its journal goes.
     TDocChanges MarkClean();
+
+    // The journal of the day's file (csv/day_journal.h), kept from now on for the file of
+    // `origin` (just opened, saved or recovered): every state a commit, undo or redo leaves is
+    // recorded before the change returns, until the file holds it again. The journal of a file
+    // kept before under another name goes (its edits are saved); a state the file does not hold
+    // is recorded now, while a clean state leaves the journal on the disk as it is.
+    void KeepJournal(TJournalOrigin origin);
+    // The user lets the changes go: the journal goes from the disk. An edit made after all (the
+    // file to open instead could not be read) starts a new one.
+    void DropJournal();
+    // Where the journal is written; empty when none is kept.
+    [[nodiscard]] std::string JournalPath() const;
+    // Why the last record could not be written or the journal removed; empty when it could.
+    [[nodiscard]] const std::string& JournalFault() const { return Fault; }
 
     // Steps kept for undo; older ones are forgotten.
     static constexpr int32_t HistoryLimit = 100;
@@ -145,9 +168,13 @@ class TDayDocument {
     };
     // What differs between two states.
     [[nodiscard]] static TDocChanges Diff(const TState& a, const TState& b);
+    // Whether the two states agree on what DocChange::Others stands for.
+    [[nodiscard]] static bool OthersSame(const TState& a, const TState& b);
     // Brings a state back, with the history's flags around it.
     TDocChanges Restore(const TState& state, const TStepView& view, bool wasClean);
     TDocChanges HistoryFlags(bool wasClean) const;
+    // The state now to the journal, or the journal removed when the file holds it.
+    void Record();
 
     TState Now;
     TStepView Shown;
@@ -161,4 +188,6 @@ class TDayDocument {
     bool Begun = false;
     TState Before;
     TStepView BeforeView;
+    std::optional<TJournalWriter> Journal;
+    std::string Fault;
 };

@@ -9,6 +9,7 @@
 #include <QObject>
 
 #include <functional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -34,19 +35,31 @@ class TDocument : public QObject {
     void Commit(std::string_view what, std::string_view mergeKey = {}) {
         Send(Core.Commit(what, View(), mergeKey));
     }
+    // The journal of the day's file (TDayDocument::KeepJournal, DropJournal).
+    void KeepJournal(TJournalOrigin origin) {
+        Core.KeepJournal(std::move(origin));
+        Send(0);
+    }
+    void DropJournal() {
+        Core.DropJournal();
+        Send(0);
+    }
     // One edit, one step of the history, one signal: `change` changes the core.
     void Edit(std::string_view what, std::string_view mergeKey,
               const std::function<TDocChanges(TDayDocument&)>& change);
 
   signals:
     void Changed(TDocChanges what);
+    // The journal of the day's file could not be written (or removed): why. Said once, until a
+    // record is written again.
+    void JournalFailed(const QString& why);
 
   private:
     [[nodiscard]] TStepView View() const { return ViewSource ? ViewSource() : Core.View(); }
-    void Send(TDocChanges what) {
-        if (what != 0) emit Changed(what);
-    }
+    // The journal is written by the change itself, before anything shows it.
+    void Send(TDocChanges what);
 
     TDayDocument Core;
     std::function<TStepView()> ViewSource;
+    std::string FaultSaid;
 };

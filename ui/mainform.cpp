@@ -134,15 +134,27 @@ TMainForm::TMainForm(TMainFormSeams seams, QWidget* parent)
     Pages->addTab(StartList, QStringLiteral("Départs"));
     StartList->AddGapButton(actGapOptim);
     BuildEdits();
+    BuildDay();
     Doc->SetViewSource([this] { return CurrentView(); });
     connect(Doc, &TDocument::Changed, this, &TMainForm::DocumentChanged);
+    // Said once the edit is shown, not in the middle of it.
+    connect(
+        Doc, &TDocument::JournalFailed, this,
+        [this](const QString& why) {
+            Seams.ShowError(this, windowTitle(),
+                            QStringLiteral("Journal des modifications non écrit : une fermeture "
+                                           "inattendue perdrait les modifications depuis la "
+                                           "dernière sauvegarde.\n") +
+                                why);
+        },
+        Qt::QueuedConnection);
     // A setting of "Départs" changed while the window was busy is taken once it is free.
     Busy.SetOnFree([this] { StartList->CommitPending(); });
     setTabOrder(sedDeep, lstJks);
     setTabOrder(lstJks, lstCvs);
     setTabOrder(lstCvs, lstPass);
-    auto* shortcutsFirst =
-        new TShortcutsFirst(this, {actLoad, actSave, actOptim, actDeepOptim, actGapOptim});
+    auto* shortcutsFirst = new TShortcutsFirst(
+        this, {actLoad, actSave, actOptim, actDeepOptim, actGapOptim, actDayOptim});
     for (QWidget* box : findChildren<QWidget*>())
         if (qobject_cast<QLineEdit*>(box) != nullptr ||
             qobject_cast<QAbstractSpinBox*>(box) != nullptr)

@@ -21,6 +21,7 @@
 
 class QAction;
 class QButtonGroup;
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QMenu;
@@ -29,6 +30,7 @@ class QShortcut;
 class QTabWidget;
 class QToolButton;
 class TBackgroundJob;
+class TDayPage;
 class TDocument;
 class TListBox;
 class TLoadRun;
@@ -37,6 +39,9 @@ class TPreferences;
 class TStartListPage;
 struct TOptimisation;
 
+// A name of a day file (".json"); any other is a running order's.
+[[nodiscard]] bool IsDayFileName(const QString& path);
+
 class TMainForm : public QWidget, private TCompetitionHost {
     Q_OBJECT
   public:
@@ -44,6 +49,8 @@ class TMainForm : public QWidget, private TCompetitionHost {
     ~TMainForm() override;
 
     [[nodiscard]] const TCompetition& Competition() const { return *Comp; }
+    // What the window edits: the day, the class shown, the history.
+    [[nodiscard]] const TDayDocument& Document() const;
     [[nodiscard]] const TNumberSeparators& Separators() const { return Seps; }
     // True from the start to the end of an operation on the competition.
     [[nodiscard]] bool IsBusy() const { return Busy.Held(); }
@@ -300,4 +307,42 @@ class TMainForm : public QWidget, private TCompetitionHost {
 
     // The page "Départs": the start list of the order, told by ShowResults of every change.
     TStartListPage* StartList = nullptr;
+
+    // The whole day (mainform_day.cpp): its page, its files, the class chooser.
+    void BuildDay();
+    void actNewDayDo();
+    void actImportDo();
+    // A class chosen in the chooser (or on the timeline): the pages show it.
+    void cbxClassChange(int k);
+    void ChooseClass(int32_t k);
+    // A conflict opened from the page "Journée": its class chosen, line `position` shown on the
+    // order page.
+    void OpenStart(int32_t k, int32_t position);
+    // Ctrl+E optimises the day on the page "Journée", the start list's gaps elsewhere.
+    void PageChange(int index);
+    // The chooser lists the day's classes, the one shown chosen.
+    void ShowClasses();
+    // A day file read in place of the document, or why it cannot be; false when it was not.
+    bool OpenDay(const std::string& path);
+    // The whole day written to a day file; false, with an error box, when it was not.
+    bool SaveDay(const std::string& path);
+    // A new day in place of the document, shown from its first class; `phase` on the order page.
+    void ShowNewDay(TShowDay day, const QString& phase);
+    [[nodiscard]] bool IsDayDocument() const;
+    // The name a day's save proposes: its file's, else its date's.
+    [[nodiscard]] QString DayFileProposal() const;
+    // The reference total of class k: its own total, as a freshly opened class has.
+    [[nodiscard]] int64_t ClassCost(int32_t k) const;
+
+    TDayPage* DayPage = nullptr;
+    QWidget* pnlClass = nullptr;
+    QComboBox* cbxClass = nullptr;
+    QAction* actNewDay = nullptr;
+    QAction* actImport = nullptr;
+    // "Optimiser la journée" (Ctrl+E on the page "Journée") and "Espacer en gardant le tirage".
+    void actDayOptimDo();
+    void actDayKeepDrawDo();
+    void RunDayOptimiser(bool keepDraw);
+    QAction* actDayOptim = nullptr;
+    QAction* actDayKeepDraw = nullptr;
 };

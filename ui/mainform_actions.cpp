@@ -86,6 +86,10 @@ void TMainForm::Open(const QString& path) {
     if (!busy || !OpenConfirmed()) return;
     Prefs->LastFolder = QFileInfo(path).absolutePath();
     BeginChange();
+    if (IsDayFileName(path)) {
+        OpenDay(QFile::encodeName(path).toStdString());
+        return;
+    }
     // The order is read apart before anything is replaced: a failed read loses nothing.
     StartLoad(QFile::encodeName(path).toStdString(), std::move(busy));
 }
@@ -166,23 +170,39 @@ void TMainForm::FillParticipantLists(bool loaded) {
 void TMainForm::LoadCsv(TBusyHold busy) {
     const TOpenRequest request{QStringLiteral("Charger un CSV - Séparateur \"") +
                                    SeparatorName(Comp->Sep) + '"',
-                               QStringLiteral("Fichier CSV (*.csv)"), Prefs->LastFolder};
+                               QStringLiteral("Journée ou fichier CSV (*.json *.csv);;"
+                                              "Journée (*.json);;Fichier CSV (*.csv)"),
+                               Prefs->LastFolder};
     const QString path = Seams.ChooseOpenFile(this, request);
     if (path.isEmpty()) return;
     Prefs->LastFolder = QFileInfo(path).absolutePath();
+    if (IsDayFileName(path)) {
+        OpenDay(QFile::encodeName(path).toStdString());
+        return;
+    }
     // The order is read apart before anything is replaced: a failed read loses nothing.
     StartLoad(QFile::encodeName(path).toStdString(), std::move(busy));
 }
 
 void TMainForm::SaveCsv() {
+    // A day of several classes, or one read from a day file, goes to a day file; a name in
+    // ".csv" still writes the class shown as a running order.
+    const bool day = IsDayDocument();
     const TSaveRequest request{
-        QStringLiteral("Sauvegarder en CSV - Séparateur \"") + SeparatorName(Comp->Sep) + '"',
-        QStringLiteral("csv"), Seams.Now().toString(QStringLiteral("yyyy-MM-dd-hh'h'mm'.csv'")),
+        day ? QStringLiteral("Sauvegarder la journée (.json) ou l'épreuve en CSV - Séparateur \"") +
+                  SeparatorName(Comp->Sep) + '"'
+            : QStringLiteral("Sauvegarder en CSV - Séparateur \"") + SeparatorName(Comp->Sep) + '"',
+        day ? QStringLiteral("json") : QStringLiteral("csv"),
+        day ? DayFileProposal() : Seams.Now().toString(QStringLiteral("yyyy-MM-dd-hh'h'mm'.csv'")),
         Prefs->LastFolder};
     const QString path = Seams.ChooseSaveFile(this, request);
     if (path.isEmpty()) return;
     Prefs->LastFolder = QFileInfo(path).absolutePath();
     const std::string name = QFile::encodeName(path).toStdString();
+    if (IsDayFileName(path)) {
+        SaveDay(name);
+        return;
+    }
     // Over the file just read, what its reading did not take would be lost: the user decides.
     const bool rewrite = !LoadedPath.empty() && SameFile(LoadedPath, name);
     if (rewrite && LoadedLeft.LeftSomething() &&
@@ -201,6 +221,8 @@ void TMainForm::SaveCsv() {
     }
     // The file read now holds this order and nothing else.
     if (rewrite) LoadedLeft = {};
+    // One class of several written: the day is not in that file.
+    if (Doc->Get().Day().Classes.size() > 1) return;
     // The file now holds this order: no "*" in the title until the next change.
     Doc->Apply(&TDayDocument::SetPath, name, TDocFile::RunOrder);
     Doc->Apply(&TDayDocument::MarkClean);
@@ -249,8 +271,9 @@ void TMainForm::ShowResults() {
 
 void TMainForm::SetActionButtonsEnabled(bool enabled) {
     // The buttons follow their actions; disabling the actions also silences their shortcuts.
-    for (QAction* a : {actOptim, actRun, actLoad, actSave, actDeepOptim, actGapOptim})
-        a->setEnabled(enabled);
+    for (QAction* a : {actOptim, actRun, actLoad, actSave, actDeepOptim, actGapOptim, actNewDay,
+                       actImport, actDayOptim, actDayKeepDraw})
+        if (a != nullptr) a->setEnabled(enabled);
     // A depth change in the middle of a run would change the costs under the optimiser's feet.
     sedDeep->setEnabled(enabled);
     EnableEdits(enabled);
@@ -258,7 +281,7 @@ void TMainForm::SetActionButtonsEnabled(bool enabled) {
 
 void TMainForm::ShowStopHint(bool running) {
     const QString stop = QStringLiteral("\nÉchap : arrêter");
-    for (QAction* a : {actOptim, actDeepOptim, actGapOptim}) {
+    for (QAction* a : {actOptim, actDeepOptim, actGapOptim, actDayOptim, actDayKeepDraw}) {
         QString hint = a->toolTip();
         if (running && !hint.endsWith(stop)) hint += stop;
         if (!running && hint.endsWith(stop)) hint.chop(stop.size());

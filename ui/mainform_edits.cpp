@@ -10,6 +10,8 @@
 #include "ui/pass_list_box.h"
 
 #include <QAction>
+#include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -330,10 +332,13 @@ void TMainForm::EndChange(const QString& what, bool clean) {
 }
 
 void TMainForm::DocumentChanged(TDocChanges what) {
-    if ((what & (DocChange::History | DocChange::Clean)) != 0) {
+    if ((what & (DocChange::History | DocChange::Clean | DocChange::Path | DocChange::Others |
+                 DocChange::Classes)) != 0) {
         ShowTitle(Doc->Get().IsClean());
         UpdateEditActions();
     }
+    if ((what & (DocChange::Classes | DocChange::Chosen)) != 0 && cbxClass != nullptr)
+        ShowClasses();
     // What the window wrote, it shows already.
     if (Writing) return;
     if ((what & (DocChange::Order | DocChange::Classes | DocChange::Chosen)) != 0)
@@ -369,7 +374,14 @@ void TMainForm::ClearFigures() {
 }
 
 void TMainForm::ShowTitle(bool clean) {
-    setWindowTitle(clean ? WindowName() : WindowName() + QStringLiteral(" *"));
+    // A day is named by its title, else by its file; a running order's window keeps its name.
+    const TDayDocument& d = Doc->Get();
+    QString name = QString::fromStdString(d.Day().Title);
+    if (name.isEmpty() && d.FileKind() == TDocFile::Day)
+        name = QFileInfo(QFile::decodeName(d.Path().c_str())).fileName();
+    const QString title =
+        name.isEmpty() ? WindowName() : name + QStringLiteral(" — ") + WindowName();
+    setWindowTitle(clean ? title : title + QStringLiteral(" *"));
 }
 
 bool TMainForm::CloseConfirmed() {
@@ -378,7 +390,11 @@ bool TMainForm::CloseConfirmed() {
         this, WindowName(),
         QStringLiteral("L'ordre a changé depuis le dernier chargement ou la dernière "
                        "sauvegarde.\nLe sauvegarder avant de quitter ?"));
-    if (answer == TCloseAnswer::Quit) return true;
+    if (answer == TCloseAnswer::Quit) {
+        // The changes let go are not offered again when the day is next opened.
+        Doc->DropJournal();
+        return true;
+    }
     if (answer == TCloseAnswer::Stay) return false;
     if (!Busy.Held()) {
         actSaveDo();
@@ -398,6 +414,7 @@ bool TMainForm::OpenConfirmed() {
         QStringLiteral("L'ordre a changé depuis le dernier chargement ou la dernière "
                        "sauvegarde.\nLe sauvegarder avant d'en ouvrir un autre ?"));
     if (answer == TCloseAnswer::Stay) return false;
+    if (answer == TCloseAnswer::Quit) Doc->DropJournal();
     if (answer == TCloseAnswer::Save) SaveCsv();
     // A save cancelled or failed keeps the order.
     return answer == TCloseAnswer::Quit || Doc->Get().IsClean();

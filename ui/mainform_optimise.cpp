@@ -6,6 +6,7 @@
 #include "engine/gaps/gap_search.h"
 #include "engine/neighbour/optimizer.h"
 #include "engine/neighbour/search_order.h"
+#include "ui/day_page.h"
 #include "ui/display_text.h"
 #include "ui/document.h"
 #include "ui/optimise_run.h"
@@ -51,6 +52,8 @@ void TMainForm::StartRun(const TOptimisation& how, TBusyHold busy) {
 void TMainForm::RunProgress() {
     if (Run->How().ForTheStartList)
         StartList->ShowOutcome(Utf8Text(Run->ProgressText()), Run->Day());
+    else if (Run->How().ForTheDay)
+        DayPage->ShowOutcome(Utf8Text(Run->ProgressText()), Run->Day());
     else
         ShowPhase(Run->ProgressText());
 }
@@ -62,10 +65,11 @@ void TMainForm::RunEnd() {
     // goes once the window is back in its event loop (its signal is still being sent).
     const TRunProposal proposal = run->Proposal();
     const bool forTheList = run->How().ForTheStartList;
+    const bool forTheDay = run->How().ForTheDay;
     const QString step = run->How().Step;
     // Its outcome holds for the day it ran on with its orders, and only while the day stays so.
     TShowDay outcome;
-    if (forTheList) {
+    if (forTheList || forTheDay) {
         outcome = run->Day();
         for (const auto& [k, entries] : proposal.Orders)
             outcome.Classes[static_cast<std::size_t>(k)].Entries = entries;
@@ -78,8 +82,11 @@ void TMainForm::RunEnd() {
     Writing = false;
     TakeOrder();
     Comp->CostRef = before;
-    ShowPhase(proposal.Outcome);
+    // The order page says the day's outcome in its first line; the page "Journée" says it all.
+    ShowPhase(forTheDay ? proposal.Outcome.substr(0, proposal.Outcome.find('\n'))
+                        : proposal.Outcome);
     ShowResults();
+    if (forTheDay) DayPage->ShowOutcome(Utf8Text(proposal.Outcome), outcome);
     if (forTheList) {
         StartList->LockListSettings(false);
         StartList->ShowOutcome(Utf8Text(proposal.Outcome), outcome);

@@ -1,10 +1,13 @@
 #include "ui/optimise_run.h"
 
+#include "engine/day/day_optimise.h"
+#include "engine/day/day_texts.h"
 #include "engine/gaps/gap_search.h"
 #include "engine/gaps/gap_texts.h"
 #include "engine/neighbour/search_order.h"
 #include "engine/neighbour/texts.h"
 #include "engine/schedule/class_settings.h"
+#include "engine/schedule/day_schedule.h"
 
 #include <algorithm>
 #include <memory>
@@ -78,6 +81,31 @@ TOptimisation GapSearch(const TGapSearchOptions& options) {
     };
     o.Progress = [](int32_t percent, int64_t best) { return GapProgressText(percent, best); };
     o.ForTheStartList = true;
+    return o;
+}
+
+TOptimisation DayOptimisation(const TDayOptimiseOptions& options) {
+    TOptimisation o;
+    o.Step = options.KeepDraw ? QStringLiteral("Espacer en gardant le tirage")
+                              : QStringLiteral("Optimiser la journée");
+    o.Work = [options](const TShowDay& day, int32_t /*chosen*/, const TProgressFn& progress,
+                       const std::atomic<bool>* stop) {
+        TRunProposal proposal;
+        TShowDay work = day;
+        const TDayOptimiseResult r = OptimiseDay(work, options, progress, stop);
+        for (std::size_t k = 0; k < work.Classes.size(); ++k)
+            proposal.Orders.emplace_back(static_cast<int32_t>(k), work.Classes[k].Entries);
+        // The outcome, then why the day cannot be met and what would make it possible.
+        proposal.Outcome = DayOutcomeText(r, options.KeepDraw);
+        for (const std::string* more : {&r.CauseText, &r.FixText})
+            if (!more->empty()) proposal.Outcome += "\n" + *more;
+        return proposal;
+    };
+    o.StartValue = [](const TShowDay& day, int32_t /*chosen*/) -> int64_t {
+        return ScheduleDay(day).Short;
+    };
+    o.Progress = [](int32_t percent, int64_t best) { return GapProgressText(percent, best); };
+    o.ForTheDay = true;
     return o;
 }
 

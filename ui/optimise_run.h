@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+struct TDayOptimiseOptions;
 struct TGapSearchOptions;
 struct TSearchOptions;
 
@@ -45,6 +46,8 @@ struct TOptimisation {
     // page's progress line), its outcome there too, and the settings the list is built with stay
     // as they are until the run's end.
     bool ForTheStartList = false;
+    // It works for the whole day: its progress and outcome go to the page "Journée".
+    bool ForTheDay = false;
 };
 
 // "Approfondir": the deep search for a lower neighbourhood total of the class chosen.
@@ -52,6 +55,10 @@ struct TOptimisation {
                                        const TNumberSeparators& seps);
 // "Optimiser les écarts": the fewest short gaps in the start list of the class chosen.
 [[nodiscard]] TOptimisation GapSearch(const TGapSearchOptions& options);
+
+// "Optimiser la journée" and "Espacer en gardant le tirage" (KeepDraw): every class of the day
+// ordered together; its outcome says the short gaps left, the cause and the fix.
+[[nodiscard]] TOptimisation DayOptimisation(const TDayOptimiseOptions& options);
 
 class TOptimiseRun : public TBackgroundJob {
   public:

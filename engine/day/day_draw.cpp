@@ -18,6 +18,9 @@ void DrawDay(TShowDay& day, uint32_t seed) {
             std::swap(cls.Entries[free[k - 1]], cls.Entries[free[j]]);
         }
         cls.Drawn = cls.Entries;
+        // The draw's order is of riders and horses; a withdrawal belongs to the running order.
+        for (TEntry& e : cls.Drawn)
+            e.Withdrawn = false;
     }
     day.DrawSeed = seed;
 }

@@ -83,8 +83,6 @@ class TGapTable {
     void Swap(int32_t a, int32_t b);
     // The passage at pos has a short gap with the start before or after it.
     [[nodiscard]] bool InShortGap(int32_t pos) const;
-    // The rider's or the horse's row at a position; riders and horses apart.
-    [[nodiscard]] int32_t Row(int32_t pos, TRole role) const { return Rows[Index(role)][pos]; }
     // Which passage of the original order stands at each position.
     [[nodiscard]] const std::vector<int32_t>& Order() const { return Origin; }
 

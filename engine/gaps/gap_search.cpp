@@ -35,10 +35,16 @@ class TGapProver : public TSearchWorker {
 
     void Work(uint64_t limit, TSearchControl& control) override {
         if (Done()) return;
-        if (!Decision) Decision = std::make_unique<TGapDecision>(Comp, Rules, Below - 1);
-        const auto effort = static_cast<int32_t>(limit - Spent);
+        Control = &control;
+        // The question is built in the first piece; a stop or the memory budget may give it up.
+        if (!Decision)
+            Decision = std::make_unique<TGapDecision>(Comp, Rules, Below - 1, [this] {
+                return Control != nullptr && Control->Halted();
+            });
+        const auto effort = static_cast<int64_t>(limit - Spent);
         Spent = limit;
-        const auto answer = Decision->Decide(Bound, effort, [&] { return control.Halted(); });
+        const auto answer = Decision->Decide(Bound, effort);
+        Control = nullptr;
         if (answer == TGapDecision::TAnswer::No) {
             ++Bound;
         } else if (answer == TGapDecision::TAnswer::Yes) {
@@ -52,7 +58,9 @@ class TGapProver : public TSearchWorker {
 
     [[nodiscard]] uint64_t Moves() const override { return Spent; }
     [[nodiscard]] uint64_t EpochMoves() const override { return EpochConflicts; }
-    [[nodiscard]] bool Done() const override { return Finished || Bound >= Below; }
+    [[nodiscard]] bool Done() const override {
+        return Finished || Bound >= Below || (Decision && Decision->Abandoned());
+    }
     [[nodiscard]] int64_t BestValue() const override { return Value; }
     [[nodiscard]] const std::vector<int32_t>& BestOrder() const override { return Found; }
     [[nodiscard]] int64_t Threshold() const override {
@@ -70,6 +78,7 @@ class TGapProver : public TSearchWorker {
     int32_t Bound; // no order has fewer short gaps
     int32_t Below; // an order with this many is known: no need to ask beyond
     std::unique_ptr<TGapDecision> Decision;
+    TSearchControl* Control = nullptr; // of the piece being worked, for the question's stop
     std::vector<int32_t> Found;
     int64_t Value = std::numeric_limits<int64_t>::max();
     uint64_t Spent = 0;

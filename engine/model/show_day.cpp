@@ -117,10 +117,20 @@ void StoreClassOrder(TShowDay& day, int32_t k, const TCompetition& c) {
     if (k < 0 || k >= static_cast<int32_t>(day.Classes.size())) return;
     TDayClass& cls = day.Classes[k];
     cls.Deep = c.Deep;
+    // A running order knows no withdrawn start: each keeps its flag by its rider and horse.
+    std::vector<std::pair<int32_t, int32_t>> withdrawn;
+    for (const TEntry& e : cls.Entries)
+        if (e.Withdrawn) withdrawn.emplace_back(e.Rider, e.Horse);
     cls.Entries.resize(static_cast<std::size_t>(std::max(0, c.NbPass)));
     for (int32_t i = 0; i < c.NbPass; ++i) {
         const TPassage& p = c.Passes[i];
-        cls.Entries[i] = {c.Jks[p.Jk].Num, c.Cvs[p.Cv].Num, p.Pinned};
+        TEntry e{c.Jks[p.Jk].Num, c.Cvs[p.Cv].Num, p.Pinned, false};
+        const auto at = std::find(withdrawn.begin(), withdrawn.end(), std::pair(e.Rider, e.Horse));
+        if (at != withdrawn.end()) {
+            e.Withdrawn = true;
+            withdrawn.erase(at);
+        }
+        cls.Entries[i] = e;
     }
     const auto names = [&](const TParticipantTable& table, int32_t count, TRole role) {
         for (int32_t i = 0; i < count; ++i) {
@@ -140,10 +150,15 @@ void StoreClassOrder(TShowDay& day, int32_t k, const TCompetition& c) {
 
 void PruneRegistry(TShowDay& day) {
     std::vector<std::pair<TRole, int32_t>> used;
-    for (const TDayClass& cls : day.Classes)
-        for (const TEntry& e : cls.Entries) {
-            used.emplace_back(TRole::Rider, e.Rider);
-            used.emplace_back(TRole::Horse, e.Horse);
-        }
+    const auto use = [&](const std::vector<TDayClass>& classes) {
+        for (const TDayClass& cls : classes)
+            for (const TEntry& e : cls.Entries) {
+                used.emplace_back(TRole::Rider, e.Rider);
+                used.emplace_back(TRole::Horse, e.Horse);
+            }
+    };
+    use(day.Classes);
+    for (const TPostedVersion& v : day.Posted)
+        use(v.Classes);
     day.Registry.Prune(used);
 }

@@ -64,6 +64,9 @@ struct TEntry {
     int32_t Horse = 0;
     // Kept at its place by every optimiser.
     bool Pinned = false;
+    // Withdrawn after the lists were posted ("Forfait"): the start keeps its slot, so that every
+    // later time holds, but has no participant for the gaps, the limits or the requests.
+    bool Withdrawn = false;
 
     // The rider's or the horse's bib.
     [[nodiscard]] int32_t Of(TRole role) const { return role == TRole::Rider ? Rider : Horse; }
@@ -137,6 +140,18 @@ struct TRequest {
     friend bool operator==(const TRequest&, const TRequest&) = default;
 };
 
+// One posting of the day's lists: its number (1, 2, ...), the clock time it was posted at, and
+// what was posted of each class: its name, arena, timing and order (the other members of a
+// TDayClass are left empty). What changed since is read against it.
+struct TPostedVersion {
+    int32_t Number = 0;
+    int32_t Time = 0; // seconds since midnight
+    std::vector<TDayClass> Classes;
+    TExtraKeys Extra;
+
+    friend bool operator==(const TPostedVersion&, const TPostedVersion&) = default;
+};
+
 struct TShowDay {
     std::string Date;  // "YYYY-MM-DD", empty when not set
     std::string Title; // the show's name, may be empty
@@ -148,6 +163,8 @@ struct TShowDay {
     std::vector<TRequest> Requests;
     // The seed of the day's draw, shown on the stewards' list; 0 when the day was not drawn.
     uint32_t DrawSeed = 0;
+    // Every posting of the lists, oldest first; empty until the day is first posted.
+    std::vector<TPostedVersion> Posted;
     TExtraKeys Extra;
 
     friend bool operator==(const TShowDay&, const TShowDay&) = default;
@@ -170,5 +187,6 @@ bool ClassCompetition(const TShowDay& day, int32_t k, TCompetition& out);
 // know yet are added to it, and a different name for a known bib renames that participant for
 // the whole day. Participants that no class uses any more leave the registry.
 void StoreClassOrder(TShowDay& day, int32_t k, const TCompetition& c);
-// Removes the riders and horses no class refers to.
+// Removes the riders and horses no class refers to, in its order or in a posted one (a rider
+// withdrawn since still has a name on the posted lists).
 void PruneRegistry(TShowDay& day);

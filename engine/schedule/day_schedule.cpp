@@ -49,11 +49,13 @@ std::vector<int32_t> ClassStartTimes(const TDayClass& cls) {
 
 namespace {
 
-// Starts of one kind of participant, grouped by bib and in time order within a bib.
+// Starts of one kind of participant, grouped by bib and in time order within a bib; a withdrawn
+// start is none of them.
 std::vector<int32_t> ByParticipant(const std::vector<TDayStart>& starts, TRole role) {
-    std::vector<int32_t> order(starts.size());
+    std::vector<int32_t> order;
+    order.reserve(starts.size());
     for (std::size_t i = 0; i < starts.size(); ++i)
-        order[i] = static_cast<int32_t>(i);
+        if (!starts[i].Withdrawn) order.push_back(static_cast<int32_t>(i));
     const auto key = [&](int32_t i) {
         const TDayStart& s = starts[static_cast<std::size_t>(i)];
         return std::tuple(role == TRole::Rider ? s.Rider : s.Horse, s.Time, s.Class, s.Position);
@@ -135,6 +137,7 @@ void ScheduleDay(const TShowDay& day, TDaySchedule& out) {
             s.Arena = arena;
             s.Rider = cls.Entries[i].Rider;
             s.Horse = cls.Entries[i].Horse;
+            s.Withdrawn = cls.Entries[i].Withdrawn;
             out.Starts.push_back(s);
         }
     }
@@ -212,7 +215,8 @@ TDaySchedule ScheduleDay(const TShowDay& day) {
 std::vector<int32_t> StartsOf(const TDaySchedule& s, TRole role, int32_t num) {
     std::vector<int32_t> found;
     for (std::size_t i = 0; i < s.Starts.size(); ++i)
-        if (NumOf(s.Starts[i], role) == num) found.push_back(static_cast<int32_t>(i));
+        if (!s.Starts[i].Withdrawn && NumOf(s.Starts[i], role) == num)
+            found.push_back(static_cast<int32_t>(i));
     std::sort(found.begin(), found.end(), [&](int32_t x, int32_t y) {
         const TDayStart& a = s.Starts[static_cast<std::size_t>(x)];
         const TDayStart& b = s.Starts[static_cast<std::size_t>(y)];

@@ -24,6 +24,8 @@ struct TDayStart {
     int32_t HorseGap = NoDayGap;
     bool RiderShort = false;
     bool HorseShort = false;
+    // A withdrawn start ("Forfait"): it keeps its time but belongs to no participant's day.
+    bool Withdrawn = false;
 };
 
 // Where the earlier of two starts of one participant stands, for the rule between them.
@@ -96,7 +98,8 @@ struct TDaySchedule {
 // Every start of the day with its time and gaps, and the conflicts.
 [[nodiscard]] TDaySchedule ScheduleDay(const TShowDay& day);
 void ScheduleDay(const TShowDay& day, TDaySchedule& out);
-// The indices into s.Starts of one participant's starts, in time order (then class, position).
+// The indices into s.Starts of one participant's starts, in time order (then class, position);
+// withdrawn starts are nobody's.
 [[nodiscard]] std::vector<int32_t> StartsOf(const TDaySchedule& s, TRole role, int32_t num);
 // Every participant's starts in time order: riders or horses by bib number.
 struct TParticipantDay {

@@ -33,6 +33,7 @@ TStartList DayClassList(const TShowDay& day, const TDaySchedule& s, int32_t k) {
         row.CvGap = horse.Seconds == NoDayGap ? NoGap : horse.Seconds;
         row.JkBelow = rider.Short;
         row.CvBelow = horse.Short;
+        row.Withdrawn = start.Withdrawn;
         if (row.JkBelow && !riderBelow[static_cast<std::size_t>(row.Jk)]) {
             riderBelow[static_cast<std::size_t>(row.Jk)] = true;
             ++list.RidersBelow;

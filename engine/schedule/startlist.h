@@ -47,6 +47,8 @@ struct TStartRow {
     bool JkBelow = false;   // JkGap is below the rider threshold
     bool CvBelow = false;   // CvGap is below the horse threshold
     int32_t BreakAfter = 0; // minutes of the break that follows this line; 0 when none
+    // Withdrawn after the list was posted: the line keeps its time, printed "Forfait".
+    bool Withdrawn = false;
 };
 
 // The whole list with the settings it was built from, brought into their ranges, so that a

@@ -110,6 +110,8 @@ class TParallelRun {
             (Workers[w]->Span() > 0 ? Spanned : Plain).push_back(w);
             Seen[w].Value = Workers[w]->BestValue();
             LastBest[w] = Seen[w].Value;
+            // The progress shows the best starting value until a worker improves on it.
+            Shared.LiveBest = std::min(Shared.LiveBest.load(), Seen[w].Value);
         }
         const auto spanned = static_cast<int32_t>(Spanned.size());
         const int32_t threads = std::max(1, options.Threads);

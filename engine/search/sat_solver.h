@@ -23,18 +23,16 @@ class TSatSolver {
     static constexpr int64_t DefaultBudget = int64_t{256} << 20;
 
     [[nodiscard]] int32_t NewVar() { return ++Vars; }
-    [[nodiscard]] int32_t VarCount() const { return Vars; }
     void Add(std::initializer_list<int32_t> clause);
     void Add(const std::vector<int32_t>& clause);
     // The question was given up while it was built: stopped, or over its memory budget. It then
     // answers Unknown.
     [[nodiscard]] bool Abandoned() const { return Given; }
     [[nodiscard]] bool OverBudget() const { return Over; }
-    [[nodiscard]] int64_t Clauses() const { return ClauseCount; }
     // About what the clauses take in the solver.
     [[nodiscard]] int64_t MemoryBytes() const;
 
-    // At most one of the literals; all at most, with `exactlyOne`, at least one too.
+    // At most one of the literals.
     void AtMostOne(const std::vector<int32_t>& lits);
     // out[j], for j below upTo: at least j + 1 of the literals are true (a sequential counter).
     // With `both`, out[j] is also false when fewer are.

@@ -25,6 +25,3 @@ struct TNameKey {
 };
 [[nodiscard]] TNameKey NameKey(std::string_view name);
 
-[[nodiscard]] inline bool NameLess(std::string_view a, std::string_view b) {
-    return CompareNames(a, b) < 0;
-}

@@ -67,3 +67,51 @@ TGapField NearLimitField(int32_t n, uint32_t seed) {
     if (Draw(rng, 0, 2) == 0) s.Breaks.push_back({Draw(rng, n / 3, 2 * n / 3), Draw(rng, 10, 20)});
     return field;
 }
+
+TGapField HardField(int32_t n, uint32_t seed, bool inStarts) {
+    std::mt19937 rng(seed);
+    // Every rider on two or three horses.
+    std::vector<int> riders;
+    for (int rider = 1; static_cast<int32_t>(riders.size()) < n; ++rider) {
+        const int32_t rides = std::min(Draw(rng, 2, 3), n - static_cast<int32_t>(riders.size()));
+        for (int32_t k = 0; k < rides; ++k)
+            riders.push_back(rider);
+    }
+    std::shuffle(riders.begin(), riders.end(), rng);
+    // Half of the horses are ponies of two riders.
+    std::vector<std::pair<int, int>> passes;
+    std::vector<int> horseOf(riders.size(), 0);
+    int horse = 0;
+    for (std::size_t i = 0; i < riders.size(); ++i) {
+        if (horseOf[i] != 0) continue;
+        horseOf[i] = ++horse;
+        if (Draw(rng, 0, 1) == 0) continue;
+        for (std::size_t j = i + 1; j < riders.size(); ++j)
+            if (horseOf[j] == 0 && riders[j] != riders[i]) {
+                horseOf[j] = horse;
+                break;
+            }
+    }
+    for (std::size_t i = 0; i < riders.size(); ++i)
+        passes.emplace_back(riders[i], horseOf[i]);
+
+    TGapField field{MakeOrder(passes), {}};
+    TStartListSettings& s = field.Settings;
+    s.Interval = 60 + 15 * Draw(rng, 0, 2);
+    // A pony's two starts at least about a third of the class apart.
+    if (inStarts) {
+        s.RiderGapUnit = TGapUnit::Starts;
+        s.HorseGapUnit = TGapUnit::Starts;
+        s.HorseGapStarts = n / 3;
+    } else {
+        s.HorseGapMinutes = n * s.Interval / 3 / 60;
+    }
+    return field;
+}
+
+std::unique_ptr<TCompetition> CyclingClass(int32_t n, int32_t riders, int32_t horses) {
+    std::vector<std::pair<int, int>> passes;
+    for (int32_t i = 0; i < n; ++i)
+        passes.emplace_back(i % riders + 1, i % horses + 1);
+    return MakeOrder(passes);
+}

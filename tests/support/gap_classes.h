@@ -30,3 +30,13 @@ struct TGapField {
     TStartListSettings Settings;
 };
 TGapField NearLimitField(int32_t n, uint32_t seed);
+
+// The hard kind: every rider on two or three horses, half of the horses ponies of two riders,
+// a time per start of 1:00 to 1:30 and the horses' minimum about a third of the class, in
+// minutes or, with `inStarts`, in starts (and then the riders' minimum in starts too). The
+// riders' minimum is left to the caller.
+TGapField HardField(int32_t n, uint32_t seed, bool inStarts);
+
+// n passages whose i-th is of rider i % riders and horse i % horses: with many starts per
+// participant and long minimums, an exact question too large to build in a search's time.
+std::unique_ptr<TCompetition> CyclingClass(int32_t n, int32_t riders, int32_t horses);

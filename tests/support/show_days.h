@@ -29,3 +29,4 @@ struct THandClass {
 };
 [[nodiscard]] TShowDay HandDay(const std::vector<THandClass>& classes, int32_t riderGap = 20,
                                int32_t horseGap = 45);
+
