@@ -9,6 +9,7 @@
 #include "startlist/startlist_csv.h"
 #include "startlist/startlist_file.h"
 #include "startlist/startlist_html.h"
+#include "startlist/startlist_json.h"
 #include "startlist/startlist_pdf.h"
 #include "startlist/startlist_table.h"
 

@@ -1,18 +1,15 @@
 #include "cli/report.h"
 
 #include "engine/neighbour/lower_bound.h"
-#include "engine/schedule/rider_times.h"
-#include "engine/schedule/startlist_texts.h"
 #include "engine/neighbour/texts.h"
+#include "engine/schedule/startlist_texts.h"
+#include "startlist/startlist_json.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
 #include <QString>
-#include <QStringDecoder>
-
-#include <charconv>
 
 namespace {
 
@@ -36,31 +33,11 @@ std::string Figure(std::string_view label, std::string_view value) {
     return line + "\n";
 }
 
-// Every character of a name, a leading byte-order mark included; invalid bytes become U+FFFD.
-QString NameText(std::string_view name) {
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom |
-                                                       QStringConverter::Flag::Stateless);
-    return decoder(QByteArrayView(name.data(), static_cast<qsizetype>(name.size())));
-}
-
 QJsonArray Participants(const TParticipantTable& table, int32_t count) {
     QJsonArray out;
     for (int32_t i = 0; i < count; ++i)
-        out.append(QJsonArray{table[i].Num, table[i].Count, NameText(table[i].Name.View())});
+        out.append(QJsonArray{table[i].Num, table[i].Count, JsonName(table[i].Name.View())});
     return out;
-}
-
-// Minutes as the documents show them (at most two decimals), as a JSON number; null for none.
-QJsonValue GapMinutes(int32_t seconds) {
-    if (seconds == NoGap) return {};
-    const std::string text = GapMinutesText(seconds, '.');
-    double minutes = 0;
-    std::from_chars(text.data(), text.data() + text.size(), minutes);
-    return minutes;
-}
-
-QJsonArray Participant(int32_t num, std::string_view name) {
-    return QJsonArray{num, NameText(name)};
 }
 
 } // namespace
@@ -128,7 +105,7 @@ std::string JsonReport(const TCompetition& c, const TRunReport& run) {
         const TGapsReport& g = *run.Gaps;
         QJsonObject gaps;
         gaps["short"] = g.Short;
-        gaps["minutes_missing"] = GapMinutes(static_cast<int32_t>(g.MissingSeconds));
+        gaps["minutes_missing"] = JsonGapMinutes(static_cast<int32_t>(g.MissingSeconds));
         gaps["lower_bound"] = g.LowerBound;
         gaps["proven"] = g.Proven;
         gaps["riders_below"] = g.RidersBelow;
@@ -158,63 +135,4 @@ std::string LeftText(const TReadStats& stats) {
     if (stats.TextAfterCtrlZ) add("text after a Ctrl-Z was not read");
     if (stats.UnreadPassages) add("only the first 256 passages were read");
     return text;
-}
-
-std::string StartListJson(const TStartList& list, const std::string& date) {
-    QJsonArray rows;
-    for (const TStartRow& r : list.Rows) {
-        QJsonObject row;
-        row["line"] = r.Line;
-        row["time"] = QString::fromStdString(ClockText(r.Time));
-        row["rider"] = Participant(r.JkNum, r.JkName);
-        row["horse"] = Participant(r.CvNum, r.CvName);
-        row["rider_gap_min"] = GapMinutes(r.JkGap);
-        row["horse_gap_min"] = GapMinutes(r.CvGap);
-        row["flag_rider"] = r.JkBelow;
-        row["flag_horse"] = r.CvBelow;
-        if (r.Withdrawn) row["withdrawn"] = true;
-        rows.append(row);
-    }
-    QJsonArray breaks;
-    for (const TStartBreak& b : list.Breaks)
-        breaks.append(QJsonArray{b.AfterLine, b.Minutes});
-    QJsonObject o;
-    o["title"] = NameText(list.Title);
-    o["details"] = NameText(list.Details);
-    o["date"] = QString::fromStdString(date);
-    o["start"] = QString::fromStdString(ClockText(list.FirstStart));
-    o["interval_s"] = list.Interval;
-    o["rows"] = rows;
-    o["breaks"] = breaks;
-    o["last_start"] =
-        list.LastStart < 0 ? QJsonValue() : QString::fromStdString(ClockText(list.LastStart));
-    o["riders_below"] = list.RidersBelow;
-    o["horses_below"] = list.HorsesBelow;
-    return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString() + "\n";
-}
-
-std::string RiderTimesJson(const TStartList& list, const std::string& date) {
-    QJsonArray riders;
-    for (const TRiderTimes& rider : RiderTimetable(list)) {
-        QJsonArray starts;
-        for (const int32_t r : rider.Rows) {
-            const TStartRow& row = list.Rows[static_cast<std::size_t>(r)];
-            QJsonObject start;
-            start["line"] = row.Line;
-            start["time"] = QString::fromStdString(ClockText(row.Time));
-            start["horse"] = Participant(row.CvNum, row.CvName);
-            starts.append(start);
-        }
-        const TStartRow& first = list.Rows[static_cast<std::size_t>(rider.Rows.front())];
-        QJsonObject entry;
-        entry["rider"] = Participant(first.JkNum, first.JkName);
-        entry["starts"] = starts;
-        riders.append(entry);
-    }
-    QJsonObject o;
-    o["title"] = NameText(list.Title);
-    o["details"] = NameText(list.Details);
-    o["date"] = QString::fromStdString(date);
-    o["riders"] = riders;
-    return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString() + "\n";
 }

@@ -3,9 +3,9 @@
 
 #include "csv/runorder.h"
 #include "engine/model/competition.h"
-#include "engine/text/format.h"
 #include "engine/neighbour/optimizer.h"
 #include "engine/schedule/startlist.h"
+#include "engine/text/format.h"
 
 #include <optional>
 #include <string>
@@ -61,9 +61,3 @@ struct TRunReport {
 
 // One JSON object on one line, followed by a line end; integers written exactly.
 [[nodiscard]] std::string JsonReport(const TCompetition& c, const TRunReport& run);
-// The start list as one JSON object on one line: times "HH:MM:SS", gaps in minutes (null for a
-// first start), the breaks as [after_line, minutes]; `date` the show's day, "YYYY-MM-DD".
-[[nodiscard]] std::string StartListJson(const TStartList& list, const std::string& date);
-// Each rider's timetable as one JSON object on one line: title, details, date, and `riders`, in
-// alphabetical order, each {"rider": [num, name], "starts": [{"line", "time", "horse"}]}.
-[[nodiscard]] std::string RiderTimesJson(const TStartList& list, const std::string& date);

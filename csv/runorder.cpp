@@ -53,11 +53,11 @@ void AppendNumber(std::string& out, int32_t value) {
 
 // The byte of a name that would not read back: the separator in a rider's name, a line end, a
 // Ctrl-Z.
-TReadBackFault NameFault(std::string_view name, char sep, bool horse) {
+TReadBackFault NameFault(std::string_view name, char sep, TRole role) {
     if (name.find_first_of("\r\n") != std::string_view::npos)
         return TReadBackFault::LineBreakInName;
     if (name.find('\x1A') != std::string_view::npos) return TReadBackFault::CtrlZInName;
-    if (!horse && name.find(sep) != std::string_view::npos)
+    if (role == TRole::Rider && name.find(sep) != std::string_view::npos)
         return TReadBackFault::SeparatorInRiderName;
     return TReadBackFault::None;
 }
@@ -216,19 +216,18 @@ TReadBack CheckReadBack(const TCompetition& c, std::string_view bytes) {
     // The first name that cannot read back says why; a difference with no such name is told as
     // it is.
     for (int32_t k = 0; k < c.NbPass; ++k)
-        for (const bool horse : {false, true}) {
-            const TPassage& p = c.Passes[k];
-            const TName& name = horse ? c.Cvs[p.Cv].Name : c.Jks[p.Jk].Name;
-            const TReadBackFault fault = NameFault(name.View(), c.Sep, horse);
-            if (fault != TReadBackFault::None) return {fault, k + 1, horse};
+        for (const TRole role : Roles) {
+            const TName& name = c.Table(role)[c.Passes[k].Of(role)].Name;
+            const TReadBackFault fault = NameFault(name.View(), c.Sep, role);
+            if (fault != TReadBackFault::None) return {fault, k + 1, role};
         }
-    return {TReadBackFault::Other, (differs < 0 ? c.NbPass : differs) + 1, false};
+    return {TReadBackFault::Other, (differs < 0 ? c.NbPass : differs) + 1, TRole::Rider};
 }
 
 std::string ReadBackText(const TReadBack& r, char sep) {
     const std::string line = std::to_string(r.Line);
-    const std::string name =
-        std::string(r.Horse ? "the horse's" : "the rider's") + " name on line " + line;
+    const std::string name = std::string(r.Role == TRole::Horse ? "the horse's" : "the rider's") +
+                             " name on line " + line;
     switch (r.Fault) {
     case TReadBackFault::None:
         return {};

@@ -116,8 +116,8 @@ enum class TReadBackFault {
 
 struct TReadBack {
     TReadBackFault Fault = TReadBackFault::None;
-    int32_t Line = 0;   // the line concerned, from 1
-    bool Horse = false; // the name concerned is the horse's, else the rider's
+    int32_t Line = 0;          // the line concerned, from 1
+    TRole Role = TRole::Rider; // whose name is concerned
 };
 
 // Reads `bytes`, the order's FormatRunOrder, back with c.Sep and compares them with the order in

@@ -11,7 +11,7 @@ TGroupedTable RiderTimesGroups(const TStartList& list, const TDocumentOptions& d
     TGroupedTable table;
     table.Heading = StartListHeading(list);
     table.Subtitle = RiderTimesTitle;
-    table.Details = OneLine(list.Details);
+    table.Details = OneLine(list.Settings.Details);
     table.Doc.Date = doc.Date;
     table.Doc.Links = doc.Links;
     for (std::size_t col = RiderFirstStartColumn; col < RiderTimesColumns.size(); ++col)

@@ -49,7 +49,8 @@ bool BreaksTheLine(std::string_view c) {
 } // namespace
 
 std::string StartListHeading(const TStartList& list) {
-    return list.Title.empty() ? std::string(UntitledStartList) : OneLine(list.Title);
+    return list.Settings.Title.empty() ? std::string(UntitledStartList)
+                                       : OneLine(list.Settings.Title);
 }
 
 std::vector<std::string> StartListSubheadings(const TStartList& list, const TDocumentOptions& doc) {
@@ -66,7 +67,7 @@ std::vector<std::string> StartListSubheadings(const TStartList& list, const TDoc
 std::vector<std::string> RiderTimesSubheadings(const TStartList& list,
                                                const TDocumentOptions& doc) {
     std::vector<std::string> lines;
-    for (const std::string* text : {&list.Details, &doc.Date})
+    for (const std::string* text : {&list.Settings.Details, &doc.Date})
         if (!text->empty()) lines.push_back(OneLine(*text));
     return lines;
 }

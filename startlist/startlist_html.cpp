@@ -248,7 +248,7 @@ std::string PageTop(const TPageTop& top) {
 // the notes and the summary.
 std::string ListTop(const TStartList& list, const TDocumentOptions& doc) {
     const std::string heading = StartListHeading(list);
-    TPageTop top{heading, {}, {{"details", list.Details}, {"date", doc.Date}}, doc.Links};
+    TPageTop top{heading, {}, {{"details", list.Settings.Details}, {"date", doc.Date}}, doc.Links};
     if (doc.Version == TStartListVersion::Stewards) {
         top.Lines.emplace_back("minimums", GapThresholdsText(list));
         for (const std::string& note : doc.StewardsNotes)

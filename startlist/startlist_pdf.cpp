@@ -487,7 +487,7 @@ int PaintPaper(QPainter& painter, QPagedPaintDevice& device, const TPaper& paper
 TPaper StartListPaper(const TStartList& list, const TDocumentOptions& doc) {
     TPaper paper;
     paper.Heading = Text(StartListHeading(list));
-    paper.Details = Text(OneLine(list.Details));
+    paper.Details = Text(OneLine(list.Settings.Details));
     // The details have a line of their own, in a larger type; the other lines are small.
     if (!doc.Date.empty()) paper.Small.push_back(Text(OneLine(doc.Date)));
     if (doc.Version == TStartListVersion::Stewards) {
@@ -504,7 +504,7 @@ TPaper StartListPaper(const TStartList& list, const TDocumentOptions& doc) {
         paper.Columns.push_back(
             {Text(StartListColumns[col]), StartListNumberColumns[col], name ? 1.0 : 0.0});
     }
-    paper.Lines.reserve(list.Rows.size() + list.Breaks.size());
+    paper.Lines.reserve(list.Rows.size() + list.Settings.Breaks.size());
     for (const TStartRow& row : list.Rows) {
         TLine line;
         const TStartCells cells = StartRowCells(list, row, TCellForm::Full, '.');

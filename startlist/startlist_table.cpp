@@ -49,7 +49,7 @@ template <typename Cells> TLine Take(const Cells& cells, std::size_t from, std::
 std::string StartListTable(const TStartList& list, const TDocumentOptions& doc) {
     const std::size_t columns = VersionColumnCount(doc.Version);
     std::vector<TLine> lines;
-    lines.reserve(list.Rows.size() + list.Breaks.size() + 1);
+    lines.reserve(list.Rows.size() + list.Settings.Breaks.size() + 1);
     lines.push_back(Take(StartListColumns, 0, columns));
     for (const TStartRow& row : list.Rows) {
         lines.push_back(Take(StartRowCells(list, row, TCellForm::Full, '.'), 0, columns));
@@ -58,7 +58,7 @@ std::string StartListTable(const TStartList& list, const TDocumentOptions& doc) 
     }
 
     std::string out;
-    if (!list.Title.empty()) out.append(OneLine(list.Title)).append("\n");
+    if (!list.Settings.Title.empty()) out.append(OneLine(list.Settings.Title)).append("\n");
     const std::vector<std::string> subheadings = StartListSubheadings(list, doc);
     const bool stewards = doc.Version == TStartListVersion::Stewards;
     // The summary goes under the table.

@@ -80,9 +80,9 @@ TEST(DayClassList, AOneClassDayListsTodaysStartList) {
         const TShowDay day = OneClassDay(c, s, "Club 2");
         const TStartList list = DayClassList(day, ScheduleDay(day), 0);
         ASSERT_EQ(Shown(list), Shown(today)) << round;
-        EXPECT_EQ(list.Title, today.Title);
-        EXPECT_EQ(list.Details, today.Details);
-        EXPECT_EQ(list.Breaks, today.Breaks);
+        EXPECT_EQ(list.Settings.Title, today.Settings.Title);
+        EXPECT_EQ(list.Settings.Details, today.Settings.Details);
+        EXPECT_EQ(list.Settings.Breaks, today.Settings.Breaks);
         EXPECT_EQ(list.LastStart, today.LastStart);
         EXPECT_EQ(list.RidersBelow, today.RidersBelow) << round;
         EXPECT_EQ(list.HorsesBelow, today.HorsesBelow) << round;
@@ -110,7 +110,7 @@ TEST(DayClassList, GapsAreReadInTheWholeDay) {
     EXPECT_EQ(list.RidersBelow, 2);
     EXPECT_EQ(list.HorsesBelow, 0);
     // Where it runs, on a day of two arenas.
-    EXPECT_EQ(list.Details, "Piste 2 · Hauteur 1 m");
+    EXPECT_EQ(list.Settings.Details, "Piste 2 · Hauteur 1 m");
     // Club 2 alone sees none of it.
     EXPECT_EQ(DayClassList(day, s, 0).RidersBelow, 0);
 }

@@ -46,11 +46,11 @@ TStartListSettings InStarts(TStartListSettings s, int32_t riderStarts, int32_t h
 // horse's consecutive starts: both ends of a short gap are in it.
 std::vector<bool> InShortGapByRecount(const TCompetition& c, const TGapRules& rules) {
     std::vector<bool> in(static_cast<std::size_t>(c.NbPass), false);
-    for (int32_t kind = 0; kind < 2; ++kind) {
+    for (const TRole role : Roles) {
         std::vector<int32_t> last(static_cast<std::size_t>(std::max(MaxJk, MaxCv)), -1);
         for (int32_t q = 0; q < c.NbPass; ++q) {
-            int32_t& p = last[kind == GapRider ? c.Passes[q].Jk : c.Passes[q].Cv];
-            if (p >= 0 && rules.Missing(kind, p, q) > 0) in[p] = in[q] = true;
+            int32_t& p = last[c.Passes[q].Of(role)];
+            if (p >= 0 && rules.Missing(role, p, q) > 0) in[p] = in[q] = true;
             p = q;
         }
     }
@@ -192,11 +192,11 @@ TEST(GapBound, AParticipantAloneNeedsItsGapsWithinTheClass) {
     };
     // 15 minutes is 10 starts: a chain 0, 10, 20 holds three starts.
     for (const TCase k : {TCase{1, 0}, TCase{2, 0}, TCase{3, 0}, TCase{4, 1}, TCase{6, 3}})
-        EXPECT_EQ(AloneLowerBound(rules, GapRider, k.Count), k.Least) << k.Count;
-    EXPECT_EQ(AloneLowerBound(rules, GapHorse, 5), 0); // no horse minimum
+        EXPECT_EQ(AloneLowerBound(rules, TRole::Rider, k.Count), k.Least) << k.Count;
+    EXPECT_EQ(AloneLowerBound(rules, TRole::Horse, 5), 0); // no horse minimum
     // A break of 20 minutes after line 15 makes room for a fourth start.
     const TGapRules withBreak(30, Settings(90, 15, 0, {{15, 20}}));
-    EXPECT_EQ(AloneLowerBound(withBreak, GapRider, 4), 0);
+    EXPECT_EQ(AloneLowerBound(withBreak, TRole::Rider, 4), 0);
 }
 
 TEST(GapBound, CountingAcrossRidersSeesWhatNoneSeesAlone) {

@@ -8,14 +8,14 @@
 
 namespace {
 
-void ExpectNumberedByFirstAppearance(const TCompetition& c, bool riders) {
-    const auto& table = riders ? c.Jks : c.Cvs;
-    const int32_t count = riders ? c.NbJk : c.NbCv;
-    const std::string prefix = riders ? "Cavalier_" : "Cheval_";
+void ExpectNumberedByFirstAppearance(const TCompetition& c, TRole role) {
+    const auto& table = c.Table(role);
+    const int32_t count = c.Count(role);
+    const std::string prefix = role == TRole::Rider ? "Cavalier_" : "Cheval_";
     int32_t next = 0;
     int32_t total = 0;
     for (int32_t k = 0; k < c.NbPass; ++k) {
-        const int32_t i = riders ? c.Passes[k].Jk : c.Passes[k].Cv;
+        const int32_t i = c.Passes[k].Of(role);
         ASSERT_LE(i, next) << "index " << i << " before " << next - 1 << " appeared";
         if (i == next) ++next;
     }
@@ -41,8 +41,8 @@ TEST(Generate, BuildsAConsistentSetForEverySeed) {
         ASSERT_EQ(c->NbPass, std::min(n, 256));
         EXPECT_EQ(c->Passes[0].Jk, 0);
         EXPECT_EQ(c->Passes[0].Cv, 0);
-        ExpectNumberedByFirstAppearance(*c, true);
-        ExpectNumberedByFirstAppearance(*c, false);
+        ExpectNumberedByFirstAppearance(*c, TRole::Rider);
+        ExpectNumberedByFirstAppearance(*c, TRole::Horse);
         const int64_t ref = c->CostRef;
         EXPECT_EQ(c->CalcAllCosts(), ref);
     }

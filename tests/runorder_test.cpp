@@ -547,28 +547,28 @@ TEST(CheckReadBack, FindsTheFirstLineThatWouldNotReadBackAndWhy) {
         std::string name; // put as passage 2's horse name when not empty
         TReadBackFault fault;
         int32_t line;
-        bool horse;
+        TRole role;
     };
     const std::string two = "1;Dupont;2;Tornado\r\n3;Du,pont;4;Eclair\r\n";
-    for (const auto& [file, sep, name, fault, line, horse] : {
-             Case{two, ';', "", TReadBackFault::None, 0, false},
-             Case{two, ',', "", TReadBackFault::SeparatorInRiderName, 2, false},
-             Case{two, ':', "", TReadBackFault::None, 0, false},
+    for (const auto& [file, sep, name, fault, line, role] : {
+             Case{two, ';', "", TReadBackFault::None, 0, TRole::Rider},
+             Case{two, ',', "", TReadBackFault::SeparatorInRiderName, 2, TRole::Rider},
+             Case{two, ':', "", TReadBackFault::None, 0, TRole::Rider},
              // A horse's name may hold the separator: it runs to the end of the line.
-             Case{"1;Dupont;2;Tor,nado\r\n", ',', "", TReadBackFault::None, 0, false},
+             Case{"1;Dupont;2;Tor,nado\r\n", ',', "", TReadBackFault::None, 0, TRole::Rider},
              // A tab file whose names hold ";", saved after choosing ";".
              Case{"1\tDupont; Marie\t10\tJappeloup\r\n", ';', "",
-                  TReadBackFault::SeparatorInRiderName, 1, false},
+                  TReadBackFault::SeparatorInRiderName, 1, TRole::Rider},
              // The same rider earlier in the order: the first line that reads back otherwise.
              Case{"7;A,b;1;X\r\n2;B;2;Y\r\n7;A;3;Z\r\n", ',', "",
-                  TReadBackFault::SeparatorInRiderName, 1, false},
-             Case{two, ';', "Ecl\nair", TReadBackFault::LineBreakInName, 2, true},
-             Case{two, ';', "Eclair\r", TReadBackFault::LineBreakInName, 2, true},
+                  TReadBackFault::SeparatorInRiderName, 1, TRole::Rider},
+             Case{two, ';', "Ecl\nair", TReadBackFault::LineBreakInName, 2, TRole::Horse},
+             Case{two, ';', "Eclair\r", TReadBackFault::LineBreakInName, 2, TRole::Horse},
              Case{two, ';',
                   "Ecl\x1A"
                   "air",
-                  TReadBackFault::CtrlZInName, 2, true},
-             Case{"", ';', "", TReadBackFault::None, 0, false},
+                  TReadBackFault::CtrlZInName, 2, TRole::Horse},
+             Case{"", ';', "", TReadBackFault::None, 0, TRole::Rider},
          }) {
         auto c = Parse(file, file.find('\t') != std::string::npos ? '\t' : ';');
         c->Sep = sep;
@@ -577,15 +577,15 @@ TEST(CheckReadBack, FindsTheFirstLineThatWouldNotReadBackAndWhy) {
         SCOPED_TRACE(testing::PrintToString(file) + " " + std::string(1, sep));
         EXPECT_EQ(r.Fault, fault);
         EXPECT_EQ(r.Line, line);
-        EXPECT_EQ(r.Horse, horse);
+        EXPECT_EQ(r.Role, role);
     }
-    EXPECT_EQ(ReadBackText({TReadBackFault::SeparatorInRiderName, 12, false}, ';'),
+    EXPECT_EQ(ReadBackText({TReadBackFault::SeparatorInRiderName, 12, TRole::Rider}, ';'),
               "the rider's name on line 12 holds the separator ;");
-    EXPECT_EQ(ReadBackText({TReadBackFault::SeparatorInRiderName, 3, false}, '\t'),
+    EXPECT_EQ(ReadBackText({TReadBackFault::SeparatorInRiderName, 3, TRole::Rider}, '\t'),
               "the rider's name on line 3 holds the separator tab");
-    EXPECT_EQ(ReadBackText({TReadBackFault::LineBreakInName, 2, true}, ';'),
+    EXPECT_EQ(ReadBackText({TReadBackFault::LineBreakInName, 2, TRole::Horse}, ';'),
               "the horse's name on line 2 holds a line break");
-    EXPECT_EQ(ReadBackText({TReadBackFault::Other, 5, false}, ';'),
+    EXPECT_EQ(ReadBackText({TReadBackFault::Other, 5, TRole::Rider}, ';'),
               "line 5 does not read back as it is written");
 }
 

@@ -271,7 +271,7 @@ TEST(StartListHtml, SelfContainedPageForAPhone) {
     EXPECT_EQ(Count(html, "<script>"), 1);
 
     TStartList untitled = TrickyList();
-    untitled.Title.clear();
+    untitled.Settings.Title.clear();
     EXPECT_NE(StartListHtml(untitled, {}).find("<h1>Départs</h1>"), std::string::npos);
 }
 
@@ -462,7 +462,7 @@ TStartList RidersList() {
 
 TEST(StartListHtml, PostedVersionHasNoGapsNoSummaryAndTheStewardsTheirMinimums) {
     TStartList list = TrickyList();
-    list.Details = "Piste 1 · 115 cm";
+    list.Settings.Details = "Piste 1 · 115 cm";
     const std::string stewards = StartListHtml(list, {"samedi 14 juin 2025"});
     const std::string posted =
         StartListHtml(list, {"samedi 14 juin 2025", TStartListVersion::Posted});

@@ -488,8 +488,8 @@ TEST_F(StartListPdfFile, TheInkOfAShortGapIsOnTheGapThatIsShort) {
 // are under it.
 TEST_F(StartListPdfFile, LongTitleWrapsAndDetailsFollowIt) {
     TStartList list = TrickyList();
-    list.Title = "Épreuve n°3 – Amateur 1 Grand Prix 115 cm – Piste 1 – samedi 12 avril";
-    list.Details = "Carrière d'honneur · Barème A · 115 cm · Juge : Mme Anne Lefort";
+    list.Settings.Title = "Épreuve n°3 – Amateur 1 Grand Prix 115 cm – Piste 1 – samedi 12 avril";
+    list.Settings.Details = "Carrière d'honneur · Barème A · 115 cm · Juge : Mme Anne Lefort";
     const std::string text = Text(Write(list, "title.pdf", {"samedi 12 avril 2025"}));
     std::istringstream lines(text);
     std::vector<std::string> top;
@@ -497,10 +497,10 @@ TEST_F(StartListPdfFile, LongTitleWrapsAndDetailsFollowIt) {
         if (line.find_first_not_of(' ') != std::string::npos)
             top.push_back(line.substr(line.find_first_not_of(' ')));
     ASSERT_EQ(top.size(), 4u) << text;
-    EXPECT_TRUE(list.Title.starts_with(top[0])) << top[0];
-    EXPECT_LT(top[0].size(), list.Title.size()) << "on two lines";
-    EXPECT_EQ(top[0] + " " + top[1], list.Title) << "whole, nothing cut";
-    EXPECT_EQ(top[2], list.Details);
+    EXPECT_TRUE(list.Settings.Title.starts_with(top[0])) << top[0];
+    EXPECT_LT(top[0].size(), list.Settings.Title.size()) << "on two lines";
+    EXPECT_EQ(top[0] + " " + top[1], list.Settings.Title) << "whole, nothing cut";
+    EXPECT_EQ(top[2], list.Settings.Details);
     EXPECT_EQ(top[3], "samedi 12 avril 2025");
     EXPECT_EQ(text.find("…"), std::string::npos) << text;
 }

@@ -63,7 +63,7 @@ TEST(StartList, WorkedOrderStartsEveryIntervalFromTheFirstStart) {
     EXPECT_EQ(c->Jks[fourth.Jk].Num, 3);
     EXPECT_EQ(c->Cvs[fourth.Cv].Num, 3);
     EXPECT_EQ(list.LastStart, At8 + 5 * 105);
-    EXPECT_TRUE(list.Breaks.empty());
+    EXPECT_TRUE(list.Settings.Breaks.empty());
     EXPECT_FALSE(list.WholeMinutes);
 }
 
@@ -74,7 +74,7 @@ TEST(StartList, BreakMovesTheLaterLinesOnly) {
     const TStartList list = BuildStartList(*c, s);
     EXPECT_EQ(Clocks(list), (std::vector<std::string>{"08:00:00", "08:01:45", "08:03:30",
                                                       "08:20:15", "08:22:00", "08:23:45"}));
-    EXPECT_EQ(list.Breaks, (std::vector<TStartBreak>{{3, 15}}));
+    EXPECT_EQ(list.Settings.Breaks, (std::vector<TStartBreak>{{3, 15}}));
     EXPECT_EQ(list.Rows[2].BreakAfter, 15);
     EXPECT_EQ(ClockText(BreakStart(list, list.Rows[2])), "08:05:15");
     for (int32_t i : {0, 1, 3, 4, 5})
@@ -202,7 +202,8 @@ TEST(StartList, BreaksThatDoNotFitTheOrderAreIgnoredAndSameLineBreaksAddUp) {
     s.Breaks = {{0, 5},  {6, 5}, {-1, 5}, {7, 5},    {2, 0},   {2, -3}, {1, MaxBreakMinutes + 1},
                 {4, 10}, {2, 7}, {4, 5},  {5, 1000}, {5, 1000}};
     const TStartList list = BuildStartList(*c, s);
-    EXPECT_EQ(list.Breaks, (std::vector<TStartBreak>{{2, 7}, {4, 15}, {5, MaxBreakMinutes}}));
+    EXPECT_EQ(list.Settings.Breaks,
+              (std::vector<TStartBreak>{{2, 7}, {4, 15}, {5, MaxBreakMinutes}}));
     EXPECT_EQ(Clocks(list), (std::vector<std::string>{"08:00:00", "08:01:00", "08:09:00",
                                                       "08:10:00", "08:26:00", "32:27:00"}));
 }
@@ -213,15 +214,15 @@ TEST(StartList, SettingsOutsideTheirRangesAreBroughtIntoThem) {
     s.RiderGapMinutes = -4;
     s.HorseGapMinutes = MaxGapMinutes + 1;
     TStartList list = BuildStartList(*c, s);
-    EXPECT_EQ(list.FirstStart, 0);
-    EXPECT_EQ(list.Interval, MinStartInterval);
-    EXPECT_EQ(list.RiderGapMinutes, 0);
-    EXPECT_EQ(list.HorseGapMinutes, MaxGapMinutes);
+    EXPECT_EQ(list.Settings.FirstStart, 0);
+    EXPECT_EQ(list.Settings.Interval, MinStartInterval);
+    EXPECT_EQ(list.Settings.RiderGapMinutes, 0);
+    EXPECT_EQ(list.Settings.HorseGapMinutes, MaxGapMinutes);
     EXPECT_EQ(list.Rows[1].Time, MinStartInterval);
     s = Every(MaxStartInterval + 1, MaxFirstStart + 1);
     list = BuildStartList(*c, s);
-    EXPECT_EQ(list.FirstStart, MaxFirstStart);
-    EXPECT_EQ(list.Interval, MaxStartInterval);
+    EXPECT_EQ(list.Settings.FirstStart, MaxFirstStart);
+    EXPECT_EQ(list.Settings.Interval, MaxStartInterval);
 }
 
 TEST(StartList, RebuildIntoTheSameListFollowsAShorterOrder) {
@@ -230,11 +231,11 @@ TEST(StartList, RebuildIntoTheSameListFollowsAShorterOrder) {
     s.Breaks = {{3, 15}, {5, 10}};
     TStartList list;
     BuildStartList(*WorkedOrder(), s, list);
-    EXPECT_EQ(list.Breaks.size(), 2u);
+    EXPECT_EQ(list.Settings.Breaks.size(), 2u);
     BuildStartList(*MakeOrder({{1, 1}, {1, 2}, {2, 1}}), s, list);
-    EXPECT_EQ(list.Title, "Grand Prix");
+    EXPECT_EQ(list.Settings.Title, "Grand Prix");
     ASSERT_EQ(list.Rows.size(), 3u);
-    EXPECT_TRUE(list.Breaks.empty()) << "a break after the last line has nothing to pause";
+    EXPECT_TRUE(list.Settings.Breaks.empty()) << "a break after the last line has nothing to pause";
     EXPECT_EQ(list.Rows[2].BreakAfter, 0);
     EXPECT_EQ(list.RidersBelow, 1);
     EXPECT_EQ(list.HorsesBelow, 1);
@@ -271,7 +272,7 @@ TEST(StartList, GapsMatchALookBackOnRandomOrders) {
             ASSERT_EQ(list.Rows[i].CvGap, cvGap) << "round " << round << " line " << i + 1;
             if (i > 0) {
                 const int32_t step = list.Rows[i].Time - list.Rows[i - 1].Time;
-                ASSERT_EQ(step, list.Interval + 60 * list.Rows[i - 1].BreakAfter);
+                ASSERT_EQ(step, list.Settings.Interval + 60 * list.Rows[i - 1].BreakAfter);
             }
         }
     }
@@ -280,7 +281,7 @@ TEST(StartList, GapsMatchALookBackOnRandomOrders) {
 TEST(StartList, DetailsComeWithTheList) {
     TStartListSettings s;
     s.Details = "Piste 1 · 115 cm";
-    EXPECT_EQ(BuildStartList(*WorkedOrder(), s).Details, "Piste 1 · 115 cm");
+    EXPECT_EQ(BuildStartList(*WorkedOrder(), s).Settings.Details, "Piste 1 · 115 cm");
 }
 
 TEST(StartListTexts, ClockTimesAndTheirDisplayForm) {
@@ -366,16 +367,16 @@ TEST(StartListTexts, BreakRowsSayWhenStartsResumeAndStewardsReadTheMinimums) {
              Case{0, 30, "Écart minimal : cavaliers aucun, chevaux 30 min"},
              Case{10, 0, "Écart minimal : cavaliers 10 min, chevaux aucun"},
          }) {
-        thresholds.RiderGapMinutes = rider;
-        thresholds.HorseGapMinutes = horse;
+        thresholds.Settings.RiderGapMinutes = rider;
+        thresholds.Settings.HorseGapMinutes = horse;
         EXPECT_EQ(GapThresholdsText(thresholds), text);
     }
     // A minimum in starts is stated in starts, whatever minutes stand beside it.
-    thresholds.RiderGapUnit = TGapUnit::Starts;
-    thresholds.RiderGapStarts = 10;
+    thresholds.Settings.RiderGapUnit = TGapUnit::Starts;
+    thresholds.Settings.RiderGapStarts = 10;
     EXPECT_EQ(GapThresholdsText(thresholds), "Écart minimal : cavaliers 10 départs, chevaux aucun");
-    thresholds.HorseGapUnit = TGapUnit::Starts;
-    thresholds.HorseGapStarts = 1;
+    thresholds.Settings.HorseGapUnit = TGapUnit::Starts;
+    thresholds.Settings.HorseGapStarts = 1;
     EXPECT_EQ(GapThresholdsText(thresholds),
               "Écart minimal : cavaliers 10 départs, chevaux 1 départ");
 }

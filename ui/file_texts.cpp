@@ -61,9 +61,10 @@ QString RewriteQuestion(const QString& fileName, const TReadStats& stats) {
 
 QString ReadBackMessage(const TReadBack& readBack, char sep) {
     const QString line = QString::number(readBack.Line);
-    const QString name = (readBack.Horse ? QStringLiteral("Le nom du cheval de la ligne ")
-                                         : QStringLiteral("Le nom du cavalier de la ligne ")) +
-                         line;
+    const QString name =
+        (readBack.Role == TRole::Horse ? QStringLiteral("Le nom du cheval de la ligne ")
+                                       : QStringLiteral("Le nom du cavalier de la ligne ")) +
+        line;
     QString why;
     switch (readBack.Fault) {
     case TReadBackFault::None:

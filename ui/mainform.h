@@ -115,7 +115,7 @@ class TMainForm : public QWidget, private TCompetitionHost {
     // Escape stops is under way.
     void ShowStopHint(bool running);
     // A rider (or horse) chosen in its list: its boxes, and its passages highlighted.
-    void ChooseParticipant(TListBox* list, int row, bool rider);
+    void ChooseParticipant(TListBox* list, int row, TRole role);
     // An optimisation beside the window, on a copy of the document's day: its progress, and
     // its proposal applied as one step of the history once it has finished.
     void StartRun(const TOptimisation& how, TBusyHold busy);

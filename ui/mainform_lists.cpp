@@ -28,30 +28,29 @@ template <typename Pred> void SelectPassages(TListBox* lstPass, int32_t nbPass, 
 
 } // namespace
 
-void TMainForm::ChooseParticipant(TListBox* list, int row, bool rider) {
+void TMainForm::ChooseParticipant(TListBox* list, int row, TRole role) {
     const int32_t k = row;
-    const int32_t count = rider ? Comp->NbJk : Comp->NbCv;
+    const int32_t count = Comp->Count(role);
+    const bool rider = role == TRole::Rider;
     if (k < 0 || k >= count || list->Tag == 1) return;
     list->Tag = 1;
     list->setSelectionMode(QAbstractItemView::SingleSelection);
-    (rider ? lblJkName : lblCvName)
-        ->setText(Utf8Text((rider ? Comp->Jks : Comp->Cvs)[k].Name.View()));
+    (rider ? lblJkName : lblCvName)->setText(Utf8Text(Comp->Table(role)[k].Name.View()));
     (rider ? lblJk_no : lblCv_no)->setText(QString::number(k + 1));
     // While a passage is being chosen, its own list is left alone.
     if (lstPass->Tag != 1) {
-        const int32_t TPassage::*link = rider ? &TPassage::Jk : &TPassage::Cv;
         SelectPassages(lstPass, Comp->NbPass,
-                       [&](int32_t i) { return Comp->Passes[i].*link == k; });
+                       [&](int32_t i) { return Comp->Passes[i].Of(role) == k; });
     }
     list->Tag = 0;
 }
 
 void TMainForm::lstJksSelect(int row) {
-    ChooseParticipant(lstJks, row, true);
+    ChooseParticipant(lstJks, row, TRole::Rider);
 }
 
 void TMainForm::lstCvsSelect(int row) {
-    ChooseParticipant(lstCvs, row, false);
+    ChooseParticipant(lstCvs, row, TRole::Horse);
 }
 
 void TMainForm::lstPassSelect(int row) {

@@ -15,7 +15,7 @@ TStartListModel::TStartListModel(QFont font, QObject* parent)
 
 void TStartListModel::Show(const TStartList& list, char decimal) {
     std::vector<TItem> items;
-    items.reserve(list.Rows.size() + list.Breaks.size());
+    items.reserve(list.Rows.size() + list.Settings.Breaks.size());
     for (std::size_t i = 0; i < list.Rows.size(); ++i) {
         const auto row = static_cast<int32_t>(i);
         items.push_back({row, false});

@@ -8,10 +8,6 @@
 
 namespace {
 
-TRole RoleOf(int32_t role) {
-    return role == 0 ? TRole::Rider : TRole::Horse;
-}
-
 // Dense rows for the bibs of one role, in the order of their numbers.
 int32_t RowOf(const std::vector<int32_t>& nums, int32_t num) {
     return static_cast<int32_t>(std::lower_bound(nums.begin(), nums.end(), num) - nums.begin());
@@ -54,22 +50,22 @@ TDayGapTable::TDayGapTable(const TShowDay& day) : Rules(day.Rules), Asked(day.Re
 
 void TDayGapTable::Reset(const std::vector<int32_t>& order) {
     Origin = order;
-    for (int32_t role = 0; role < 2; ++role) {
+    for (const TRole role : Roles) {
         std::vector<int32_t> nums;
         for (const TEntry& e : Original)
-            nums.push_back(role == 0 ? e.Rider : e.Horse);
+            nums.push_back(e.Of(role));
         std::sort(nums.begin(), nums.end());
         nums.erase(std::unique(nums.begin(), nums.end()), nums.end());
-        Rows[role].resize(static_cast<std::size_t>(N));
-        Places[role].assign(nums.size(), {});
+        Rows[Index(role)].resize(static_cast<std::size_t>(N));
+        Places[Index(role)].assign(nums.size(), {});
         for (int32_t i = 0; i < N; ++i) {
             const TEntry& e = Original[Origin[i]];
-            Rows[role][i] = RowOf(nums, role == 0 ? e.Rider : e.Horse);
-            Places[role][Rows[role][i]].push_back(Rank[i]);
+            Rows[Index(role)][i] = RowOf(nums, e.Of(role));
+            Places[Index(role)][Rows[Index(role)][i]].push_back(Rank[i]);
         }
-        for (auto& places : Places[role])
+        for (auto& places : Places[Index(role)])
             std::sort(places.begin(), places.end());
-        if (role == 0) {
+        if (role == TRole::Rider) {
             const auto row = [&](int32_t num) {
                 const int32_t r = RowOf(nums, num);
                 return r < static_cast<int32_t>(nums.size()) && nums[r] == num ? r : -1;
@@ -99,8 +95,8 @@ void TDayGapTable::Recount() {
         ShortCount += RequestValue[q].Short;
         MissingSum += RequestValue[q].Missing;
     }
-    for (int32_t role = 0; role < 2; ++role)
-        for (const auto& places : Places[role])
+    for (const TRole role : Roles)
+        for (const auto& places : Places[Index(role)])
             for (std::size_t k = 1; k < places.size(); ++k) {
                 const TDelta d = Pair(role, places[k - 1], places[k]);
                 ShortCount += d.Short;
@@ -108,15 +104,15 @@ void TDayGapTable::Recount() {
             }
 }
 
-TDayGapTable::TDelta TDayGapTable::Pair(int32_t role, int32_t u, int32_t v) const {
-    const TGapVerdict verdict = DayGapVerdict(Rules, RoleOf(role), Ends[u], Ends[v]);
+TDayGapTable::TDelta TDayGapTable::Pair(TRole role, int32_t u, int32_t v) const {
+    const TGapVerdict verdict = DayGapVerdict(Rules, role, Ends[u], Ends[v]);
     return {verdict.Short ? 1 : 0, verdict.MissingSeconds};
 }
 
 // Out of its place, the start's two gaps become one; into the new place, among the starts left,
 // one gap becomes two. Places are ranks in the day's time order.
-TDayGapTable::TDelta TDayGapTable::Move(int32_t role, int32_t row, int32_t from, int32_t to) const {
-    const auto& v = Places[role][row];
+TDayGapTable::TDelta TDayGapTable::Move(TRole role, int32_t row, int32_t from, int32_t to) const {
+    const auto& v = Places[Index(role)][row];
     const auto size = static_cast<int32_t>(v.size());
     TDelta d;
     const auto add = [&](int32_t p, int32_t q, int32_t sign) {
@@ -211,9 +207,9 @@ TDayGapTable::TDelta TDayGapTable::SwapDelta(int32_t a, int32_t b) const {
     TDelta d;
     if (a == b) return d;
     d = RequestsDelta(a, b);
-    for (int32_t role = 0; role < 2; ++role) {
-        const int32_t x = Rows[role][a];
-        const int32_t y = Rows[role][b];
+    for (const TRole role : Roles) {
+        const int32_t x = Rows[Index(role)][a];
+        const int32_t y = Rows[Index(role)][b];
         if (x == y) continue;
         for (const TDelta m : {Move(role, x, Rank[a], Rank[b]), Move(role, y, Rank[b], Rank[a])}) {
             d.Short += m.Short;
@@ -223,8 +219,8 @@ TDayGapTable::TDelta TDayGapTable::SwapDelta(int32_t a, int32_t b) const {
     return d;
 }
 
-void TDayGapTable::Place(int32_t role, int32_t row, int32_t from, int32_t to) {
-    auto& v = Places[role][row];
+void TDayGapTable::Place(TRole role, int32_t row, int32_t from, int32_t to) {
+    auto& v = Places[Index(role)][row];
     v.erase(std::lower_bound(v.begin(), v.end(), from));
     v.insert(std::lower_bound(v.begin(), v.end(), to), to);
 }
@@ -236,13 +232,13 @@ void TDayGapTable::Swap(int32_t a, int32_t b) {
     if (Rows[0][a] != Rows[0][b])
         for (const int32_t row : {Rows[0][a], Rows[0][b]})
             touched.insert(touched.end(), RequestsOf[row].begin(), RequestsOf[row].end());
-    for (int32_t role = 0; role < 2; ++role) {
-        const int32_t x = Rows[role][a];
-        const int32_t y = Rows[role][b];
+    for (const TRole role : Roles) {
+        const int32_t x = Rows[Index(role)][a];
+        const int32_t y = Rows[Index(role)][b];
         if (x == y) continue;
         Place(role, x, Rank[a], Rank[b]);
         Place(role, y, Rank[b], Rank[a]);
-        std::swap(Rows[role][a], Rows[role][b]);
+        std::swap(Rows[Index(role)][a], Rows[Index(role)][b]);
     }
     std::swap(Origin[a], Origin[b]);
     ShortCount += d.Short;
@@ -255,8 +251,8 @@ bool TDayGapTable::InShortGap(int32_t slot) const {
     // A start of a rider with an unmet request.
     for (const int32_t q : RequestsOf[Rows[0][slot]])
         if (RequestValue[q].Short > 0) return true;
-    for (int32_t role = 0; role < 2; ++role) {
-        const auto& v = Places[role][Rows[role][slot]];
+    for (const TRole role : Roles) {
+        const auto& v = Places[Index(role)][Rows[Index(role)][slot]];
         const int32_t r = Rank[slot];
         const auto at = std::lower_bound(v.begin(), v.end(), r) - v.begin();
         if (at > 0 && Pair(role, v[at - 1], r).Short > 0) return true;

@@ -59,9 +59,9 @@ class TDayGapTable {
     [[nodiscard]] TDelta Request(int32_t q, int32_t x, int32_t xFrom, int32_t xTo, int32_t y,
                                  int32_t yFrom, int32_t yTo) const;
     [[nodiscard]] TDelta RequestsDelta(int32_t a, int32_t b) const;
-    [[nodiscard]] TDelta Pair(int32_t role, int32_t u, int32_t v) const;
-    [[nodiscard]] TDelta Move(int32_t role, int32_t row, int32_t from, int32_t to) const;
-    void Place(int32_t role, int32_t row, int32_t from, int32_t to);
+    [[nodiscard]] TDelta Pair(TRole role, int32_t u, int32_t v) const;
+    [[nodiscard]] TDelta Move(TRole role, int32_t row, int32_t from, int32_t to) const;
+    void Place(TRole role, int32_t row, int32_t from, int32_t to);
     void Recount();
 
     TDayRules Rules;

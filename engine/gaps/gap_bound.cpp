@@ -6,11 +6,11 @@
 
 namespace {
 
-// The starts of each participant, by kind and row.
-std::vector<int32_t> Counts(const TCompetition& c, int32_t kind) {
+// The starts of each participant of a role, by row.
+std::vector<int32_t> Counts(const TCompetition& c, TRole role) {
     std::vector<int32_t> counts(static_cast<std::size_t>(MaxJk), 0);
     for (int32_t i = 0; i < c.NbPass; ++i)
-        ++counts[kind == GapRider ? c.Passes[i].Jk : c.Passes[i].Cv];
+        ++counts[c.Passes[i].Of(role)];
     return counts;
 }
 
@@ -22,13 +22,13 @@ struct TWindows {
     std::vector<int32_t> Last;  // latest
 };
 
-TWindows WindowsOf(const TGapRules& rules, int32_t kind, int32_t k,
+TWindows WindowsOf(const TGapRules& rules, TRole role, int32_t k,
                    const std::vector<int32_t>& back) {
     TWindows w{std::vector<int32_t>(static_cast<std::size_t>(k)),
                std::vector<int32_t>(static_cast<std::size_t>(k))};
     w.First[0] = 0;
     for (int32_t i = 1; i < k; ++i)
-        w.First[i] = rules.Reach(kind, w.First[i - 1]);
+        w.First[i] = rules.Reach(role, w.First[i - 1]);
     w.Last[k - 1] = rules.Size() - 1;
     for (int32_t i = k - 1; i > 0; --i)
         w.Last[i - 1] = back[w.Last[i]];
@@ -83,14 +83,14 @@ int32_t CountingExtra(int32_t n, const std::vector<TWindows>& all) {
 
 } // namespace
 
-int32_t AloneLowerBound(const TGapRules& rules, int32_t kind, int32_t count) {
-    if (!rules.Active(kind) || count < 2 || rules.Size() == 0) return 0;
+int32_t AloneLowerBound(const TGapRules& rules, TRole role, int32_t count) {
+    if (!rules.Active(role) || count < 2 || rules.Size() == 0) return 0;
     // The longest chain of starts without a short gap begins at the first position and takes
     // each next start as early as it can: the reach never falls as the position rises. Of k
     // starts, those beyond it each add one short gap at least.
     int32_t chain = 1;
     for (int32_t p = 0; chain < count;) {
-        p = rules.Reach(kind, p);
+        p = rules.Reach(role, p);
         if (p >= rules.Size()) break;
         ++chain;
     }
@@ -100,22 +100,22 @@ int32_t AloneLowerBound(const TGapRules& rules, int32_t kind, int32_t count) {
 TGapBound GapLowerBound(const TCompetition& c, const TGapRules& rules) {
     TGapBound bound;
     const int32_t n = std::min(c.NbPass, rules.Size());
-    for (int32_t kind = 0; kind < 2; ++kind) {
-        if (!rules.Active(kind) || n == 0) continue;
+    for (const TRole role : Roles) {
+        if (!rules.Active(role) || n == 0) continue;
         // back[q]: the latest position whose reach is at most q (-1 for none).
         std::vector<int32_t> back(static_cast<std::size_t>(n), -1);
         for (int32_t q = 0, p = -1; q < n; ++q) {
-            while (p + 1 < n && rules.Reach(kind, p + 1) <= q)
+            while (p + 1 < n && rules.Reach(role, p + 1) <= q)
                 ++p;
             back[q] = p;
         }
-        const std::vector<int32_t> counts = Counts(c, kind);
+        const std::vector<int32_t> counts = Counts(c, role);
         std::vector<TWindows> windows;
         int32_t alone = 0;
         for (const int32_t k : counts) {
-            const int32_t least = AloneLowerBound(rules, kind, k);
+            const int32_t least = AloneLowerBound(rules, role, k);
             alone += least;
-            if (least == 0 && k >= 2) windows.push_back(WindowsOf(rules, kind, k, back));
+            if (least == 0 && k >= 2) windows.push_back(WindowsOf(rules, role, k, back));
         }
         bound.Alone += alone;
         bound.Counting += alone + CountingExtra(n, windows);

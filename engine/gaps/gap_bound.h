@@ -2,8 +2,8 @@
 // search say that every gap can be met, or stop as soon as it has an order with that many.
 #pragma once
 
-#include "engine/model/competition.h"
 #include "engine/gaps/gap_goal.h"
+#include "engine/model/competition.h"
 
 #include <cstdint>
 
@@ -18,7 +18,7 @@ struct TGapBound {
 };
 
 // The least number of short gaps a participant of `count` starts has, alone in the class.
-[[nodiscard]] int32_t AloneLowerBound(const TGapRules& rules, int32_t kind, int32_t count);
+[[nodiscard]] int32_t AloneLowerBound(const TGapRules& rules, TRole role, int32_t count);
 
 // Both bounds for c's passages (pins are not used: they can only add short gaps).
 [[nodiscard]] TGapBound GapLowerBound(const TCompetition& c, const TGapRules& rules);

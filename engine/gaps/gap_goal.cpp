@@ -5,51 +5,43 @@
 TGapRules::TGapRules(int32_t nbPass, const TStartListSettings& settings)
     : N(std::clamp(nbPass, 0, MaxPass)),
       Step(std::clamp(settings.Interval, MinStartInterval, MaxStartInterval)),
-      Times(StartTimes(N, settings)), Unit{settings.RiderGapUnit, settings.HorseGapUnit}, Minimum{},
-      Seconds{}, Live{} {
-    const int32_t minutes[2] = {settings.RiderGapMinutes, settings.HorseGapMinutes};
-    const int32_t starts[2] = {settings.RiderGapStarts, settings.HorseGapStarts};
-    for (int32_t kind = 0; kind < 2; ++kind) {
-        auto& reach = Reaches[kind];
+      Times(StartTimes(N, settings)),
+      Rule{GapRule(settings, TRole::Rider), GapRule(settings, TRole::Horse)}, Live{} {
+    for (const TRole role : Roles) {
+        auto& reach = Reaches[Index(role)];
         reach.resize(static_cast<std::size_t>(N));
-        if (Unit[kind] == TGapUnit::Starts) {
-            Minimum[kind] = std::clamp(starts[kind], 0, MaxGapStarts);
-            Seconds[kind] = (Minimum[kind] + 1) * Step;
+        if (Rule[Index(role)].UnitOf() == TGapUnit::Starts) {
             for (int32_t p = 0; p < N; ++p)
-                reach[p] = std::min(N, p + Minimum[kind] + 1);
+                reach[p] = std::min(N, p + Rule[Index(role)].MinimumOf() + 1);
         } else {
-            Minimum[kind] = std::clamp(minutes[kind], 0, MaxGapMinutes) * SecondsPerMinute;
-            Seconds[kind] = Minimum[kind];
             // The reach never moves back as p moves on: one walk of two fingers.
             int32_t q = 0;
             for (int32_t p = 0; p < N; ++p) {
                 q = std::max(q, p + 1);
-                while (q < N && Times[q] - Times[p] < Minimum[kind])
+                while (q < N && Rule[Index(role)].Short(Times[q] - Times[p], q - p - 1))
                     ++q;
                 reach[p] = q;
             }
         }
         for (int32_t p = 0; p + 1 < N; ++p)
-            if (reach[p] > p + 1) Live[kind] = true;
+            if (reach[p] > p + 1) Live[Index(role)] = true;
     }
 }
 
-int32_t TGapRules::Missing(int32_t kind, int32_t p, int32_t q) const {
-    if (Unit[kind] == TGapUnit::Starts) return std::max(0, Minimum[kind] - (q - p - 1)) * Step;
-    return std::max(0, Minimum[kind] - (Times[q] - Times[p]));
+int32_t TGapRules::Missing(TRole role, int32_t p, int32_t q) const {
+    return Rule[Index(role)].Missing(Times[q] - Times[p], q - p - 1);
 }
 
 TGapValue GapValueOf(const TCompetition& c, const TGapRules& rules) {
     TGapValue v;
     std::vector<int32_t> last[2];
-    last[GapRider].assign(MaxJk, -1);
-    last[GapHorse].assign(MaxCv, -1);
+    last[Index(TRole::Rider)].assign(MaxJk, -1);
+    last[Index(TRole::Horse)].assign(MaxCv, -1);
     for (int32_t q = 0; q < c.NbPass; ++q) {
-        const int32_t rows[2] = {c.Passes[q].Jk, c.Passes[q].Cv};
-        for (int32_t kind = 0; kind < 2; ++kind) {
-            int32_t& p = last[kind][rows[kind]];
+        for (const TRole role : Roles) {
+            int32_t& p = last[Index(role)][c.Passes[q].Of(role)];
             if (p >= 0) {
-                const int32_t missing = rules.Missing(kind, p, q);
+                const int32_t missing = rules.Missing(role, p, q);
                 if (missing > 0) {
                     ++v.Short;
                     v.MissingSeconds += missing;
@@ -64,8 +56,8 @@ TGapValue GapValueOf(const TCompetition& c, const TGapRules& rules) {
 
 TGapTable::TGapTable(const TCompetition& c, const TGapRules& rules)
     : Rules(rules), N(c.NbPass), Original(c.Passes.begin(), c.Passes.begin() + c.NbPass) {
-    for (int32_t kind = 0; kind < 2; ++kind)
-        if (rules.Active(kind)) Weight = std::max(Weight, int64_t{rules.MinimumSeconds(kind)});
+    for (const TRole role : Roles)
+        if (rules.Active(role)) Weight = std::max(Weight, int64_t{rules.MinimumSeconds(role)});
     std::vector<int32_t> order(static_cast<std::size_t>(N));
     for (int32_t i = 0; i < N; ++i)
         order[i] = i;
@@ -74,16 +66,16 @@ TGapTable::TGapTable(const TCompetition& c, const TGapRules& rules)
 
 void TGapTable::Reset(const std::vector<int32_t>& order) {
     Origin = order;
-    for (int32_t kind = 0; kind < 2; ++kind) {
-        Rows[kind].resize(static_cast<std::size_t>(N));
-        Places[kind].assign(static_cast<std::size_t>(MaxJk), {});
+    for (const TRole role : Roles) {
+        Rows[Index(role)].resize(static_cast<std::size_t>(N));
+        Places[Index(role)].assign(static_cast<std::size_t>(MaxJk), {});
     }
     for (int32_t i = 0; i < N; ++i) {
         const TPassage& p = Original[Origin[i]];
-        Rows[GapRider][i] = p.Jk;
-        Rows[GapHorse][i] = p.Cv;
-        for (int32_t kind = 0; kind < 2; ++kind)
-            if (Rules.Active(kind)) Places[kind][Rows[kind][i]].push_back(i);
+        for (const TRole role : Roles) {
+            Rows[Index(role)][i] = p.Of(role);
+            if (Rules.Active(role)) Places[Index(role)][p.Of(role)].push_back(i);
+        }
     }
     Recount();
 }
@@ -91,26 +83,26 @@ void TGapTable::Reset(const std::vector<int32_t>& order) {
 void TGapTable::Recount() {
     ShortCount = 0;
     MissingSum = 0;
-    for (int32_t kind = 0; kind < 2; ++kind)
-        for (const auto& places : Places[kind])
+    for (const TRole role : Roles)
+        for (const auto& places : Places[Index(role)])
             for (std::size_t k = 1; k < places.size(); ++k) {
-                const TDelta d = Pair(kind, places[k - 1], places[k]);
+                const TDelta d = Pair(role, places[k - 1], places[k]);
                 ShortCount += d.Short;
                 MissingSum += d.Missing;
             }
 }
 
-TGapTable::TDelta TGapTable::Pair(int32_t kind, int32_t p, int32_t q) const {
-    const int32_t missing = Rules.Missing(kind, p, q);
+TGapTable::TDelta TGapTable::Pair(TRole role, int32_t p, int32_t q) const {
+    const int32_t missing = Rules.Missing(role, p, q);
     return {missing > 0 ? 1 : 0, missing};
 }
 
-TGapTable::TDelta TGapTable::Move(int32_t kind, int32_t row, int32_t from, int32_t to) const {
-    const auto& v = Places[kind][row];
+TGapTable::TDelta TGapTable::Move(TRole role, int32_t row, int32_t from, int32_t to) const {
+    const auto& v = Places[Index(role)][row];
     const auto size = static_cast<int32_t>(v.size());
     TDelta d;
     const auto add = [&](int32_t p, int32_t q, int32_t sign) {
-        const TDelta pair = Pair(kind, p, q);
+        const TDelta pair = Pair(role, p, q);
         d.Short += sign * pair.Short;
         d.Missing += sign * pair.Missing;
     };
@@ -137,12 +129,12 @@ TGapTable::TDelta TGapTable::Move(int32_t kind, int32_t row, int32_t from, int32
 
 TGapTable::TDelta TGapTable::SwapDelta(int32_t a, int32_t b) const {
     TDelta d;
-    for (int32_t kind = 0; kind < 2; ++kind) {
-        if (!Rules.Active(kind)) continue;
-        const int32_t x = Rows[kind][a];
-        const int32_t y = Rows[kind][b];
+    for (const TRole role : Roles) {
+        if (!Rules.Active(role)) continue;
+        const int32_t x = Rows[Index(role)][a];
+        const int32_t y = Rows[Index(role)][b];
         if (x == y) continue;
-        for (const TDelta m : {Move(kind, x, a, b), Move(kind, y, b, a)}) {
+        for (const TDelta m : {Move(role, x, a, b), Move(role, y, b, a)}) {
             d.Short += m.Short;
             d.Missing += m.Missing;
         }
@@ -150,8 +142,8 @@ TGapTable::TDelta TGapTable::SwapDelta(int32_t a, int32_t b) const {
     return d;
 }
 
-void TGapTable::Place(int32_t kind, int32_t row, int32_t from, int32_t to) {
-    auto& v = Places[kind][row];
+void TGapTable::Place(TRole role, int32_t row, int32_t from, int32_t to) {
+    auto& v = Places[Index(role)][row];
     v.erase(std::lower_bound(v.begin(), v.end(), from));
     v.insert(std::lower_bound(v.begin(), v.end(), to), to);
 }
@@ -159,15 +151,15 @@ void TGapTable::Place(int32_t kind, int32_t row, int32_t from, int32_t to) {
 void TGapTable::Swap(int32_t a, int32_t b) {
     if (a == b) return;
     const TDelta d = SwapDelta(a, b);
-    for (int32_t kind = 0; kind < 2; ++kind) {
-        const int32_t x = Rows[kind][a];
-        const int32_t y = Rows[kind][b];
+    for (const TRole role : Roles) {
+        const int32_t x = Rows[Index(role)][a];
+        const int32_t y = Rows[Index(role)][b];
         if (x == y) continue;
-        if (Rules.Active(kind)) {
-            Place(kind, x, a, b);
-            Place(kind, y, b, a);
+        if (Rules.Active(role)) {
+            Place(role, x, a, b);
+            Place(role, y, b, a);
         }
-        std::swap(Rows[kind][a], Rows[kind][b]);
+        std::swap(Rows[Index(role)][a], Rows[Index(role)][b]);
     }
     std::swap(Origin[a], Origin[b]);
     ShortCount += d.Short;
@@ -175,13 +167,13 @@ void TGapTable::Swap(int32_t a, int32_t b) {
 }
 
 bool TGapTable::InShortGap(int32_t pos) const {
-    for (int32_t kind = 0; kind < 2; ++kind) {
-        if (!Rules.Active(kind)) continue;
-        const auto& v = Places[kind][Rows[kind][pos]];
+    for (const TRole role : Roles) {
+        if (!Rules.Active(role)) continue;
+        const auto& v = Places[Index(role)][Rows[Index(role)][pos]];
         const auto at = std::lower_bound(v.begin(), v.end(), pos) - v.begin();
-        if (at > 0 && Rules.Missing(kind, v[at - 1], pos) > 0) return true;
+        if (at > 0 && Rules.Missing(role, v[at - 1], pos) > 0) return true;
         if (at + 1 < static_cast<std::ptrdiff_t>(v.size()) &&
-            Rules.Missing(kind, pos, v[at + 1]) > 0)
+            Rules.Missing(role, pos, v[at + 1]) > 0)
             return true;
     }
     return false;

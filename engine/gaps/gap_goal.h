@@ -12,9 +12,6 @@
 #include <cstdint>
 #include <vector>
 
-inline constexpr int32_t GapRider = 0;
-inline constexpr int32_t GapHorse = 1;
-
 // The start times of the positions of a class and the two minimums, as the start list reads
 // them: when a second start of a participant is short, and by how much.
 class TGapRules {
@@ -26,22 +23,20 @@ class TGapRules {
     [[nodiscard]] int32_t Interval() const { return Step; }
     // The first position at which a participant that started at pos may start again without a
     // short gap; Size() when there is none.
-    [[nodiscard]] int32_t Reach(int32_t kind, int32_t pos) const { return Reaches[kind][pos]; }
+    [[nodiscard]] int32_t Reach(TRole role, int32_t pos) const { return Reaches[Index(role)][pos]; }
     // The seconds missing from the gap between starts at positions p < q: 0 when it is long
     // enough. A minimum in starts misses a time per start for every passage it lacks.
-    [[nodiscard]] int32_t Missing(int32_t kind, int32_t p, int32_t q) const;
-    // Some gap of this kind can be short: its minimum reaches past the next position.
-    [[nodiscard]] bool Active(int32_t kind) const { return Live[kind]; }
-    // The minimum of a kind as seconds, a minimum in starts as the time those starts take.
-    [[nodiscard]] int32_t MinimumSeconds(int32_t kind) const { return Seconds[kind]; }
+    [[nodiscard]] int32_t Missing(TRole role, int32_t p, int32_t q) const;
+    // Some gap of this role can be short: its minimum reaches past the next position.
+    [[nodiscard]] bool Active(TRole role) const { return Live[Index(role)]; }
+    // The minimum of a role as seconds, a minimum in starts as the time those starts take.
+    [[nodiscard]] int32_t MinimumSeconds(TRole role) const { return Rule[Index(role)].Seconds(); }
 
   private:
     int32_t N;
     int32_t Step;
     std::vector<int32_t> Times;
-    TGapUnit Unit[2];
-    int32_t Minimum[2]; // seconds, or other passages for a minimum in starts
-    int32_t Seconds[2];
+    TGapRule Rule[2];
     bool Live[2];
     std::vector<int32_t> Reaches[2];
 };
@@ -92,7 +87,7 @@ class TGapTable {
     [[nodiscard]] const std::vector<int32_t>& Order() const { return Origin; }
 
     // As a goal of the searches (engine/search/goal.h): a short gap weighs the larger minimum
-    // of the two kinds, in seconds, plus the seconds it misses, so that the time missing leads
+    // of the two roles, in seconds, plus the seconds it misses, so that the time missing leads
     // towards the places where a gap can be met.
     static constexpr TAnnealTuning Tuning{};
     [[nodiscard]] int64_t Price(int32_t a, int32_t b) const {
@@ -104,10 +99,10 @@ class TGapTable {
     [[nodiscard]] bool Pinned(int32_t pos) const { return Original[Origin[pos]].Pinned; }
 
   private:
-    [[nodiscard]] TDelta Pair(int32_t kind, int32_t p, int32_t q) const;
+    [[nodiscard]] TDelta Pair(TRole role, int32_t p, int32_t q) const;
     // What moving a start of `row` from `from` to `to` changes.
-    [[nodiscard]] TDelta Move(int32_t kind, int32_t row, int32_t from, int32_t to) const;
-    void Place(int32_t kind, int32_t row, int32_t from, int32_t to);
+    [[nodiscard]] TDelta Move(TRole role, int32_t row, int32_t from, int32_t to) const;
+    void Place(TRole role, int32_t row, int32_t from, int32_t to);
     void Recount();
 
     const TGapRules& Rules;
@@ -115,7 +110,7 @@ class TGapTable {
     std::vector<TPassage> Original;
     std::vector<int32_t> Origin;
     std::vector<int32_t> Rows[2];
-    // Positions of each participant's starts, in increasing order; empty for a kind whose
+    // Positions of each participant's starts, in increasing order; empty for a role whose
     // minimum flags nothing.
     std::vector<std::vector<int32_t>> Places[2];
     int32_t ShortCount = 0;

@@ -1,8 +1,9 @@
 #include "engine/gaps/gap_search.h"
 
-#include "engine/neighbour/cost_table.h"
 #include "engine/gaps/gap_solver.h"
+#include "engine/neighbour/cost_table.h"
 #include "engine/search/annealing.h"
+#include "engine/search/greedy.h"
 
 #include <algorithm>
 #include <array>
@@ -84,6 +85,26 @@ class TGapProver : public TSearchWorker {
     bool Finished = false;
 };
 
+// The gaps and the neighbourhood total together as the greedy walk's goal: an exchange is worth
+// what it changes of the short gaps, then of the time missing, then of the neighbourhood total.
+struct TGapWalkGoal {
+    TGapTable Gaps;
+    TCostTable Costs;
+    const TCompetition& Comp; // the order as given, for its pins
+
+    [[nodiscard]] int32_t Size() const { return Gaps.Size(); }
+    [[nodiscard]] bool Pinned(int32_t a) const { return Comp.Passes[a].Pinned; }
+    [[nodiscard]] TChange Price(int32_t a, int32_t b) const {
+        const TGapTable::TDelta d = Gaps.SwapDelta(a, b);
+        return {d.Short, d.Missing, Costs.SwapDelta(a, b)};
+    }
+    [[nodiscard]] TChange Value() const { return {Gaps.Short(), Gaps.Missing(), Costs.Total()}; }
+    void Swap(int32_t a, int32_t b) {
+        Gaps.Swap(a, b);
+        Costs.Swap(a, b);
+    }
+};
+
 // Classes up to this size are handed to the exact decision as well; beyond it the question
 // grows past what it settles in the time of a search.
 constexpr int32_t SolverUpTo = 160;
@@ -91,38 +112,12 @@ constexpr int32_t SolverUpTo = 160;
 } // namespace
 
 TGapOptimizeResult OptimizeGaps(TCompetition& c, const TGapRules& rules) {
-    TGapOptimizeResult r;
     const auto given = c.Passes;
-    TGapTable gaps(c, rules);
-    TCostTable costs(c);
-    const int32_t n = c.NbPass;
-    for (bool improved = true; improved;) {
-        ++r.PassNumber;
-        improved = false;
-        for (int32_t a = 0; a + 1 < n; ++a) {
-            if (c.Passes[a].Pinned) continue;
-            TChange best{0, 0, 0};
-            int32_t partner = -1;
-            for (int32_t b = a + 1; b < n; ++b) {
-                if (c.Passes[b].Pinned) continue;
-                const TGapTable::TDelta d = gaps.SwapDelta(a, b);
-                if (d.Short > std::get<0>(best)) continue;
-                const TChange change{d.Short, d.Missing, costs.SwapDelta(a, b)};
-                if (change < best) {
-                    best = change;
-                    partner = b;
-                }
-            }
-            if (partner < 0) continue;
-            gaps.Swap(a, partner);
-            costs.Swap(a, partner);
-            ++r.ExchangeCount;
-            improved = true;
-        }
-        if (gaps.Packed() == 0 && costs.Total() == 0) break;
-    }
-    Apply(c, given, gaps.Order());
-    return r;
+    TGapWalkGoal goal{TGapTable(c, rules), TCostTable(c), c};
+    const TGreedyWalks walks =
+        GreedyWalks(goal, [](int32_t, int32_t, const TGreedyWalks&) { return false; });
+    Apply(c, given, goal.Gaps.Order());
+    return {walks.Walks, walks.Exchanges};
 }
 
 TGapSearchResult SearchGaps(TCompetition& c, const TStartListSettings& settings,

@@ -86,16 +86,15 @@ TGapDecision::TGapDecision(const TCompetition& c, const TGapRules& rules, int32_
     m.Top = sat.NewVar();
     sat.Add({m.Top});
 
-    // Participants whose gaps can be short, by kind.
+    // Participants whose gaps can be short, by role.
     std::vector<int32_t> counts[2];
-    for (int32_t kind = 0; kind < 2; ++kind)
-        counts[kind].assign(static_cast<std::size_t>(MaxJk), 0);
-    for (int32_t i = 0; i < n; ++i) {
-        ++counts[GapRider][c.Passes[i].Jk];
-        ++counts[GapHorse][c.Passes[i].Cv];
+    for (const TRole role : Roles) {
+        counts[Index(role)].assign(static_cast<std::size_t>(MaxJk), 0);
+        for (int32_t i = 0; i < n; ++i)
+            ++counts[Index(role)][c.Passes[i].Of(role)];
     }
-    const auto live = [&](int32_t kind, int32_t row) {
-        return rules.Active(kind) && counts[kind][row] >= 2 ? row : -1;
+    const auto live = [&](TRole role, int32_t row) {
+        return rules.Active(role) && counts[Index(role)][row] >= 2 ? row : -1;
     };
 
     // Types of the free passages; fillers last.
@@ -108,7 +107,7 @@ TGapDecision::TGapDecision(const TCompetition& c, const TGapRules& rules, int32_
             m.Fixed[i] = i;
             continue;
         }
-        const std::pair<int32_t, int32_t> key{live(GapRider, p.Jk), live(GapHorse, p.Cv)};
+        const std::pair<int32_t, int32_t> key{live(TRole::Rider, p.Jk), live(TRole::Horse, p.Cv)};
         if (key.first < 0 && key.second < 0) {
             fillers.push_back(i);
             continue;
@@ -159,24 +158,25 @@ TGapDecision::TGapDecision(const TCompetition& c, const TGapRules& rules, int32_
     // Where each participant starts: a literal per position (Top or -Top at pinned places).
     std::vector<int32_t> shorts;
     struct TStarts {
-        int32_t Kind;
+        TRole Role;
         int32_t Count;
         std::vector<int32_t> At;
     };
     std::vector<TStarts> starts;
-    for (int32_t kind = 0; kind < 2 && !sat.Abandoned(); ++kind) {
+    for (const TRole role : Roles) {
+        if (sat.Abandoned()) break;
         std::vector<std::vector<int32_t>> typesOf(static_cast<std::size_t>(MaxJk));
         for (int32_t t = 0; t < nbTypes; ++t) {
-            const int32_t row = kind == GapRider ? m.Key[t].first : m.Key[t].second;
+            const int32_t row = role == TRole::Rider ? m.Key[t].first : m.Key[t].second;
             if (row >= 0) typesOf[row].push_back(t);
         }
         for (int32_t row = 0; row < MaxJk && !sat.Abandoned(); ++row) {
-            if (live(kind, row) < 0) continue;
+            if (live(role, row) < 0) continue;
             std::vector<int32_t> at(static_cast<std::size_t>(n));
             for (int32_t pos = 0; pos < n; ++pos) {
                 if (m.Fixed[pos] >= 0) {
                     const TPassage& p = c.Passes[pos];
-                    at[pos] = (kind == GapRider ? p.Jk : p.Cv) == row ? m.Top : -m.Top;
+                    at[pos] = p.Of(role) == row ? m.Top : -m.Top;
                 } else if (typesOf[row].size() == 1) {
                     at[pos] = m.Place[typesOf[row][0]][pos];
                 } else {
@@ -189,12 +189,12 @@ TGapDecision::TGapDecision(const TCompetition& c, const TGapRules& rules, int32_
                     sat.Add(any);
                 }
             }
-            if (spacing) starts.push_back({kind, counts[kind][row], at});
+            if (spacing) starts.push_back({role, counts[Index(role)][row], at});
             // A start at q after one at p, closer than the minimum, is a short gap at q.
             for (int32_t q = 1; q < n && !sat.Abandoned(); ++q) {
                 if (at[q] == -m.Top) continue;
                 int32_t gap = 0;
-                for (int32_t p = q - 1; p >= 0 && rules.Reach(kind, p) > q; --p) {
+                for (int32_t p = q - 1; p >= 0 && rules.Reach(role, p) > q; --p) {
                     if (at[p] == -m.Top) continue;
                     if (gap == 0) {
                         gap = sat.NewVar();
@@ -209,19 +209,20 @@ TGapDecision::TGapDecision(const TCompetition& c, const TGapRules& rules, int32_
     m.Gaps = static_cast<int32_t>(shorts.size());
     if (!shorts.empty() && !sat.Abandoned()) m.AtMost = sat.Counter(shorts, m.MaxShort + 1, false);
     if (m.AtMost.empty()) return;
-    // The last position from which a start leaves the next one free to be at pos, by kind.
+    // The last position from which a start leaves the next one free to be at pos, by role.
     std::vector<int32_t> back[2];
-    for (int32_t kind = 0; kind < 2; ++kind) {
-        back[kind].assign(static_cast<std::size_t>(n), -1);
+    for (const TRole role : Roles) {
+        auto& b = back[Index(role)];
+        b.assign(static_cast<std::size_t>(n), -1);
         for (int32_t pos = 0, p = -1; pos < n; ++pos) {
-            while (p + 1 < n && rules.Reach(kind, p + 1) <= pos)
+            while (p + 1 < n && rules.Reach(role, p + 1) <= pos)
                 ++p;
-            back[kind][pos] = p;
+            b[pos] = p;
         }
     }
     for (const TStarts& who : starts) {
         if (sat.Abandoned()) break;
-        AddSpacing(sat, who.At, who.Count, m.AtMost[0], back[who.Kind]);
+        AddSpacing(sat, who.At, who.Count, m.AtMost[0], back[Index(who.Role)]);
     }
 }
 

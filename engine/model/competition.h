@@ -1,6 +1,8 @@
 // The whole state of a competition: riders, horses, the running order and its costs.
 #pragma once
 
+#include "engine/model/role.h"
+
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -61,7 +63,17 @@ struct TPassage {
     // Kept at its place by both optimisers; follows its passage through hand edits. Never
     // written to the running-order file.
     bool Pinned = false;
+
+    // The rider's or the horse's index.
+    [[nodiscard]] int32_t Of(TRole role) const { return role == TRole::Rider ? Jk : Cv; }
 };
+
+// What a pair of passages weighs on each of the two: the weight of their distance once for every
+// participant they share. A passage's cost is the sum over its pairs within the depth; CalcCost
+// walks them, the cost table keeps the same sums per participant.
+[[nodiscard]] constexpr int64_t PairWeight(int64_t weight, const TPassage& x, const TPassage& y) {
+    return weight * ((x.Jk == y.Jk ? 1 : 0) + (x.Cv == y.Cv ? 1 : 0));
+}
 
 // The rider table and the horse table have the same shape.
 using TParticipantTable = std::array<TParticipant, MaxJk>;
@@ -79,6 +91,12 @@ struct TCompetition {
     TParticipantTable Jks{};
     TParticipantTable Cvs{};
     std::array<TPassage, MaxPass> Passes{};
+
+    // The riders' or the horses' table, and how many of its entries are in use.
+    [[nodiscard]] const TParticipantTable& Table(TRole role) const {
+        return role == TRole::Rider ? Jks : Cvs;
+    }
+    [[nodiscard]] int32_t Count(TRole role) const { return role == TRole::Rider ? NbJk : NbCv; }
 
     // Accepts 1 to 48; sets Mask and CostRef. Returns false and changes nothing otherwise.
     bool SetDeep(int32_t value);

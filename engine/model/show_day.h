@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/model/competition.h"
+#include "engine/model/role.h"
 #include "engine/model/timing.h"
 
 #include <cstdint>
@@ -15,9 +16,6 @@
 
 inline constexpr int32_t MaxDayClasses = 64;
 inline constexpr int32_t MaxDayStarts = 4096;
-
-// Which of the two participants of a passage.
-enum class TRole : uint8_t { Rider, Horse };
 
 // Members of a day file that this version of the program does not know, kept as they were read
 // (the key, and the value as JSON text) so that a save writes them back unchanged.
@@ -70,6 +68,8 @@ struct TEntry {
     // later time holds, but has no participant for the gaps, the limits or the requests.
     bool Withdrawn = false;
 
+    // The rider's or the horse's bib.
+    [[nodiscard]] int32_t Of(TRole role) const { return role == TRole::Rider ? Rider : Horse; }
     friend bool operator==(const TEntry&, const TEntry&) = default;
 };
 

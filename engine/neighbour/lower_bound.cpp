@@ -130,9 +130,9 @@ struct TGrouping {
 TGrouping Group(const TCompetition& c, TSpread& spread, bool byCount) {
     TGrouping g;
     const int64_t scale = TRelaxation::Scale(c.Deep);
-    for (const bool horses : {false, true}) {
-        const TParticipantTable& table = horses ? c.Cvs : c.Jks;
-        const int32_t count = horses ? c.NbCv : c.NbJk;
+    for (const TRole role : Roles) {
+        const TParticipantTable& table = c.Table(role);
+        const int32_t count = c.Count(role);
         std::vector<int32_t> byItsCount(static_cast<std::size_t>(c.NbPass) + 1, -1);
         for (int32_t p = 0; p < count; ++p) {
             const int32_t k = std::min(table[p].Count, c.NbPass);
@@ -147,7 +147,7 @@ TGrouping Group(const TCompetition& c, TSpread& spread, bool byCount) {
             }
             g.Of.push_back(group);
         }
-        if (!horses) g.RiderGroups = static_cast<int32_t>(g.Groups.size());
+        if (role == TRole::Rider) g.RiderGroups = static_cast<int32_t>(g.Groups.size());
     }
     for (int32_t i = 0; i < c.NbPass; ++i) {
         const int32_t rider = g.Of[c.Passes[i].Jk];
@@ -176,9 +176,9 @@ struct TSpans {
     int64_t Many = 0;   // M
 };
 
-TSpans SpanBound(const TCompetition& c, TSpread& spread, bool horses) {
-    const TParticipantTable& table = horses ? c.Cvs : c.Jks;
-    const int32_t count = horses ? c.NbCv : c.NbJk;
+TSpans SpanBound(const TCompetition& c, TSpread& spread, TRole role) {
+    const TParticipantTable& table = c.Table(role);
+    const int32_t count = c.Count(role);
     const int32_t n = c.NbPass;
     std::vector<int32_t> members(static_cast<std::size_t>(n) + 1, 0);
     TSpans spans;
@@ -291,8 +291,8 @@ int64_t LowerBound(const TCompetition& c) {
     const TGrouping coarse = Group(c, spread, true);
     if (coarse.Groups.empty()) return 0;
     const int64_t known = Known(c);
-    const TSpans riders = SpanBound(c, spread, false);
-    const TSpans horses = SpanBound(c, spread, true);
+    const TSpans riders = SpanBound(c, spread, TRole::Rider);
+    const TSpans horses = SpanBound(c, spread, TRole::Horse);
     int64_t best = riders.Weight + horses.Weight;
     if (best < known) best = std::max(best, Relaxed(c, spread, coarse, known, riders, horses));
     return 2 * best;

@@ -10,17 +10,18 @@
 TGapVerdict DayGapVerdict(const TDayRules& rules, TRole role, const TGapEnd& a, const TGapEnd& b) {
     const int32_t gap = b.Time - a.Time;
     const TGapMinimum& m = rules.Of(role);
+    const TGapRule rule(m.Unit, m.Minutes, m.Starts, b.Interval);
     int32_t missing = 0;
     if (role == TRole::Rider && a.Arena != b.Arena && rules.ArenaChangeMinutes != SameAsRiders) {
         missing = std::clamp(rules.ArenaChangeMinutes, 0, MaxGapMinutes) * SecondsPerMinute - gap;
+    } else if (a.Class == b.Class) {
+        // Within a class, exactly the class's own rule.
+        missing = rule.Missing(gap, b.Position - a.Position - 1);
     } else if (m.Unit == TGapUnit::Starts) {
-        const int32_t starts = std::clamp(m.Starts, 0, MaxGapStarts);
-        if (a.Class == b.Class)
-            missing = (starts - (b.Position - a.Position - 1)) * b.Interval;
-        else if (starts > 0)
-            missing = (starts + 1) * b.Interval - gap;
+        // Across classes no passage count holds: the time those starts would take.
+        if (rule.MinimumOf() > 0) missing = rule.Seconds() - gap;
     } else {
-        missing = std::clamp(m.Minutes, 0, MaxGapMinutes) * SecondsPerMinute - gap;
+        missing = rule.Missing(gap, 0);
     }
     missing = std::max(0, missing);
     return {missing > 0 || gap <= 0, missing};

@@ -15,7 +15,8 @@ TStartList DayClassList(const TShowDay& day, const TDaySchedule& s, int32_t k) {
     // On a day of two arenas a rider must know where the class runs.
     if (day.Arenas.size() > 1) {
         const std::string& arena = day.Classes[static_cast<std::size_t>(k)].Arena;
-        list.Details = list.Details.empty() ? arena : arena + " · " + list.Details;
+        list.Settings.Details =
+            list.Settings.Details.empty() ? arena : arena + " · " + list.Settings.Details;
     }
     if (c->NbPass == 0) return list;
     // The list's own gaps see this class alone; the day's see every class.

@@ -19,7 +19,8 @@ std::array<int32_t, MaxPass> BreakMinutesByLine(const std::vector<TStartBreak>& 
     return byLine;
 }
 
-void CopySettings(const TStartListSettings& s, TStartList& out) {
+// The settings brought into their ranges, but for the breaks, which the build puts in.
+void CopySettings(const TStartListSettings& s, TStartListSettings& out) {
     out.Title = s.Title;
     out.Details = s.Details;
     out.FirstStart = std::clamp(s.FirstStart, 0, MaxFirstStart);
@@ -34,11 +35,8 @@ void CopySettings(const TStartListSettings& s, TStartList& out) {
 
 // Whether a start on line `line`, `gap` seconds after the previous one of its participant on
 // line `lastLine`, is below the minimum. A first start (lastLine < 0) never is.
-bool Below(int32_t gap, int32_t line, int32_t lastLine, TGapUnit unit, int32_t minutes,
-           int32_t starts) {
-    if (lastLine < 0) return false;
-    if (unit == TGapUnit::Starts) return line - lastLine - 1 < starts;
-    return gap < minutes * SecondsPerMinute;
+bool Below(const TGapRule& rule, int32_t gap, int32_t line, int32_t lastLine) {
+    return lastLine >= 0 && rule.Short(gap, line - lastLine - 1);
 }
 
 // Time since the participant's previous start, and records this one. lastStart holds -1 for a
@@ -51,6 +49,12 @@ int32_t GapSince(int32_t& lastStart, int32_t time) {
 
 } // namespace
 
+TGapRule GapRule(const TStartListSettings& s, TRole role) {
+    if (role == TRole::Rider)
+        return {s.RiderGapUnit, s.RiderGapMinutes, s.RiderGapStarts, s.Interval};
+    return {s.HorseGapUnit, s.HorseGapMinutes, s.HorseGapStarts, s.Interval};
+}
+
 void PutStartBreak(std::vector<TStartBreak>& breaks, const TStartBreak& brk) {
     const auto at = std::lower_bound(
         breaks.begin(), breaks.end(), brk.AfterLine,
@@ -62,7 +66,7 @@ void PutStartBreak(std::vector<TStartBreak>& breaks, const TStartBreak& brk) {
 }
 
 void BuildStartList(const TCompetition& c, const TStartListSettings& s, TStartList& out) {
-    CopySettings(s, out);
+    CopySettings(s, out.Settings);
     const int32_t nbPass = std::clamp(c.NbPass, 0, MaxPass);
     const auto breakAfter = BreakMinutesByLine(s.Breaks, nbPass);
     std::array<int32_t, MaxJk> jkLast;
@@ -74,14 +78,16 @@ void BuildStartList(const TCompetition& c, const TStartListSettings& s, TStartLi
     jkLastLine.fill(-1);
     cvLastLine.fill(-1);
     std::array<bool, MaxJk> jkBelow{};
+    const TGapRule riderRule = GapRule(s, TRole::Rider);
+    const TGapRule horseRule = GapRule(s, TRole::Horse);
     std::array<bool, MaxCv> cvBelow{};
 
     out.Rows.resize(static_cast<std::size_t>(nbPass));
-    out.Breaks.clear();
+    out.Settings.Breaks.clear();
     out.RidersBelow = 0;
     out.HorsesBelow = 0;
     out.WholeMinutes = true;
-    int32_t time = out.FirstStart;
+    int32_t time = out.Settings.FirstStart;
     for (int32_t i = 0; i < nbPass; ++i) {
         const TPassage& p = c.Passes[i];
         TStartRow& row = out.Rows[i];
@@ -95,10 +101,8 @@ void BuildStartList(const TCompetition& c, const TStartListSettings& s, TStartLi
         row.CvName.assign(c.Cvs[p.Cv].Name.View());
         row.JkGap = GapSince(jkLast[p.Jk], time);
         row.CvGap = GapSince(cvLast[p.Cv], time);
-        row.JkBelow = Below(row.JkGap, i, jkLastLine[p.Jk], out.RiderGapUnit, out.RiderGapMinutes,
-                            out.RiderGapStarts);
-        row.CvBelow = Below(row.CvGap, i, cvLastLine[p.Cv], out.HorseGapUnit, out.HorseGapMinutes,
-                            out.HorseGapStarts);
+        row.JkBelow = Below(riderRule, row.JkGap, i, jkLastLine[p.Jk]);
+        row.CvBelow = Below(horseRule, row.CvGap, i, cvLastLine[p.Cv]);
         jkLastLine[p.Jk] = i;
         cvLastLine[p.Cv] = i;
         // Count each participant once, however many of its gaps are short.
@@ -112,8 +116,8 @@ void BuildStartList(const TCompetition& c, const TStartListSettings& s, TStartLi
         }
         if (time % SecondsPerMinute != 0) out.WholeMinutes = false;
         row.BreakAfter = breakAfter[i];
-        if (row.BreakAfter > 0) out.Breaks.push_back({row.Line, row.BreakAfter});
-        time += out.Interval + row.BreakAfter * SecondsPerMinute;
+        if (row.BreakAfter > 0) out.Settings.Breaks.push_back({row.Line, row.BreakAfter});
+        time += out.Settings.Interval + row.BreakAfter * SecondsPerMinute;
     }
     out.LastStart = nbPass > 0 ? out.Rows.back().Time : -1;
 }

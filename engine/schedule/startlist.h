@@ -5,6 +5,7 @@
 
 #include "engine/model/competition.h"
 #include "engine/model/timing.h"
+#include "engine/schedule/gap_rule.h"
 
 #include <cstdint>
 #include <string>
@@ -53,23 +54,18 @@ struct TStartRow {
 // The whole list with the settings it was built from, brought into their ranges, so that a
 // document needs nothing else.
 struct TStartList {
-    std::string Title;
-    std::string Details;
-    int32_t FirstStart = DefaultFirstStart;
-    int32_t Interval = DefaultStartInterval;
-    int32_t RiderGapMinutes = DefaultRiderGapMinutes;
-    int32_t HorseGapMinutes = DefaultHorseGapMinutes;
-    TGapUnit RiderGapUnit = TGapUnit::Minutes;
-    TGapUnit HorseGapUnit = TGapUnit::Minutes;
-    int32_t RiderGapStarts = 0;
-    int32_t HorseGapStarts = 0;
-    std::vector<TStartRow> Rows;     // one per passage, in running order
-    std::vector<TStartBreak> Breaks; // the breaks applied, one per line, by line; merged minutes
-    int32_t LastStart = -1;          // start time of the last row; -1 for an empty order
-    int32_t RidersBelow = 0;         // distinct riders with at least one gap below the threshold
-    int32_t HorsesBelow = 0;         // distinct horses likewise
-    bool WholeMinutes = true;        // every start falls on a whole minute (display as HH:MM)
+    // Every value within its range; Breaks are those applied, one per line, by line, with their
+    // minutes merged.
+    TStartListSettings Settings;
+    std::vector<TStartRow> Rows; // one per passage, in running order
+    int32_t LastStart = -1;      // start time of the last row; -1 for an empty order
+    int32_t RidersBelow = 0;     // distinct riders with at least one gap below the threshold
+    int32_t HorsesBelow = 0;     // distinct horses likewise
+    bool WholeMinutes = true;    // every start falls on a whole minute (display as HH:MM)
 };
+
+// The minimum of the riders or of the horses of a class with these settings.
+[[nodiscard]] TGapRule GapRule(const TStartListSettings& s, TRole role);
 
 // Puts a break among others kept in the order of their lines, one per line: a break after a
 // line that has one replaces it (the window's "Ajouter" and the command line's --break alike).
@@ -94,7 +90,7 @@ void BuildStartList(const TCompetition& c, const TStartListSettings& s, TStartLi
 
 // Where the break after a row begins: when that row's passage is over.
 [[nodiscard]] inline int32_t BreakStart(const TStartList& list, const TStartRow& row) {
-    return row.Time + list.Interval;
+    return row.Time + list.Settings.Interval;
 }
 // When the starts resume after that break: the next row's start time.
 [[nodiscard]] inline int32_t BreakEnd(const TStartList& list, const TStartRow& row) {

@@ -180,8 +180,11 @@ std::string GapThresholdsText(const TStartList& list) {
         return minutes > 0 ? Printf("%d min", minutes) : std::string("aucun");
     };
     return "Écart minimal : cavaliers " +
-           minimum(list.RiderGapUnit, list.RiderGapMinutes, list.RiderGapStarts) + ", chevaux " +
-           minimum(list.HorseGapUnit, list.HorseGapMinutes, list.HorseGapStarts);
+           minimum(list.Settings.RiderGapUnit, list.Settings.RiderGapMinutes,
+                   list.Settings.RiderGapStarts) +
+           ", chevaux " +
+           minimum(list.Settings.HorseGapUnit, list.Settings.HorseGapMinutes,
+                   list.Settings.HorseGapStarts);
 }
 
 std::string StartSummaryText(const TStartList& list) {
