@@ -4,6 +4,7 @@
 #include "engine/day/day_texts.h"
 #include "engine/neighbour/cost_table.h"
 #include "engine/search/annealing.h"
+#include "engine/search/greedy.h"
 
 #include <algorithm>
 #include <chrono>
@@ -56,6 +57,12 @@ class TClassCosts {
         const auto& t = Tables[Cls[a]];
         if (t) t->Swap(a - First[a], b - First[a]);
     }
+    [[nodiscard]] int64_t Total() const {
+        int64_t sum = 0;
+        for (const auto& t : Tables)
+            if (t) sum += t->Total();
+        return sum;
+    }
 
   private:
     std::vector<int32_t> Cls;
@@ -63,43 +70,51 @@ class TClassCosts {
     std::vector<std::unique_ptr<TCostTable>> Tables;
 };
 
-// The greedy walk over the day: each entry, from the first of each class, goes to the later
-// place of its class whose exchange improves the day most (fewer short gaps, then fewer seconds
-// missing, then a lower neighbourhood total or, with the draw kept, fewer moves), until a walk
-// brings nothing.
+// The day as the greedy walk sees it: the day's goal, and the classes' neighbourhood costs or,
+// with the draw kept, the moves from it, as a third part of the value.
+class TDayWalk {
+  public:
+    using TValue = std::tuple<int32_t, int64_t, int64_t>;
+
+    TDayWalk(TDayGoal& goal, TClassCosts* costs) : Goal(goal), Costs(costs) {}
+
+    [[nodiscard]] int32_t Size() const { return Goal.Size(); }
+    [[nodiscard]] bool Pinned(int32_t a) const { return Goal.Pinned(a); }
+    [[nodiscard]] std::pair<int32_t, int32_t> PartnerRange(int32_t a) const {
+        return Goal.PartnerRange(a);
+    }
+    [[nodiscard]] TValue Price(int32_t a, int32_t b) const {
+        const TDayGoal::TDelta d = Goal.SwapDelta(a, b);
+        return {d.Short, d.Missing, Costs != nullptr ? Costs->SwapDelta(a, b) : d.Moved};
+    }
+    [[nodiscard]] TValue Value() const {
+        return {Goal.Table().Short(), Goal.Table().Missing(),
+                Costs != nullptr ? Costs->Total() : Goal.Moved()};
+    }
+    void Swap(int32_t a, int32_t b) {
+        Goal.Swap(a, b);
+        if (Costs != nullptr) Costs->Swap(a, b);
+    }
+
+  private:
+    TDayGoal& Goal;
+    TClassCosts* Costs;
+};
+
+// The greedy walk over the day (engine/search/greedy.h), each entry exchanged within its class:
+// fewer short gaps, then fewer seconds missing, then a lower neighbourhood total or, with the
+// draw kept, fewer moves.
 void Polish(const TShowDay& day, TDayGoal& goal, bool keepDraw, const std::function<bool()>& stop) {
     // The cost tables start from the orders the goal holds; the moves need none.
-    const TDayGapTable& t = goal.Table();
     std::optional<TClassCosts> costs;
     if (!keepDraw) {
         TShowDay now = day;
-        t.WriteTo(now);
-        costs.emplace(now, t);
+        goal.Table().WriteTo(now);
+        costs.emplace(now, goal.Table());
     }
-    for (bool improved = true; improved && !(stop && stop());) {
-        improved = false;
-        for (int32_t k = 0; k < t.Classes(); ++k)
-            for (int32_t a = t.First(k); a + 1 < t.End(k); ++a) {
-                if (goal.Pinned(a)) continue;
-                std::tuple<int32_t, int64_t, int64_t> best{0, 0, 0};
-                int32_t partner = -1;
-                for (int32_t b = a + 1; b < t.End(k); ++b) {
-                    if (goal.Pinned(b)) continue;
-                    const TDayGoal::TDelta d = goal.SwapDelta(a, b);
-                    if (d.Short > std::get<0>(best)) continue;
-                    const std::tuple<int32_t, int64_t, int64_t> change{
-                        d.Short, d.Missing, costs ? costs->SwapDelta(a, b) : d.Moved};
-                    if (change < best) {
-                        best = change;
-                        partner = b;
-                    }
-                }
-                if (partner < 0) continue;
-                goal.Swap(a, partner);
-                if (costs) costs->Swap(a, partner);
-                improved = true;
-            }
-    }
+    TDayWalk walk(goal, costs ? &*costs : nullptr);
+    if (stop && stop()) return;
+    GreedyWalks(walk, [&](int32_t, int32_t, const TGreedyWalks&) { return stop && stop(); });
 }
 
 // What ends a run once no orders can have fewer than `bound` short gaps: orders with that many;
