@@ -28,9 +28,16 @@
 
 namespace {
 
+// The instrumented build's editor runs about ten times slower: fewer runs, killed later, so that
+// its kills still fall among edits and saves.
+#ifdef CONCOURS_CRASH_SLOW
+constexpr int Runs = 60;
+constexpr long KillWithinUs = 1500000;
+#else
 constexpr int Runs = 250;
 // Kills fall within this time of the start: the opening and about ten edits on a busy machine.
 constexpr long KillWithinUs = 150000;
+#endif
 
 // What the editor printed before it was killed: its whole lines only.
 std::vector<std::string> Lines(const std::string& output) {

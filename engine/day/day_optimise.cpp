@@ -323,7 +323,9 @@ TDayOptimiseResult Optimise(TShowDay& day, const TDayOptimiseOptions& options,
                 TAnnealing<TDayGoal> search(std::move(g), WorkerSeed(options.Seed, 0));
                 const double rest =
                     std::chrono::duration<double>(deadline - TClock::now()).count();
-                TSearchBudget quiet(rest, FixSearchMoves, {}, cancel);
+                // The budget keeps a reference to its progress function.
+                const TProgressFn silent;
+                TSearchBudget quiet(rest, FixSearchMoves, silent, cancel);
                 TParallelOptions one;
                 one.MaxMoves = FixSearchMoves;
                 return RunParallel({&search}, TDayGoal::Pack(1, 0, 0), one, quiet).Reached;
