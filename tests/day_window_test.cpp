@@ -473,8 +473,9 @@ class DayChangesWindowTest : public DayWindowTest {
 TEST_F(DayChangesWindowTest, PublishingRecordsAVersionThatThePageShowsAsOneStep) {
     OpenDay(SmallDay());
     EXPECT_EQ(Text("lblVersion"), "Jamais publiée");
-    EXPECT_FALSE(Button("btnRestore")->isEnabled());
+    EXPECT_TRUE(List("lstChanges")->isHidden()) << "no changes to list";
     Publish();
+    EXPECT_FALSE(List("lstChanges")->isHidden());
     EXPECT_EQ(Day(), PostedSmallDay()) << "posted at the clock's time";
     EXPECT_EQ(Text("lblVersion"), QStringLiteral("Version 1 – 09:05"));
     EXPECT_EQ(Text("lblChanges"), QStringLiteral("Aucun changement depuis la version 1 (09:05)"));
@@ -497,11 +498,14 @@ TEST_F(DayChangesWindowTest, AWithdrawalAfterPostingKeepsItsSlotOrClosesUpAsAnsw
         const char* Step;
         int Entries;        // of "Club 2" after
         int WithdrawnLines; // lines saying "forfait"
+        const char* Phase;
     };
     const TCase cases[] = {
-        {"forfait", true, TWithdrawAnswer::KeepSlot, "Forfait", 4, 1},
-        {"close up", true, TWithdrawAnswer::CloseUp, "Retirer", 3, 0},
-        {"not posted", false, TWithdrawAnswer::KeepSlot, "Retirer", 3, 0},
+        {"forfait", true, TWithdrawAnswer::KeepSlot, "Forfait", 4, 1,
+         "Forfait ligne 3, heures gardées"},
+        {"close up", true, TWithdrawAnswer::CloseUp, "Retirer", 3, 0,
+         "Retiré ligne 3, suivants avancés"},
+        {"not posted", false, TWithdrawAnswer::KeepSlot, "Retirer", 3, 0, ""},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -532,6 +536,7 @@ TEST_F(DayChangesWindowTest, AWithdrawalAfterPostingKeepsItsSlotOrClosesUpAsAnsw
         EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                                 [](const QString& l) { return l.endsWith("forfait"); }),
                   c.WithdrawnLines);
+        EXPECT_EQ(Text("lblPhase"), QString::fromUtf8(c.Phase));
         EXPECT_EQ(Changes(), ChangesOf(Day()));
         ExpectOneStep(c.Step, before);
     }
@@ -550,11 +555,14 @@ TEST_F(DayChangesWindowTest, ALateEntryGoesWhereTheEngineFindsAPlaceAndSaysIt) {
     struct TCase {
         const char* Name;
         bool WithdrawFirst;
-        const char* Phase;
+        int32_t Rider;
+        const char* Phase; // its first line
     };
+    // Rider 5 starts the Amateur at 08:09: every line of Club 2 (08:00 to 08:12) is short of it.
     const TCase cases[] = {
-        {"freed slot", true, "Engagé ligne 3, à la place d'un forfait"},
-        {"end of class", false, "Engagé ligne 5, en fin d'épreuve"},
+        {"freed slot", true, 9, "Engagé ligne 3, place d'un forfait"},
+        {"end of class", false, 9, "Engagé ligne 5, fin d'épreuve"},
+        {"no place without a short gap", false, 5, nullptr},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -563,13 +571,23 @@ TEST_F(DayChangesWindowTest, ALateEntryGoesWhereTheEngineFindsAPlaceAndSaysIt) {
         if (c.WithdrawFirst) WithdrawLine(2, TWithdrawAnswer::KeepSlot);
         const TShowDay before = Day();
         TShowDay expected = before;
-        const TLatePlace place = AddLateEntry(expected, 0, {9, 109}, "Cavalier 9", "Cheval 9");
-        NextPassage = TNewPassageInput{9, QStringLiteral("Cavalier 9"), 109,
-                                       QStringLiteral("Cheval 9")};
+        const QString rider = QStringLiteral("Cavalier %1").arg(c.Rider);
+        const TLatePlace place =
+            AddLateEntry(expected, 0, {c.Rider, 109}, rider.toStdString(), "Cheval 9");
+        NextPassage = TNewPassageInput{c.Rider, rider, 109, QStringLiteral("Cheval 9")};
         List("lstPass")->setCurrentRow(0);
         Action("actAdd")->trigger();
         EXPECT_EQ(Day(), expected);
-        EXPECT_EQ(Text("lblPhase"), QString::fromUtf8(c.Phase));
+        const QStringList phase = Text("lblPhase").split('\n');
+        if (c.Phase != nullptr) {
+            EXPECT_EQ(phase, QStringList{QString::fromUtf8(c.Phase)});
+        } else {
+            ASSERT_GT(place.AddedShort, 0);
+            ASSERT_EQ(phase.size(), 2);
+            EXPECT_TRUE(phase[0].startsWith(QStringLiteral("Engagé ligne %1").arg(place.Position + 1)));
+            EXPECT_EQ(phase[1], QStringLiteral("Écart court inévitable : ") +
+                                    QString::fromStdString(place.Gaps.front()));
+        }
         EXPECT_EQ(List("lstPass")->currentRow(), place.Position);
         EXPECT_EQ(Changes(), ChangesOf(Day()));
         ExpectOneStep("Engager", before);

@@ -471,8 +471,10 @@ void TDayPage::ShowPosting() {
                              v->Number);
     const int at = cbxVersions->findData(kept);
     if (at >= 0) cbxVersions->setCurrentIndex(at);
-    cbxVersions->setEnabled(!day.Posted.empty());
-    btnRestore->setEnabled(!day.Posted.empty());
+    // A day never posted has no changes to list: the conflicts take the room.
+    for (QWidget* w : {static_cast<QWidget*>(lstChanges), static_cast<QWidget*>(cbxVersions),
+                       static_cast<QWidget*>(btnRestore)})
+        w->setVisible(!day.Posted.empty());
     QStringList arenas;
     for (const std::string& a : day.Arenas)
         arenas << Text(a);

@@ -71,19 +71,21 @@ class THistoryKeys : public QObject {
     QList<QKeySequence> Keys;
 };
 
-// Where a late entry went and what it moved, or the short gap no place could avoid.
+// Where a late entry went and what it moved, short enough for the phase line; then the short
+// gap no place could avoid.
 QString LatePlaceText(const TLatePlace& place) {
     QString text = QStringLiteral("Engagé ligne %1").arg(place.Position + 1);
     if (place.FreedSlot)
-        text += QStringLiteral(", à la place d'un forfait");
+        text += QStringLiteral(", place d'un forfait");
     else if (place.Moved == 0)
-        text += QStringLiteral(", en fin d'épreuve");
+        text += QStringLiteral(", fin d'épreuve");
     else
         text += QStringLiteral(", %1 départ%2 décalé%2")
                     .arg(place.Moved)
                     .arg(place.Moved > 1 ? QStringLiteral("s") : QString());
     if (place.AddedShort > 0 && !place.Gaps.empty())
-        text += QStringLiteral(" ; écart court inévitable : ") +
+        // On a line of its own: the phase line elides it, its hint says it whole.
+        text += QStringLiteral("\nÉcart court inévitable : ") +
                 QString::fromStdString(place.Gaps.front());
     return text;
 }
@@ -351,10 +353,8 @@ void TMainForm::WithdrawPosted(int32_t p, const QString& question) {
                       const bool done = WithdrawStart(
                           day, k, p, keep ? TWithdrawMode::KeepSlot : TWithdrawMode::CloseUp);
                       if (done)
-                          ShowPhase((keep ? QStringLiteral("Forfait ligne %1 : les heures "
-                                                           "suivantes ne bougent pas")
-                                          : QStringLiteral("Retiré ligne %1 : les passages "
-                                                           "suivants avancent"))
+                          ShowPhase((keep ? QStringLiteral("Forfait ligne %1, heures gardées")
+                                          : QStringLiteral("Retiré ligne %1, suivants avancés"))
                                         .arg(p + 1)
                                         .toStdString());
                       return done;
