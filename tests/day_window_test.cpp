@@ -584,7 +584,8 @@ TEST_F(DayChangesWindowTest, ALateEntryGoesWhereTheEngineFindsAPlaceAndSaysIt) {
         } else {
             ASSERT_GT(place.AddedShort, 0);
             ASSERT_EQ(phase.size(), 2);
-            EXPECT_TRUE(phase[0].startsWith(QStringLiteral("Engagé ligne %1").arg(place.Position + 1)));
+            EXPECT_TRUE(
+                phase[0].startsWith(QStringLiteral("Engagé ligne %1").arg(place.Position + 1)));
             EXPECT_EQ(phase[1], QStringLiteral("Écart court inévitable : ") +
                                     QString::fromStdString(place.Gaps.front()));
         }

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -126,11 +127,15 @@ TEST_F(XDayTest, PublishThenAWithdrawalWithTheKeysKeepsTheSlotAsForfait) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return Find("tabJournee")->isVisible(); }, 3000));
     auto* publish = Find<QToolButton>("btnPublish");
     ClickAt(publish, publish->rect().center());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return LastPosted(Form->Document().Day()) != nullptr; },
-                                3000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return LastPosted(Form->Document().Day()) != nullptr; }, 3000));
     EXPECT_EQ(Find<QLabel>("lblVersion")->text(),
               QString::fromStdString(PostedVersionText(Form->Document().Day())));
-    EXPECT_TRUE(Find<QLabel>("lblVersion")->text().startsWith(QStringLiteral("Version 1 – ")));
+    // The clock's time, to the minute.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Version 1 – \\d\\d:\\d\\d$"))
+                    .match(Find<QLabel>("lblVersion")->text())
+                    .hasMatch())
+        << Find<QLabel>("lblVersion")->text().toStdString();
 
     ClickAt(tabs, tabs->tabRect(0).center());
     auto* passes = Find<QListWidget>("lstPass");
@@ -151,8 +156,8 @@ TEST_F(XDayTest, PublishThenAWithdrawalWithTheKeysKeepsTheSlotAsForfait) {
     answer.start(50);
     const TDayClass before = Form->Document().ChosenClass();
     Input.Key(XKey::Delete);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return Form->Document().ChosenClass().Entries[2].Withdrawn; }, 5000))
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return Form->Document().ChosenClass().Entries[2].Withdrawn; }, 5000))
         << "Return answers \"Forfait\", the default";
     answer.stop();
     EXPECT_TRUE(asked.contains(QStringLiteral("Forfait : sa place reste"))) << asked.toStdString();

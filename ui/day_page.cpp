@@ -315,7 +315,8 @@ TDayPage::TDayPage(TDocument& doc, TBusyGuard& busy, const TMainFormSeams& seams
     lstConflicts->setSpacing(1);
     lstConflicts->setToolTip(
         QStringLiteral("Double-clic : ouvrir l'épreuve à cette ligne sur la page Ordre"));
-    conflicts->addWidget(lstConflicts, 1);
+    // The conflicts are what a day is worked from: they keep the larger share.
+    conflicts->addWidget(lstConflicts, 3);
     BuildChanges(conflicts);
     lower->addLayout(conflicts, 1);
 
@@ -412,8 +413,9 @@ void TDayPage::BuildPosting(QBoxLayout* column) {
                                             "et les épreuves suivantes, sont décalés"));
     from->setBuddy(seDelayMinutes);
     row->addWidget(tedDelayFrom);
-    btnDelay = PageButton(this, "btnDelay", QStringLiteral("Retarder"),
-                          QStringLiteral("Décaler les départs de la piste, d'un pas de l'historique"));
+    btnDelay =
+        PageButton(this, "btnDelay", QStringLiteral("Retarder"),
+                   QStringLiteral("Décaler les départs de la piste, d'un pas de l'historique"));
     row->addWidget(btnDelay);
     column->addLayout(row);
     connect(btnPublish, &QToolButton::clicked, this, &TDayPage::btnPublishClick);
@@ -431,7 +433,7 @@ void TDayPage::BuildChanges(QBoxLayout* column) {
     lstChanges->setResizeMode(QListView::Adjust);
     lstChanges->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lstChanges->setToolTip(QStringLiteral("Ce qui a changé depuis la dernière version publiée"));
-    column->addWidget(lstChanges, 1);
+    column->addWidget(lstChanges, 2);
     auto* row = new QHBoxLayout;
     row->setSpacing(4);
     cbxVersions = Named(new QComboBox(this), "cbxVersions");
@@ -452,8 +454,9 @@ void TDayPage::ShowPosting() {
     const std::string version = PostedVersionText(day);
     lblVersion->setText(version.empty() ? QStringLiteral("Jamais publiée") : Text(version));
     const TDayChanges changes = DayChanges(day);
-    lblChanges->setText(changes.Version == 0 ? QStringLiteral("Changements : aucune version publiée")
-                                             : Text(DayChangesSummary(changes)));
+    lblChanges->setText(changes.Version == 0
+                            ? QStringLiteral("Changements : aucune version publiée")
+                            : Text(DayChangesSummary(changes)));
     lstChanges->clear();
     for (const TDayChange& c : changes.List) {
         const QString text = Text(DayChangeText(day, c));
@@ -492,7 +495,8 @@ void TDayPage::ShowPosting() {
 void TDayPage::btnPublishClick() {
     const TBusyHold busy = Busy.Enter();
     if (!busy) return;
-    const int32_t clock = Seams.Now().time().msecsSinceStartOfDay() / 1000;
+    // Posted at the minute, as the lists say it ("Version 2 – 10:42").
+    const int32_t clock = Seams.Now().time().msecsSinceStartOfDay() / 1000 / 60 * 60;
     EditDay("Publier", "", [clock](TShowDay& day) { PublishDay(day, clock); });
 }
 
@@ -516,11 +520,11 @@ void TDayPage::btnDelayClick() {
                              .arg(Text(arena))
                              .arg(minutes)
                              .arg(Text(DayTimeText(from)).left(5));
-    const QString outcome =
-        r.Moved == 0 ? what + QStringLiteral(" — aucun départ décalé")
-                     : what + QStringLiteral(" — %1 départ%2 décalé%2")
-                                  .arg(r.Moved)
-                                  .arg(r.Moved > 1 ? QStringLiteral("s") : QString());
+    const QString outcome = r.Moved == 0
+                                ? what + QStringLiteral(" — aucun départ décalé")
+                                : what + QStringLiteral(" — %1 départ%2 décalé%2")
+                                             .arg(r.Moved)
+                                             .arg(r.Moved > 1 ? QStringLiteral("s") : QString());
     Doc.Edit(what.toStdString(), "", [&](TDayDocument& d) { return d.SetDay(day); });
     ShowOutcome(outcome, Doc.Get().Day());
 }

@@ -20,7 +20,6 @@
 
 #include <QAction>
 
-#include <algorithm>
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QFile>
@@ -30,6 +29,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 

@@ -343,22 +343,26 @@ void TMainForm::WithdrawPosted(int32_t p, const QString& question) {
     const bool keep = answer == TWithdrawAnswer::KeepSlot;
     const int32_t k = Doc->Get().Chosen();
     WriteOrder();
-    if (Doc->Get().Day().Classes[static_cast<std::size_t>(k)].Entries[static_cast<std::size_t>(p)]
-            .Withdrawn && keep) {
+    if (Doc->Get()
+            .Day()
+            .Classes[static_cast<std::size_t>(k)]
+            .Entries[static_cast<std::size_t>(p)]
+            .Withdrawn &&
+        keep) {
         ShowPhase(QStringLiteral("Ligne %1 : déjà forfait").arg(p + 1).toStdString());
         return;
     }
-    EditPostedDay(keep ? QStringLiteral("Forfait") : QStringLiteral("Retirer"), p,
-                  [&](TShowDay& day) {
-                      const bool done = WithdrawStart(
-                          day, k, p, keep ? TWithdrawMode::KeepSlot : TWithdrawMode::CloseUp);
-                      if (done)
-                          ShowPhase((keep ? QStringLiteral("Forfait ligne %1, heures gardées")
-                                          : QStringLiteral("Retiré ligne %1, suivants avancés"))
-                                        .arg(p + 1)
-                                        .toStdString());
-                      return done;
-                  });
+    EditPostedDay(
+        keep ? QStringLiteral("Forfait") : QStringLiteral("Retirer"), p, [&](TShowDay& day) {
+            const bool done =
+                WithdrawStart(day, k, p, keep ? TWithdrawMode::KeepSlot : TWithdrawMode::CloseUp);
+            if (done)
+                ShowPhase((keep ? QStringLiteral("Forfait ligne %1, heures gardées")
+                                : QStringLiteral("Retiré ligne %1, suivants avancés"))
+                              .arg(p + 1)
+                              .toStdString());
+            return done;
+        });
 }
 
 void TMainForm::AddLatePassage(const TNewPassageInput& input) {

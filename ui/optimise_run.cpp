@@ -135,8 +135,7 @@ std::string ReplanOutcomeText(const TReplanResult& r) {
     const auto plural = [](int32_t n, const char* one, const char* many) {
         return std::to_string(n) + " " + (n > 1 ? many : one);
     };
-    std::string text = "Replanifié : " +
-                       plural(r.Moved, "départ déplacé", "départs déplacés") +
+    std::string text = "Replanifié : " + plural(r.Moved, "départ déplacé", "départs déplacés") +
                        " des listes publiées, écarts courts " + std::to_string(r.ShortBefore) +
                        " → " + std::to_string(r.ShortAfter);
     if (r.Frozen > 0)
