@@ -2,6 +2,7 @@
 // class chooser, and the page "Journée" (its conflicts kept up to date, a conflict opened at its
 // line, the rules and requests as steps of the history, the draw from a seed).
 #include "csv/day_file.h"
+#include "engine/day/day_changes.h"
 #include "engine/day/day_draw.h"
 #include "engine/schedule/day_schedule.h"
 #include "engine/schedule/day_texts.h"
@@ -417,4 +418,253 @@ TEST_F(DayWindowTest, CtrlEOptimisesTheDayOnItsPageAndTheStartListElsewhere) {
         EXPECT_EQ(day.count(), onDay ? 1 : 0);
         EXPECT_EQ(gaps.count(), onDay ? 0 : 1);
     }
+}
+
+// ---- The day's changes once its lists are posted.
+
+namespace {
+
+// The day after "Publier" at the test clock's 09:05, as the engine posts it.
+TShowDay PostedSmallDay() {
+    TShowDay day = SmallDay();
+    PublishDay(day, 9 * 3600 + 5 * 60);
+    return day;
+}
+
+class DayChangesWindowTest : public DayWindowTest {
+  protected:
+    void Publish() {
+        Button("btnPublish")->click();
+        ASSERT_EQ(Form->Document().UndoText(), "Publier");
+    }
+    // Line `line` of the class shown withdrawn from the order page, the question answered.
+    void WithdrawLine(int line, TWithdrawAnswer answer) {
+        WithdrawAnswer = answer;
+        List("lstPass")->setCurrentRow(line);
+        Action("actWithdraw")->trigger();
+    }
+    // The changes list as the engine words the day's changes.
+    [[nodiscard]] QStringList ChangesOf(const TShowDay& day) const {
+        QStringList out;
+        for (const TDayChange& c : DayChanges(day).List)
+            out << QString::fromStdString(DayChangeText(day, c));
+        return out;
+    }
+    [[nodiscard]] QStringList Changes() const {
+        QStringList out;
+        for (const QString& line : Lines(List("lstChanges")))
+            out << line;
+        return out;
+    }
+    // Undo takes back exactly the last step: the day before it.
+    void ExpectOneStep(const char* what, const TShowDay& before) {
+        EXPECT_EQ(Form->Document().UndoText(), what);
+        const TShowDay after = Day();
+        Action("actUndo")->trigger();
+        EXPECT_EQ(Day(), before) << "one undo takes back " << what;
+        EXPECT_EQ(Conflicts(), ConflictsOf(before));
+        Action("actRedo")->trigger();
+        EXPECT_EQ(Day(), after);
+    }
+};
+
+} // namespace
+
+TEST_F(DayChangesWindowTest, PublishingRecordsAVersionThatThePageShowsAsOneStep) {
+    OpenDay(SmallDay());
+    EXPECT_EQ(Text("lblVersion"), "Jamais publiée");
+    EXPECT_TRUE(List("lstChanges")->isHidden()) << "no changes to list";
+    Publish();
+    EXPECT_FALSE(List("lstChanges")->isHidden());
+    EXPECT_EQ(Day(), PostedSmallDay()) << "posted at the clock's time";
+    EXPECT_EQ(Text("lblVersion"), QStringLiteral("Version 1 – 09:05"));
+    EXPECT_EQ(Text("lblChanges"), QStringLiteral("Aucun changement depuis la version 1 (09:05)"));
+    EXPECT_EQ(Form->windowTitle().endsWith(" *"), true) << "a change to save";
+    ExpectOneStep("Publier", SmallDay());
+    // A change of an order since then is said beside the version.
+    Button("btnDraw")->click();
+    EXPECT_EQ(Text("lblVersion"), QString::fromStdString(PostedVersionText(Day())));
+    EXPECT_TRUE(Text("lblVersion").endsWith("(modifiée)")) << Text("lblVersion").toStdString();
+}
+
+// Rider 1's start of "Club 2" (line 3, 08:06) is the day's one conflict. Withdrawn after
+// posting, it keeps its slot (the default) or the class closes up, and the conflict goes at once;
+// before posting, "Retirer" asks its yes-or-no question and closes up as it always did.
+TEST_F(DayChangesWindowTest, AWithdrawalAfterPostingKeepsItsSlotOrClosesUpAsAnswered) {
+    struct TCase {
+        const char* Name;
+        bool Posted;
+        TWithdrawAnswer Answer;
+        const char* Step;
+        int Entries;        // of "Club 2" after
+        int WithdrawnLines; // lines saying "forfait"
+        const char* Phase;
+    };
+    const TCase cases[] = {
+        {"forfait", true, TWithdrawAnswer::KeepSlot, "Forfait", 4, 1,
+         "Forfait ligne 3, heures gardées"},
+        {"close up", true, TWithdrawAnswer::CloseUp, "Retirer", 3, 0,
+         "Retiré ligne 3, suivants avancés"},
+        {"not posted", false, TWithdrawAnswer::KeepSlot, "Retirer", 3, 0, ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        OpenDay(SmallDay());
+        if (c.Posted) Publish();
+        const TShowDay before = Day();
+        Confirmations.clear();
+        WithdrawQuestions.clear();
+        WithdrawLine(2, c.Answer);
+        EXPECT_EQ(WithdrawQuestions.size(), c.Posted ? 1 : 0);
+        EXPECT_EQ(Confirmations.size(), c.Posted ? 0 : 1);
+        if (c.Posted) {
+            EXPECT_TRUE(WithdrawQuestions[0].contains("Forfait : sa place reste"))
+                << WithdrawQuestions[0].toStdString();
+        }
+        TShowDay expected = before;
+        if (c.Posted)
+            WithdrawStart(expected, 0, 2,
+                          c.Answer == TWithdrawAnswer::KeepSlot ? TWithdrawMode::KeepSlot
+                                                                : TWithdrawMode::CloseUp);
+        else
+            expected.Classes[0].Entries.erase(expected.Classes[0].Entries.begin() + 2);
+        // The registry as "Retirer" always left it: only the orders are compared.
+        EXPECT_EQ(Day().Classes, expected.Classes);
+        EXPECT_EQ(static_cast<int>(Day().Classes[0].Entries.size()), c.Entries);
+        EXPECT_EQ(Conflicts(), QStringList()) << "the conflict went with the start";
+        const std::vector<QString> lines = Lines(List("lstPass"));
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](const QString& l) { return l.endsWith("forfait"); }),
+                  c.WithdrawnLines);
+        EXPECT_EQ(Text("lblPhase"), QString::fromUtf8(c.Phase));
+        EXPECT_EQ(Changes(), ChangesOf(Day()));
+        ExpectOneStep(c.Step, before);
+    }
+    // "Annuler" withdraws nothing.
+    OpenDay(SmallDay());
+    Publish();
+    const int steps = Form->Document().StepIndex();
+    WithdrawLine(2, TWithdrawAnswer::Cancel);
+    EXPECT_EQ(Day(), PostedSmallDay());
+    EXPECT_EQ(Form->Document().StepIndex(), steps);
+}
+
+// Once posted, "Ajouter" places the entry where the engine finds the best place: a freed slot
+// first, else where it adds no short gap; the order page's phase line says where and what moved.
+TEST_F(DayChangesWindowTest, ALateEntryGoesWhereTheEngineFindsAPlaceAndSaysIt) {
+    struct TCase {
+        const char* Name;
+        bool WithdrawFirst;
+        int32_t Rider;
+        const char* Phase; // its first line
+    };
+    // Rider 5 starts the Amateur at 08:09: every line of Club 2 (08:00 to 08:12) is short of it.
+    const TCase cases[] = {
+        {"freed slot", true, 9, "Engagé ligne 3, place d'un forfait"},
+        {"end of class", false, 9, "Engagé ligne 5, fin d'épreuve"},
+        {"no place without a short gap", false, 5, nullptr},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        OpenDay(SmallDay());
+        Publish();
+        if (c.WithdrawFirst) WithdrawLine(2, TWithdrawAnswer::KeepSlot);
+        const TShowDay before = Day();
+        TShowDay expected = before;
+        const QString rider = QStringLiteral("Cavalier %1").arg(c.Rider);
+        const TLatePlace place =
+            AddLateEntry(expected, 0, {c.Rider, 109}, rider.toStdString(), "Cheval 9");
+        NextPassage = TNewPassageInput{c.Rider, rider, 109, QStringLiteral("Cheval 9")};
+        List("lstPass")->setCurrentRow(0);
+        Action("actAdd")->trigger();
+        EXPECT_EQ(Day(), expected);
+        const QStringList phase = Text("lblPhase").split('\n');
+        if (c.Phase != nullptr) {
+            EXPECT_EQ(phase, QStringList{QString::fromUtf8(c.Phase)});
+        } else {
+            ASSERT_GT(place.AddedShort, 0);
+            ASSERT_EQ(phase.size(), 2);
+            EXPECT_TRUE(
+                phase[0].startsWith(QStringLiteral("Engagé ligne %1").arg(place.Position + 1)));
+            EXPECT_EQ(phase[1], QStringLiteral("Écart court inévitable : ") +
+                                    QString::fromStdString(place.Gaps.front()));
+        }
+        EXPECT_EQ(List("lstPass")->currentRow(), place.Position);
+        EXPECT_EQ(Changes(), ChangesOf(Day()));
+        ExpectOneStep("Engager", before);
+    }
+}
+
+TEST_F(DayChangesWindowTest, ADelayMovesTheArenaFromItsTimeInOneStepAndTheConflictsFollow) {
+    OpenDay(SmallDay());
+    Publish();
+    Find<QTabWidget>("Pages")->setCurrentWidget(Find<QWidget>("tabJournee"));
+    auto* arena = Find<QComboBox>("cbxDelayArena");
+    ASSERT_EQ(arena->count(), 2);
+    arena->setCurrentIndex(0);
+    Spin("seDelayMinutes")->setValue(12);
+    Find<QTimeEdit>("tedDelayFrom")->setTime(QTime(8, 3));
+    const TShowDay before = Day();
+    Button("btnDelay")->click();
+    TShowDay expected = before;
+    const TDelayResult r = DelayArena(expected, "Piste 1", 12, 8 * 3600 + 3 * 60);
+    ASSERT_TRUE(r.Ok);
+    EXPECT_EQ(Day(), expected);
+    EXPECT_EQ(Conflicts(), ConflictsOf(expected)) << "at once";
+    EXPECT_NE(Conflicts(), ConflictsOf(before));
+    EXPECT_EQ(Text("lblDayOutcome"),
+              QStringLiteral("Piste 1 : 12 min de retard à partir de 08:03 — %1 départs décalés")
+                  .arg(r.Moved));
+    EXPECT_EQ(Changes(), ChangesOf(Day()));
+    EXPECT_EQ(Changes().size(), r.Moved);
+    ExpectOneStep("Piste 1 : 12 min de retard à partir de 08:03", before);
+}
+
+TEST_F(DayChangesWindowTest, ReplanningRemovesTheShortGapInOneStepAndSaysHowManyStartsMoved) {
+    OpenDay(SmallDay());
+    Publish();
+    Spin("seSearchSecs")->setValue(1);
+    const TShowDay before = Day();
+    Button("btnReplan")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Form->IsBusy(); }, 30000));
+    EXPECT_EQ(Conflicts(), QStringList());
+    // Moved counts the starts away from their posted lines; each has a new time, so each is a
+    // change of the list.
+    const TDayChanges changes = DayChanges(Day());
+    ASSERT_GT(changes.Moved, 0);
+    EXPECT_TRUE(Text("lblDayOutcome")
+                    .startsWith(QStringLiteral("Replanifié : %1 départs déplacés des listes "
+                                               "publiées, écarts courts 1 → 0")
+                                    .arg(changes.Moved)))
+        << Text("lblDayOutcome").toStdString();
+    EXPECT_EQ(Changes(), ChangesOf(Day()));
+    ExpectOneStep("Replanifier", before);
+}
+
+TEST_F(DayChangesWindowTest, TheChangesListFollowsTheDayAndAPostedVersionComesBackInOneStep) {
+    OpenDay(SmallDay());
+    Publish();
+    WithdrawLine(2, TWithdrawAnswer::KeepSlot);
+    Spin("seDelayMinutes")->setValue(5);
+    Find<QTimeEdit>("tedDelayFrom")->setTime(QTime(8, 0));
+    Button("btnDelay")->click();
+    const TShowDay changed = Day();
+    EXPECT_EQ(Changes(), ChangesOf(changed));
+    EXPECT_EQ(Text("lblChanges"), QString::fromStdString(DayChangesSummary(DayChanges(changed))));
+    EXPECT_GE(Changes().size(), 2) << "a withdrawal and the moves";
+    Publish();
+    EXPECT_EQ(Text("lblVersion"), QStringLiteral("Version 2 – 09:05"));
+    EXPECT_EQ(Changes(), QStringList());
+    auto* versions = Find<QComboBox>("cbxVersions");
+    ASSERT_EQ(versions->count(), 2);
+    EXPECT_EQ(versions->itemText(0), QStringLiteral("Version 2 – 09:05")) << "newest first";
+    versions->setCurrentIndex(1);
+    const TShowDay before = Day();
+    Button("btnRestore")->click();
+    TShowDay expected = before;
+    ASSERT_TRUE(RestorePosted(expected, 1));
+    EXPECT_EQ(Day(), expected);
+    EXPECT_EQ(Changes(), ChangesOf(expected));
+    EXPECT_EQ(Conflicts(), ConflictsOf(expected));
+    ExpectOneStep("Revenir à la version 1", before);
 }

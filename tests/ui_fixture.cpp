@@ -52,6 +52,10 @@ void FormTest::SetUp() {
         Confirmations << text;
         return ConfirmAnswer;
     };
+    s.AskWithdrawal = [this](QWidget*, const QString&, const QString& text) {
+        WithdrawQuestions << text;
+        return WithdrawAnswer;
+    };
     s.AskNewPassage = [this](QWidget*, const TNewPassageRequest& r) {
         PassageRequests.push_back(r);
         return NextPassage;

@@ -72,6 +72,9 @@ class FormTest : public ::testing::Test, protected TWindowControls {
     // the question on closing with changes not saved, and what each was asked.
     bool ConfirmAnswer = true;
     QStringList Confirmations;
+    // The answer to the withdrawal of a start of a posted day, and what was asked.
+    TWithdrawAnswer WithdrawAnswer = TWithdrawAnswer::KeepSlot;
+    QStringList WithdrawQuestions;
     std::optional<TNewPassageInput> NextPassage;
     std::vector<TNewPassageRequest> PassageRequests;
     TCloseAnswer CloseAnswer = TCloseAnswer::Quit;

@@ -2,7 +2,8 @@
 // folder given (default: ./screenshots): the order page after "Générer optimiser" at 800x600
 // and 1024x768, the Segment calculator, the settings, and the page "Départs" with a break,
 // then with 256 passages; the order page and "Départs" also at the window's smallest, 780x500;
-// the page "Journée" with the sample day of examples/ at 800x600, 780x500 and 1024x768.
+// the page "Journée" with the sample day of examples/ at 800x600, 780x500 and 1024x768, and with
+// the day posted then changed.
 //     build/release/tests/window_pictures [FOLDER]
 #include "tests/support/csv_fixtures.h"
 #include "tests/worked_order.h"
@@ -14,9 +15,11 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimeEdit>
 
 #include <cstdio>
 
@@ -38,6 +41,9 @@ class TPictures {
         seams.TickCount = [] { return 1234u; };
         seams.LocaleSeparators = [] { return std::pair{QStringLiteral("."), QStringLiteral(",")}; };
         seams.Pause = [](int) {};
+        seams.AskWithdrawal = [](QWidget*, const QString&, const QString&) {
+            return TWithdrawAnswer::KeepSlot;
+        };
         // The order generated first is given up for the files opened next.
         seams.AskSaveBeforeOpen = [](QWidget*, const QString&, const QString&) {
             return TCloseAnswer::Quit;
@@ -83,7 +89,21 @@ class TPictures {
         Child<QSpinBox>("seDayRiderGap")->setValue(50);
         Act("actDayOptim");
         WaitForRun();
-        return Shoot({800, 600}, "concours-tabJournee-cause.png") && ok;
+        ok = Shoot({800, 600}, "concours-tabJournee-cause.png") && ok;
+        // Posted, then a withdrawal kept as "Forfait" and Piste 1 a quarter of an hour late: on a
+        // copy, so that no journal of these edits is left beside the sample.
+        NextOpen = Dir.filePath("journee.json");
+        QFile::copy(QStringLiteral(CONCOURS_SOURCE_DIR "/examples/journee.json"), NextOpen);
+        Act("actLoad");
+        Child<QTabWidget>("Pages")->setCurrentWidget(Child<QWidget>("tabJournee"));
+        Child<QAbstractButton>("btnPublish")->click();
+        Child<QListWidget>("lstPass")->setCurrentRow(2);
+        Act("actWithdraw");
+        Child<QSpinBox>("seDelayMinutes")->setValue(15);
+        Child<QTimeEdit>("tedDelayFrom")->setTime(QTime(10, 30));
+        Child<QAbstractButton>("btnDelay")->click();
+        ok = Shoot({800, 600}, "concours-tabJournee-changes.png") && ok;
+        return Shoot({1024, 768}, "concours-tabJournee-changes-1024x768.png") && ok;
     }
 
   private:

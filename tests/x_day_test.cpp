@@ -1,6 +1,8 @@
 // The sample day on a real X server, worked with real input: the class chooser opened with a
 // click and driven with the keyboard, and a real double click on a conflict of the page "Journée"
-// that opens its class at its line on the page "Ordre".
+// that opens its class at its line on the page "Ordre"; "Publier" clicked, then a line withdrawn
+// with the Delete key and the question answered with Return.
+#include "engine/day/day_changes.h"
 #include "engine/schedule/day_schedule.h"
 #include "tests/x_input.h"
 #include "tests/x_window_fixture.h"
@@ -10,11 +12,17 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -29,9 +37,10 @@ class XDayTest : public ::testing::Test {
             GTEST_SKIP() << "no X display";
         ASSERT_TRUE(Input.Connected()) << "no XTest extension on the display";
         TMainFormSeams s = XDeskSeams(Dir);
-        s.ChooseOpenFile = [](QWidget*, const TOpenRequest&) {
-            return QStringLiteral(CONCOURS_SOURCE_DIR "/examples/journee.json");
-        };
+        // A copy: the journal of a test's edits goes beside it, never beside the sample.
+        const QString day = Dir.filePath("journee.json");
+        ASSERT_TRUE(QFile::copy(QStringLiteral(CONCOURS_SOURCE_DIR "/examples/journee.json"), day));
+        s.ChooseOpenFile = [day](QWidget*, const TOpenRequest&) { return day; };
         s.ShowError = [this](QWidget*, const QString&, const QString& text) { Errors << text; };
         Form = std::make_unique<TMainForm>(s);
         ASSERT_TRUE(ShowActive(*Form));
@@ -109,4 +118,53 @@ TEST_F(XDayTest, ARealDoubleClickOnAConflictOpensItsClassAtItsLine) {
     EXPECT_TRUE(passes->hasFocus()) << "the line chosen, ready for the keys that move it";
     QDir().mkpath(SCREENSHOT_DIR);
     Form->grab().save(QStringLiteral(SCREENSHOT_DIR "/x-day-conflict-opened.png"));
+}
+
+TEST_F(XDayTest, PublishThenAWithdrawalWithTheKeysKeepsTheSlotAsForfait) {
+    auto* pages = Find<QTabWidget>("Pages");
+    QTabBar* tabs = pages->tabBar();
+    ClickAt(tabs, tabs->tabRect(4).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Find("tabJournee")->isVisible(); }, 3000));
+    auto* publish = Find<QToolButton>("btnPublish");
+    ClickAt(publish, publish->rect().center());
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return LastPosted(Form->Document().Day()) != nullptr; }, 3000));
+    EXPECT_EQ(Find<QLabel>("lblVersion")->text(),
+              QString::fromStdString(PostedVersionText(Form->Document().Day())));
+    // The clock's time, to the minute.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Version 1 – \\d\\d:\\d\\d$"))
+                    .match(Find<QLabel>("lblVersion")->text())
+                    .hasMatch())
+        << Find<QLabel>("lblVersion")->text().toStdString();
+
+    ClickAt(tabs, tabs->tabRect(0).center());
+    auto* passes = Find<QListWidget>("lstPass");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return passes->isVisible(); }, 3000));
+    ClickAt(passes->viewport(), passes->visualItemRect(passes->item(2)).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return passes->currentRow() == 2; }, 3000));
+    // The question is modal: Return goes to it from inside its own loop, once it is up.
+    QString asked;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible() || !box->isActiveWindow()) return;
+        asked = box->text();
+        box->grab().save(QStringLiteral(SCREENSHOT_DIR "/x-day-withdrawal-question.png"));
+        answer.stop();
+        Input.Key(XKey::Return);
+    });
+    answer.start(50);
+    const TDayClass before = Form->Document().ChosenClass();
+    Input.Key(XKey::Delete);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return Form->Document().ChosenClass().Entries[2].Withdrawn; }, 5000))
+        << "Return answers \"Forfait\", the default";
+    answer.stop();
+    EXPECT_TRUE(asked.contains(QStringLiteral("Forfait : sa place reste"))) << asked.toStdString();
+    EXPECT_EQ(Form->Document().ChosenClass().Entries.size(), before.Entries.size())
+        << "the slot kept";
+    EXPECT_TRUE(passes->item(2)->text().endsWith(QStringLiteral("forfait")));
+    EXPECT_EQ(Form->Document().UndoText(), "Forfait");
+    QDir().mkpath(SCREENSHOT_DIR);
+    Form->grab().save(QStringLiteral(SCREENSHOT_DIR "/x-day-forfait.png"));
 }

@@ -17,6 +17,7 @@ const unsigned long Equal = XK_equal;
 const unsigned long Tab = XK_Tab;
 const unsigned long Escape = XK_Escape;
 const unsigned long Return = XK_Return;
+const unsigned long Delete = XK_Delete;
 const unsigned long Alt = XK_Alt_L;
 const unsigned long Up = XK_Up;
 const unsigned long Down = XK_Down;

@@ -22,6 +22,7 @@ extern const unsigned long Down;
 extern const unsigned long LetterE;
 extern const unsigned long LetterD;
 extern const unsigned long Right;
+extern const unsigned long Delete;
 } // namespace XKey
 
 // Waits up to `ms` for a window manager to announce itself on the display (focus and

@@ -15,6 +15,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,8 @@ TEST(SmallScreen, EveryControlIsReachableAt800By600WithAPanelAndATitleBar) {
         [&] { return form.isMaximized() && free.contains(form.frameGeometry()); }, 5000))
         << "maximised within the screen's free room";
     auto* pages = form.findChild<QTabWidget*>("Pages");
+    // Posted, so that the page "Journée" shows its changes and versions too.
+    form.findChild<QToolButton*>("btnPublish")->click();
     QDir().mkpath(SCREENSHOT_DIR);
     int checked = 0;
     for (int page = 0; page < pages->count(); ++page) {

@@ -95,7 +95,7 @@ std::string TDayDocument::UndoText() const {
 
 bool TDayDocument::OthersSame(const TState& a, const TState& b) {
     if (a.Day.Requests != b.Day.Requests || a.Day.DrawSeed != b.Day.DrawSeed ||
-        a.Day.Title != b.Day.Title)
+        a.Day.Title != b.Day.Title || a.Day.Posted != b.Day.Posted)
         return false;
     // The draw of the class shown is none of its order's or settings' business either.
     for (std::size_t k = 0; k < a.Day.Classes.size(); ++k) {

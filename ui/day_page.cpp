@@ -1,5 +1,6 @@
 #include "ui/day_page.h"
 
+#include "engine/day/day_changes.h"
 #include "engine/day/day_draw.h"
 #include "engine/schedule/day_texts.h"
 #include "ui/busy_guard.h"
@@ -292,6 +293,7 @@ TDayPage::TDayPage(TDocument& doc, TBusyGuard& busy, const TMainFormSeams& seams
     column->setContentsMargins(8, 6, 8, 6);
     column->setSpacing(4);
     BuildButtons(column);
+    BuildPosting(column);
 
     pbxTimeline = Named(new TDayTimeline(this), "pbxTimeline");
     pbxTimeline->setToolTip(QStringLiteral("Un clic sur une épreuve la choisit"));
@@ -313,7 +315,9 @@ TDayPage::TDayPage(TDocument& doc, TBusyGuard& busy, const TMainFormSeams& seams
     lstConflicts->setSpacing(1);
     lstConflicts->setToolTip(
         QStringLiteral("Double-clic : ouvrir l'épreuve à cette ligne sur la page Ordre"));
-    conflicts->addWidget(lstConflicts, 1);
+    // The conflicts are what a day is worked from: they keep the larger share.
+    conflicts->addWidget(lstConflicts, 3);
+    BuildChanges(conflicts);
     lower->addLayout(conflicts, 1);
 
     // The rules and requests scroll when the window is low.
@@ -367,6 +371,170 @@ void TDayPage::BuildButtons(QBoxLayout* column) {
     lblDayOutcome->hide();
     column->addWidget(lblDayOutcome);
     connect(btnDraw, &QToolButton::clicked, this, &TDayPage::btnDrawClick);
+}
+
+void TDayPage::BuildPosting(QBoxLayout* column) {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(4);
+    btnPublish = PageButton(this, "btnPublish", QStringLiteral("Publier"),
+                            QStringLiteral("Les listes affichées : la journée telle quelle devient "
+                                           "la version suivante, à l'heure de l'horloge"));
+    row->addWidget(btnPublish);
+    lblVersion = Named(new QLabel(this), "lblVersion");
+    lblVersion->setFont(SmallFont(true));
+    lblVersion->setToolTip(QStringLiteral("La dernière version publiée, et si la journée a changé "
+                                          "depuis"));
+    row->addWidget(lblVersion);
+    row->addStretch(1);
+    cbxDelayArena = Named(new QComboBox(this), "cbxDelayArena");
+    cbxDelayArena->setFont(SmallFont());
+    cbxDelayArena->setFixedHeight(22);
+    cbxDelayArena->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    cbxDelayArena->setToolTip(QStringLiteral("La piste en retard"));
+    row->addWidget(cbxDelayArena);
+    auto* colon = new QLabel(QStringLiteral(":"), this);
+    colon->setFont(SmallFont());
+    row->addWidget(colon);
+    seDelayMinutes = RuleSpin(this, "seDelayMinutes", 1, 600,
+                              QStringLiteral("Les minutes de retard de chaque départ suivant"));
+    seDelayMinutes->setSuffix(QStringLiteral(" min"));
+    seDelayMinutes->setValue(15);
+    seDelayMinutes->setFixedWidth(70);
+    row->addWidget(seDelayMinutes);
+    auto* from = new QLabel(QStringLiteral("de retard à partir de"), this);
+    from->setFont(SmallFont());
+    row->addWidget(from);
+    tedDelayFrom = Named(new QTimeEdit(Seams.Now().time(), this), "tedDelayFrom");
+    tedDelayFrom->setDisplayFormat(QStringLiteral("HH:mm"));
+    tedDelayFrom->setFont(SmallFont());
+    tedDelayFrom->setFixedHeight(22);
+    tedDelayFrom->setFixedWidth(64);
+    tedDelayFrom->setToolTip(QStringLiteral("Chaque départ de la piste à partir de cette heure, "
+                                            "et les épreuves suivantes, sont décalés"));
+    from->setBuddy(seDelayMinutes);
+    row->addWidget(tedDelayFrom);
+    btnDelay =
+        PageButton(this, "btnDelay", QStringLiteral("Retarder"),
+                   QStringLiteral("Décaler les départs de la piste, d'un pas de l'historique"));
+    row->addWidget(btnDelay);
+    column->addLayout(row);
+    connect(btnPublish, &QToolButton::clicked, this, &TDayPage::btnPublishClick);
+    connect(btnDelay, &QToolButton::clicked, this, &TDayPage::btnDelayClick);
+}
+
+void TDayPage::BuildChanges(QBoxLayout* column) {
+    lblChanges = Caption(this, "lblChanges", QString());
+    lblChanges->setWordWrap(true);
+    column->addWidget(lblChanges);
+    lstChanges = Named(new QListWidget(this), "lstChanges");
+    lstChanges->setFont(SmallFont());
+    lstChanges->setWordWrap(true);
+    lstChanges->setTextElideMode(Qt::ElideNone);
+    lstChanges->setResizeMode(QListView::Adjust);
+    lstChanges->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lstChanges->setToolTip(QStringLiteral("Ce qui a changé depuis la dernière version publiée"));
+    column->addWidget(lstChanges, 2);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(4);
+    cbxVersions = Named(new QComboBox(this), "cbxVersions");
+    cbxVersions->setFont(SmallFont());
+    cbxVersions->setFixedHeight(22);
+    cbxVersions->setToolTip(QStringLiteral("Les versions publiées"));
+    row->addWidget(cbxVersions, 1);
+    btnRestore = PageButton(this, "btnRestore", QStringLiteral("Revenir à cette version"),
+                            QStringLiteral("Chaque épreuve reprend ses heures et son ordre de "
+                                           "cette version, d'un pas de l'historique"));
+    row->addWidget(btnRestore);
+    column->addLayout(row);
+    connect(btnRestore, &QToolButton::clicked, this, &TDayPage::btnRestoreClick);
+}
+
+void TDayPage::ShowPosting() {
+    const TShowDay& day = Doc.Get().Day();
+    const std::string version = PostedVersionText(day);
+    lblVersion->setText(version.empty() ? QStringLiteral("Jamais publiée") : Text(version));
+    const TDayChanges changes = DayChanges(day);
+    lblChanges->setText(changes.Version == 0
+                            ? QStringLiteral("Changements : aucune version publiée")
+                            : Text(DayChangesSummary(changes)));
+    lstChanges->clear();
+    for (const TDayChange& c : changes.List) {
+        const QString text = Text(DayChangeText(day, c));
+        auto* item = new QListWidgetItem(text, lstChanges);
+        item->setToolTip(text);
+    }
+    // The postings, newest first: going back is most often to the last one.
+    const QSignalBlocker quiet(cbxVersions);
+    const int kept = cbxVersions->currentData().isValid() ? cbxVersions->currentData().toInt() : 0;
+    cbxVersions->clear();
+    for (auto v = day.Posted.rbegin(); v != day.Posted.rend(); ++v)
+        cbxVersions->addItem(QStringLiteral("Version %1 – %2")
+                                 .arg(v->Number)
+                                 .arg(Text(DayTimeText(v->Time)).left(5)),
+                             v->Number);
+    const int at = cbxVersions->findData(kept);
+    if (at >= 0) cbxVersions->setCurrentIndex(at);
+    // A day never posted has no changes to list: the conflicts take the room.
+    for (QWidget* w : {static_cast<QWidget*>(lstChanges), static_cast<QWidget*>(cbxVersions),
+                       static_cast<QWidget*>(btnRestore)})
+        w->setVisible(!day.Posted.empty());
+    QStringList arenas;
+    for (const std::string& a : day.Arenas)
+        arenas << Text(a);
+    QStringList shown;
+    for (int i = 0; i < cbxDelayArena->count(); ++i)
+        shown << cbxDelayArena->itemText(i);
+    if (shown != arenas) {
+        const QString was = cbxDelayArena->currentText();
+        cbxDelayArena->clear();
+        cbxDelayArena->addItems(arenas);
+        cbxDelayArena->setCurrentIndex(std::max<int>(0, static_cast<int>(arenas.indexOf(was))));
+    }
+}
+
+void TDayPage::btnPublishClick() {
+    const TBusyHold busy = Busy.Enter();
+    if (!busy) return;
+    // Posted at the minute, as the lists say it ("Version 2 – 10:42").
+    const int32_t clock = Seams.Now().time().msecsSinceStartOfDay() / 1000 / 60 * 60;
+    EditDay("Publier", "", [clock](TShowDay& day) { PublishDay(day, clock); });
+}
+
+void TDayPage::btnDelayClick() {
+    const TBusyHold busy = Busy.Enter();
+    if (!busy || cbxDelayArena->currentIndex() < 0) return;
+    const std::string arena = cbxDelayArena->currentText().toStdString();
+    const int32_t minutes = seDelayMinutes->value();
+    const int32_t from = tedDelayFrom->time().msecsSinceStartOfDay() / 1000 / 60 * 60;
+    TShowDay day = Doc.Get().Day();
+    const TDelayResult r = DelayArena(day, arena, minutes, from);
+    if (!r.Ok) {
+        // The engine's reason is in English; what the user can change is the delay itself.
+        Seams.ShowError(this, window()->windowTitle(),
+                        QStringLiteral("Retard impossible\nUne épreuve de %1 finirait après "
+                                       "minuit ou attendrait plus d'un jour.")
+                            .arg(Text(arena)));
+        return;
+    }
+    const QString what = QStringLiteral("%1 : %2 min de retard à partir de %3")
+                             .arg(Text(arena))
+                             .arg(minutes)
+                             .arg(Text(DayTimeText(from)).left(5));
+    const QString outcome = r.Moved == 0
+                                ? what + QStringLiteral(" — aucun départ décalé")
+                                : what + QStringLiteral(" — %1 départ%2 décalé%2")
+                                             .arg(r.Moved)
+                                             .arg(r.Moved > 1 ? QStringLiteral("s") : QString());
+    Doc.Edit(what.toStdString(), "", [&](TDayDocument& d) { return d.SetDay(day); });
+    ShowOutcome(outcome, Doc.Get().Day());
+}
+
+void TDayPage::btnRestoreClick() {
+    const TBusyHold busy = Busy.Enter();
+    if (!busy || !cbxVersions->currentData().isValid()) return;
+    const int32_t number = cbxVersions->currentData().toInt();
+    EditDay(QStringLiteral("Revenir à la version %1").arg(number).toStdString().c_str(), "",
+            [number](TShowDay& day) { RestorePosted(day, number); });
 }
 
 void TDayPage::AddDayButtons(const QList<QAction*>& actions) {
@@ -531,6 +699,7 @@ void TDayPage::ShowDay() {
     lblConflicts->setText(Sched.Conflicts.empty()
                               ? QStringLiteral("Conflits : aucun")
                               : QStringLiteral("Conflits : %1").arg(Sched.Conflicts.size()));
+    ShowPosting();
 }
 
 void TDayPage::ShowRules() {

@@ -97,6 +97,12 @@ class TDayPage : public QWidget {
     void BuildButtons(QBoxLayout* column);
     void BuildRules(QWidget* panel, QBoxLayout* column);
     void BuildRequests(QWidget* panel, QBoxLayout* column);
+    // "Publier", the version posted, and the delay of an arena.
+    void BuildPosting(QBoxLayout* column);
+    // The changes since the last posting and the way back to a posting.
+    void BuildChanges(QBoxLayout* column);
+    // The version, the changes, the postings and the arenas, from the document.
+    void ShowPosting();
     void DocumentChanged(TDocChanges what);
     // The schedule, the timeline, the conflicts and the summary from the document.
     void ShowDay();
@@ -111,6 +117,9 @@ class TDayPage : public QWidget {
     void btnRequestAddClick();
     void btnRequestRemoveClick();
     void btnDrawClick();
+    void btnPublishClick();
+    void btnDelayClick();
+    void btnRestoreClick();
 
     TDocument& Doc;
     TBusyGuard& Busy;
@@ -129,6 +138,17 @@ class TDayPage : public QWidget {
     TDayTimeline* pbxTimeline = nullptr;
     QLabel* lblConflicts = nullptr;
     QListWidget* lstConflicts = nullptr;
+
+    QToolButton* btnPublish = nullptr;
+    QLabel* lblVersion = nullptr;
+    QComboBox* cbxDelayArena = nullptr;
+    QSpinBox* seDelayMinutes = nullptr;
+    QTimeEdit* tedDelayFrom = nullptr;
+    QToolButton* btnDelay = nullptr;
+    QLabel* lblChanges = nullptr;
+    QListWidget* lstChanges = nullptr;
+    QComboBox* cbxVersions = nullptr;
+    QToolButton* btnRestore = nullptr;
 
     QSpinBox* seDayRiderGap = nullptr;
     QSpinBox* seDayHorseGap = nullptr;

@@ -59,3 +59,16 @@ TCloseAnswer AskSaveBeforeOpenBox(QWidget* parent, const QString& title, const Q
     return AskSaveBox(parent, title, text, QStringLiteral("Ouvrir sans sauvegarder"),
                       QStringLiteral("Annuler"));
 }
+
+TWithdrawAnswer AskWithdrawalBox(QWidget* parent, const QString& title, const QString& text) {
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
+    QPushButton* keep = box.addButton(QStringLiteral("Forfait"), QMessageBox::AcceptRole);
+    QPushButton* close = box.addButton(QStringLiteral("Resserrer"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("Annuler"), QMessageBox::RejectRole);
+    box.setDefaultButton(keep);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == keep) return TWithdrawAnswer::KeepSlot;
+    if (box.clickedButton() == close) return TWithdrawAnswer::CloseUp;
+    return TWithdrawAnswer::Cancel;
+}

@@ -15,3 +15,5 @@ TCloseAnswer AskSaveOnCloseBox(QWidget* parent, const QString& title, const QStr
 // "Sauvegarder", "Ouvrir sans sauvegarder" (Quit) or "Annuler" (Stay); Escape or the box's close
 // button cancel.
 TCloseAnswer AskSaveBeforeOpenBox(QWidget* parent, const QString& title, const QString& text);
+// "Forfait" (the default), "Resserrer" or "Annuler"; Escape or the box's close button cancel.
+TWithdrawAnswer AskWithdrawalBox(QWidget* parent, const QString& title, const QString& text);

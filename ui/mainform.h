@@ -255,6 +255,10 @@ class TMainForm : public QWidget, private TCompetitionHost {
     void actPinDo();
     void actAddDo();
     void actWithdrawDo();
+    // Once the day is posted: the start at line p withdrawn as "Forfait" or closed up, as the
+    // user answers; a passage entered late goes where the engine places it.
+    void WithdrawPosted(int32_t p, const QString& question);
+    void AddLatePassage(const TNewPassageInput& input);
     void actUndoDo();
     void actRedoDo();
     // A passage dragged with the mouse from line `from` onto line `to`.
@@ -345,4 +349,12 @@ class TMainForm : public QWidget, private TCompetitionHost {
     void RunDayOptimiser(bool keepDraw);
     QAction* actDayOptim = nullptr;
     QAction* actDayKeepDraw = nullptr;
+    // "Replanifier": the short gaps the day's changes brought, removed with the fewest moves from
+    // the posted orders.
+    void actReplanDo();
+    QAction* actReplan = nullptr;
+    // A change of the document's day made by the order page (a withdrawal or a late entry once
+    // the day is posted): one step, the order page shown from the document with `line` chosen.
+    void EditPostedDay(const QString& what, int32_t line,
+                       const std::function<bool(TShowDay&)>& change);
 };

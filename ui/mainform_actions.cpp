@@ -251,10 +251,16 @@ void TMainForm::ShowResults() {
     lblCost->setText(QString::fromStdString(texts.Cost));
     lblDistAvg->setText(DisplayText(texts.DistAvg));
     QStringList lines;
-    // A pinned passage's line begins with a mark.
-    for (int32_t i = 0; i < Comp->NbPass; ++i)
+    // A pinned passage's line begins with a mark; a start withdrawn that keeps its slot says so
+    // at its end (the document holds the order just written, line for line).
+    const std::vector<TEntry>& entries = Doc->Get().ChosenClass().Entries;
+    for (int32_t i = 0; i < Comp->NbPass; ++i) {
+        const bool withdrawn = static_cast<std::size_t>(i) < entries.size() &&
+                               entries[static_cast<std::size_t>(i)].Withdrawn;
         lines << (Comp->Passes[i].Pinned ? QStringLiteral("•") : QString()) +
-                     QString::fromStdString(PassLineText(*Comp, i));
+                     QString::fromStdString(PassLineText(*Comp, i)) +
+                     (withdrawn ? QStringLiteral("  – forfait") : QString());
+    }
     const int scrolled = lstPass->verticalScrollBar()->value();
     lstPass->clear();
     lstPass->addItems(lines);

@@ -6,6 +6,7 @@
 #include "csv/day_file.h"
 #include "csv/day_import.h"
 #include "csv/day_journal.h"
+#include "engine/day/day_changes.h"
 #include "engine/day/day_optimise.h"
 #include "ui/controls.h"
 #include "ui/day_page.h"
@@ -19,7 +20,6 @@
 
 #include <QAction>
 
-#include <algorithm>
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QFile>
@@ -29,6 +29,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -57,16 +58,21 @@ void TMainForm::BuildDay() {
         Named(new QAction(QStringLiteral("Espacer en gardant le tirage"), this), "actDayKeepDraw");
     actDayKeepDraw->setToolTip(QStringLiteral(
         "Les écarts de la journée en déplaçant le moins d'entrées possible du tirage"));
-    for (QAction* a : {actNewDay, actImport, actDayOptim, actDayKeepDraw})
+    actReplan = Named(new QAction(QStringLiteral("Replanifier"), this), "actReplan");
+    actReplan->setToolTip(QStringLiteral(
+        "Les écarts courts venus des changements, en déplaçant le moins possible de départs "
+        "publiés ; les départs déjà courus ne bougent pas"));
+    for (QAction* a : {actNewDay, actImport, actDayOptim, actDayKeepDraw, actReplan})
         addAction(a);
     connect(actNewDay, &QAction::triggered, this, &TMainForm::actNewDayDo);
     connect(actImport, &QAction::triggered, this, &TMainForm::actImportDo);
     connect(actDayOptim, &QAction::triggered, this, &TMainForm::actDayOptimDo);
     connect(actDayKeepDraw, &QAction::triggered, this, &TMainForm::actDayKeepDrawDo);
+    connect(actReplan, &QAction::triggered, this, &TMainForm::actReplanDo);
 
     DayPage = new TDayPage(*Doc, Busy, Seams, [this] { return static_cast<uint32_t>(Rng()); });
     Pages->addTab(DayPage, QStringLiteral("Journée"));
-    DayPage->AddDayButtons({actNewDay, actImport, actDayOptim, actDayKeepDraw});
+    DayPage->AddDayButtons({actNewDay, actImport, actDayOptim, actDayKeepDraw, actReplan});
     connect(DayPage, &TDayPage::OpenStart, this, &TMainForm::OpenStart);
     connect(DayPage, &TDayPage::ChooseClass, this, &TMainForm::ChooseClass);
 
@@ -197,6 +203,35 @@ void TMainForm::RunDayOptimiser(bool keepDraw) {
     options.Seed = static_cast<uint32_t>(Rng());
     options.KeepDraw = keepDraw;
     StartRun(DayOptimisation(options), std::move(busy));
+}
+
+void TMainForm::actReplanDo() {
+    TBusyHold busy = Busy.Enter();
+    const TShowDay& day = Doc->Get().Day();
+    if (!busy || DayStartCount(day) == 0) return;
+    TReplanOptions options;
+    // The clock says which starts are run only on the day itself; a day of another date (or
+    // prepared ahead) has none.
+    const QDateTime now = Seams.Now();
+    if (day.Date.empty() || day.Date == now.date().toString(Qt::ISODate).toStdString())
+        options.Now = now.time().msecsSinceStartOfDay() / 1000;
+    options.Seconds = std::max(static_cast<double>(seSearchSecs->value()), 1.0);
+    options.Seed = static_cast<uint32_t>(Rng());
+    StartRun(DayReplan(options), std::move(busy));
+}
+
+void TMainForm::EditPostedDay(const QString& what, int32_t line,
+                              const std::function<bool(TShowDay&)>& change) {
+    Q_ASSERT(Busy.Held());
+    BeginChange();
+    TShowDay day = Doc->Get().Day();
+    if (!change(day)) return;
+    Writing = true;
+    Doc->Apply(&TDayDocument::SetDay, std::move(day));
+    Writing = false;
+    TakeOrder();
+    ShowEditedOrder(std::min(line, Comp->NbPass - 1), true);
+    EndChange(what);
 }
 
 void TMainForm::ShowNewDay(TShowDay day, const QString& phase) {

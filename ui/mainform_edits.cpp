@@ -3,7 +3,9 @@
 // and redo walk; the title's "*" and the question on closing follow the history.
 #include "ui/mainform.h"
 
+#include "engine/day/day_changes.h"
 #include "engine/model/edits.h"
+#include "engine/schedule/day_texts.h"
 #include "ui/display_text.h"
 #include "ui/document.h"
 #include "ui/load_run.h"
@@ -68,6 +70,25 @@ class THistoryKeys : public QObject {
     const TCompetition& Comp;
     QList<QKeySequence> Keys;
 };
+
+// Where a late entry went and what it moved, short enough for the phase line; then the short
+// gap no place could avoid.
+QString LatePlaceText(const TLatePlace& place) {
+    QString text = QStringLiteral("Engagé ligne %1").arg(place.Position + 1);
+    if (place.FreedSlot)
+        text += QStringLiteral(", place d'un forfait");
+    else if (place.Moved == 0)
+        text += QStringLiteral(", fin d'épreuve");
+    else
+        text += QStringLiteral(", %1 départ%2 décalé%2")
+                    .arg(place.Moved)
+                    .arg(place.Moved > 1 ? QStringLiteral("s") : QString());
+    if (place.AddedShort > 0 && !place.Gaps.empty())
+        // On a line of its own: the phase line elides it, its hint says it whole.
+        text += QStringLiteral("\nÉcart court inévitable : ") +
+                QString::fromStdString(place.Gaps.front());
+    return text;
+}
 
 } // namespace
 
@@ -272,6 +293,10 @@ void TMainForm::actAddDo() {
     const int32_t at = p >= 0 && p < Comp->NbPass ? p + 1 : Comp->NbPass;
     const std::optional<TNewPassageInput> entry = Seams.AskNewPassage(this, request);
     if (!entry) return;
+    if (LastPosted(Doc->Get().Day()) != nullptr) {
+        AddLatePassage(*entry);
+        return;
+    }
     Edit(QStringLiteral("Ajouter"), [&] {
         const std::string jkName = NameBytes(entry->JkName);
         const std::string cvName = NameBytes(entry->CvName);
@@ -294,6 +319,10 @@ void TMainForm::actWithdrawDo() {
         QStringLiteral("Retirer le passage de la ligne %1 ?\nCavalier %2 : %3\nCheval %4 : %5")
             .arg(QString::number(p + 1), QString::number(jk.Num), Utf8Text(jk.Name.View()),
                  QString::number(cv.Num), Utf8Text(cv.Name.View()));
+    if (LastPosted(Doc->Get().Day()) != nullptr) {
+        WithdrawPosted(p, question);
+        return;
+    }
     if (!Seams.Confirm(this, QStringLiteral("Retirer un passage"), question)) return;
     Edit(QStringLiteral("Retirer"), [&] {
         if (!WithdrawPassage(*Comp, p)) return false;
@@ -302,6 +331,58 @@ void TMainForm::actWithdrawDo() {
         ShowEditedOrder(std::min(p, Comp->NbPass - 1), true);
         return true;
     });
+}
+
+void TMainForm::WithdrawPosted(int32_t p, const QString& question) {
+    // Posted times are what riders rely on: keeping the slot is the answer by default.
+    const TWithdrawAnswer answer = Seams.AskWithdrawal(
+        this, QStringLiteral("Retirer un passage"),
+        question + QStringLiteral("\n\nForfait : sa place reste, les heures suivantes ne "
+                                  "bougent pas.\nResserrer : les passages suivants avancent."));
+    if (answer == TWithdrawAnswer::Cancel) return;
+    const bool keep = answer == TWithdrawAnswer::KeepSlot;
+    const int32_t k = Doc->Get().Chosen();
+    WriteOrder();
+    if (Doc->Get()
+            .Day()
+            .Classes[static_cast<std::size_t>(k)]
+            .Entries[static_cast<std::size_t>(p)]
+            .Withdrawn &&
+        keep) {
+        ShowPhase(QStringLiteral("Ligne %1 : déjà forfait").arg(p + 1).toStdString());
+        return;
+    }
+    EditPostedDay(
+        keep ? QStringLiteral("Forfait") : QStringLiteral("Retirer"), p, [&](TShowDay& day) {
+            const bool done =
+                WithdrawStart(day, k, p, keep ? TWithdrawMode::KeepSlot : TWithdrawMode::CloseUp);
+            if (done)
+                ShowPhase((keep ? QStringLiteral("Forfait ligne %1, heures gardées")
+                                : QStringLiteral("Retiré ligne %1, suivants avancés"))
+                              .arg(p + 1)
+                              .toStdString());
+            return done;
+        });
+}
+
+void TMainForm::AddLatePassage(const TNewPassageInput& input) {
+    const int32_t k = Doc->Get().Chosen();
+    WriteOrder();
+    const TEntry entry{input.JkNum, input.CvNum};
+    TLatePlace place;
+    EditPostedDay(QStringLiteral("Engager"), 0, [&](TShowDay& day) {
+        place = ::AddLateEntry(day, k, entry, NameBytes(input.JkName), NameBytes(input.CvName));
+        if (place.Position < 0) return false;
+        ShowPhase(LatePlaceText(place).toStdString());
+        return true;
+    });
+    if (place.Position < 0) {
+        Seams.ShowError(this, windowTitle(),
+                        QStringLiteral("Engagement impossible\nL'épreuve compte déjà le plus "
+                                       "de passages qu'elle puisse compter."));
+        return;
+    }
+    lstPass->setCurrentRow(place.Position);
 }
 
 void TMainForm::actUndoDo() {

@@ -1,5 +1,6 @@
 #include "ui/optimise_run.h"
 
+#include "engine/day/day_changes.h"
 #include "engine/day/day_optimise.h"
 #include "engine/day/day_texts.h"
 #include "engine/gaps/gap_search.h"
@@ -107,6 +108,39 @@ TOptimisation DayOptimisation(const TDayOptimiseOptions& options) {
     o.Progress = [](int32_t percent, int64_t best) { return GapProgressText(percent, best); };
     o.ForTheDay = true;
     return o;
+}
+
+TOptimisation DayReplan(const TReplanOptions& options) {
+    TOptimisation o;
+    o.Step = QStringLiteral("Replanifier");
+    o.Work = [options](const TShowDay& day, int32_t /*chosen*/, const TProgressFn& progress,
+                       const std::atomic<bool>* stop) {
+        TRunProposal proposal;
+        TShowDay work = day;
+        const TReplanResult r = ReplanDay(work, options, progress, stop);
+        for (std::size_t k = 0; k < work.Classes.size(); ++k)
+            proposal.Orders.emplace_back(static_cast<int32_t>(k), work.Classes[k].Entries);
+        proposal.Outcome = ReplanOutcomeText(r);
+        return proposal;
+    };
+    o.StartValue = [](const TShowDay& day, int32_t /*chosen*/) -> int64_t {
+        return ScheduleDay(day).Short;
+    };
+    o.Progress = [](int32_t percent, int64_t best) { return GapProgressText(percent, best); };
+    o.ForTheDay = true;
+    return o;
+}
+
+std::string ReplanOutcomeText(const TReplanResult& r) {
+    const auto plural = [](int32_t n, const char* one, const char* many) {
+        return std::to_string(n) + " " + (n > 1 ? many : one);
+    };
+    std::string text = "Replanifié : " + plural(r.Moved, "départ déplacé", "départs déplacés") +
+                       " des listes publiées, écarts courts " + std::to_string(r.ShortBefore) +
+                       " → " + std::to_string(r.ShortAfter);
+    if (r.Frozen > 0)
+        text += ", " + plural(r.Frozen, "départ déjà couru gardé", "départs déjà courus gardés");
+    return text;
 }
 
 TOptimiseRun::TOptimiseRun(const TOptimisation& how, TShowDay day, int32_t chosen, QObject* parent)

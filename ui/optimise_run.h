@@ -19,6 +19,7 @@
 #include <vector>
 
 struct TDayOptimiseOptions;
+struct TReplanOptions;
 struct TGapSearchOptions;
 struct TSearchOptions;
 
@@ -59,6 +60,15 @@ struct TOptimisation {
 // "Optimiser la journée" and "Espacer en gardant le tirage" (KeepDraw): every class of the day
 // ordered together; its outcome says the short gaps left, the cause and the fix.
 [[nodiscard]] TOptimisation DayOptimisation(const TDayOptimiseOptions& options);
+
+// "Replanifier": the short gaps that the day's changes brought removed with the fewest moves
+// from the posted orders, the starts before options.Now kept; its outcome says how many moved.
+[[nodiscard]] TOptimisation DayReplan(const TReplanOptions& options);
+
+struct TReplanResult;
+// "Replanifié : 3 départs déplacés des listes publiées, écarts courts 2 → 0" (and the starts
+// already run that were kept).
+[[nodiscard]] std::string ReplanOutcomeText(const TReplanResult& r);
 
 class TOptimiseRun : public TBackgroundJob {
   public:

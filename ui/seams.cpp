@@ -63,6 +63,7 @@ TMainFormSeams TMainFormSeams::Desktop() {
     s.AskSaveOnClose = AskSaveOnCloseBox;
     s.AskSaveBeforeOpen = AskSaveBeforeOpenBox;
     s.ConfirmRewrite = ConfirmRewriteBox;
+    s.AskWithdrawal = AskWithdrawalBox;
     // The user's settings of this program: ~/.config/Concours/concours.conf on Linux (under
     // $XDG_CONFIG_HOME when it is set), where QSettings keeps them.
     s.SettingsFile = [] {

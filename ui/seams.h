@@ -34,6 +34,10 @@ struct TSaveRequest {
 // saving (Quit), or keep the window and its order as they are (Stay).
 enum class TCloseAnswer { Save, Quit, Stay };
 
+// A start withdrawn once the day is posted: it keeps its slot as "Forfait" (every later time
+// holds), or its class closes up; or nothing is withdrawn.
+enum class TWithdrawAnswer { KeepSlot, CloseUp, Cancel };
+
 struct TMainFormSeams {
     // The chosen file, or an empty string when the user cancels.
     std::function<QString(QWidget* parent, const TOpenRequest&)> ChooseOpenFile;
@@ -62,6 +66,10 @@ struct TMainFormSeams {
     // The same question before "Ouvrir" replaces an order whose changes are not saved.
     std::function<TCloseAnswer(QWidget* parent, const QString& title, const QString& text)>
         AskSaveBeforeOpen;
+    // The withdrawal of a start of a posted day: "Forfait" (the default), "Resserrer" or
+    // "Annuler".
+    std::function<TWithdrawAnswer(QWidget* parent, const QString& title, const QString& text)>
+        AskWithdrawal;
     // Before a save replaces a file whose reading left lines behind: "Remplacer" (true) or
     // "Annuler" (false, the default answer).
     std::function<bool(QWidget* parent, const QString& title, const QString& text)> ConfirmRewrite;
