@@ -1,5 +1,6 @@
 #include "cli/day_command.h"
 
+#include "cli/output.h"
 #include "cli/day_edit_command.h"
 #include "cli/day_report.h"
 #include "cli/day_sheets.h"
@@ -43,20 +44,6 @@ constexpr std::array<std::string_view, 12> OptimizeOptions = {
     "seconds", "seed",      "threads",   "json",         "output",    "request"};
 constexpr std::array<std::string_view, 5> HtmlOptions = {"classes", "rider-gap", "horse-gap",
                                                          "arena-change", "output"};
-
-int Say(int code, std::string_view message) {
-    std::string text = "concours-cli: ";
-    text.append(message).push_back('\n');
-    std::fwrite(text.data(), 1, text.size(), stderr);
-    return code;
-}
-
-int Out(const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    if (std::fflush(stdout) != 0 || std::ferror(stdout))
-        return Say(DayFailed, "standard output: " + std::generic_category().message(errno));
-    return DayOk;
-}
 
 std::string InQuotes(std::string_view text) {
     return "\"" + std::string(text) + "\"";
@@ -237,9 +224,9 @@ bool ReportIssues(const std::vector<TDayIssue>& issues) {
     for (const TDayIssue& i : issues)
         (i.Warning ? warnings : errors).push_back(i);
     for (const std::string& text : IssueLines(warnings))
-        Say(DayOk, "warning: " + text);
+        SayLine(DayOk, "warning: " + text);
     for (const std::string& text : IssueLines(errors))
-        Say(DayFailed, text);
+        SayLine(DayFailed, text);
     return errors.empty();
 }
 
@@ -262,7 +249,7 @@ bool ReadDay(const TDayRequest& r, TShowDay& day) {
             // Most likely the entries of a day without their classes.
             if (issue.Kind == TIssueKind::NotADayFile)
                 text += "; an entries CSV goes with --classes CLASSES.csv";
-            Say(DayFailed, text);
+            SayLine(DayFailed, text);
             return false;
         }
     }
@@ -281,24 +268,24 @@ int Check(const TDayRequest& r) {
     TShowDay day;
     if (!ReadDay(r, day)) return DayFailed;
     const TDaySchedule s = ScheduleDay(day);
-    return Out(r.Json ? DayReportJson(day, s, DayGapFigures(s)) : CheckText(day, s));
+    return PrintOut(r.Json ? DayReportJson(day, s, DayGapFigures(s)) : CheckText(day, s));
 }
 
 int Import(const TDayRequest& r) {
     // The day written over one of the files it is read from would lose them.
     for (const std::string* input : {&r.File, &*r.Classes})
         if (SameFile(*input, r.Output))
-            return Say(DayFailed, r.Output + ": not writing the day over " + *input +
+            return SayLine(DayFailed, r.Output + ": not writing the day over " + *input +
                                       ", which it is read from");
     TShowDay day;
     if (!ReadDay(r, day)) return DayFailed;
     if (r.Title) day.Title = *r.Title;
     if (r.Date) day.Date = *r.Date;
     // The summary first, then the file: when the summary cannot be written, neither is the file.
-    if (const int code = Out(DaySummaryText(day, ScheduleDay(day)) + "\n"); code != DayOk)
+    if (const int code = PrintOut(DaySummaryText(day, ScheduleDay(day)) + "\n"); code != DayOk)
         return code;
     TDayIssue issue;
-    if (!SaveDayFile(r.Output, day, issue)) return Say(DayFailed, IssueText(issue));
+    if (!SaveDayFile(r.Output, day, issue)) return SayLine(DayFailed, IssueText(issue));
     return DayOk;
 }
 
@@ -330,7 +317,7 @@ int Optimize(const TDayRequest& r) {
     if (!r.Output.empty())
         for (const std::string* input : {&r.File, r.Classes ? &*r.Classes : nullptr})
             if (input != nullptr && r.Classes && SameFile(*input, r.Output))
-                return Say(DayFailed, r.Output + ": not writing the day over " + *input +
+                return SayLine(DayFailed, r.Output + ": not writing the day over " + *input +
                                           ", which it is read from");
     TShowDay day;
     if (!ReadDay(r, day)) return DayFailed;
@@ -338,7 +325,7 @@ int Optimize(const TDayRequest& r) {
         if (day.Registry.Find(TRole::Rider, request.Rider) == nullptr ||
             ((request.Kind == TRequestKind::Apart || request.Kind == TRequestKind::Together) &&
              day.Registry.Find(TRole::Rider, request.Other) == nullptr))
-            return Say(DayUsage, "--request names a rider who rides in no class of the day");
+            return SayLine(DayUsage, "--request names a rider who rides in no class of the day");
         day.Requests.push_back(request);
     }
     if (r.Draw) DrawDay(day, *r.Draw);
@@ -354,10 +341,10 @@ int Optimize(const TDayRequest& r) {
         if (!result.FixText.empty()) text += result.FixText + "\n";
     }
     // The report first, then the file: when the report cannot be written, neither is the file.
-    if (const int code = Out(text); code != DayOk) return code;
+    if (const int code = PrintOut(text); code != DayOk) return code;
     if (r.Output.empty()) return DayOk;
     TDayIssue issue;
-    if (!SaveDayFile(r.Output, day, issue)) return Say(DayFailed, IssueText(issue));
+    if (!SaveDayFile(r.Output, day, issue)) return SayLine(DayFailed, IssueText(issue));
     return DayOk;
 }
 
@@ -366,17 +353,17 @@ int Optimize(const TDayRequest& r) {
 int Sheets(const TDayRequest& r, const TCommandLine& line) {
     TDaySheetsRequest sheets;
     if (std::string error; !ReadDaySheetsRequest(line, r.Sub, sheets, error))
-        return Say(DayUsage, error);
+        return SayLine(DayUsage, error);
     if (!sheets.Output.empty())
         for (const std::string* input : {&r.File, r.Classes ? &*r.Classes : nullptr})
             if (input != nullptr && SameFile(*input, sheets.Output))
-                return Say(DayFailed, sheets.Output + ": not writing over " + *input +
+                return SayLine(DayFailed, sheets.Output + ": not writing over " + *input +
                                           ", which the day is read from");
     TShowDay day;
     if (!ReadDay(r, day)) return DayFailed;
     const TDaySheetsResult result = RunDaySheets(sheets, day);
-    if (result.Code != DayOk) return Say(result.Code, result.Error);
-    return result.Out.empty() ? DayOk : Out(result.Out);
+    if (result.Code != DayOk) return SayLine(result.Code, result.Error);
+    return result.Out.empty() ? DayOk : PrintOut(result.Out);
 }
 
 } // namespace
@@ -384,7 +371,7 @@ int Sheets(const TDayRequest& r, const TCommandLine& line) {
 int DayCommand(const TCommandLine& line, const std::vector<std::string>& args) {
     if (IsDayEditCommand(args[0])) return DayEditCommand(line, args);
     TDayRequest r;
-    if (std::string error; !ReadRequest(line, args, r, error)) return Say(DayUsage, error);
+    if (std::string error; !ReadRequest(line, args, r, error)) return SayLine(DayUsage, error);
     if (r.Sub == "sheets" || r.Sub == "html") return Sheets(r, line);
     if (r.Sub == "optimize") return Optimize(r);
     return r.Sub == "check" ? Check(r) : Import(r);

@@ -1,5 +1,7 @@
 #include "cli/day_edit_command.h"
 
+#include "cli/output.h"
+
 #include "cli/arguments.h"
 #include "csv/day_file.h"
 #include "engine/day/day_changes.h"
@@ -43,20 +45,6 @@ const std::array<TEditSyntax, 6> EditSyntax{{
     {"replan", {"now", "seconds", "seed", "threads", "json"}},
     {"changes", {"json"}},
 }};
-
-int Say(int code, std::string_view message) {
-    std::string text = "concours-cli: ";
-    text.append(message).push_back('\n');
-    std::fwrite(text.data(), 1, text.size(), stderr);
-    return code;
-}
-
-int Out(const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    if (std::fflush(stdout) != 0 || std::ferror(stdout))
-        return Say(EditFailed, "standard output: " + std::generic_category().message(errno));
-    return EditOk;
-}
 
 std::string Quote(std::string_view text) {
     return "\"" + std::string(text) + "\"";
@@ -449,10 +437,10 @@ bool IsDayEditCommand(std::string_view sub) {
 int DayEditCommand(const TCommandLine& line, const std::vector<std::string>& args) {
     edit::TEditRequest r;
     if (std::string error; !edit::ReadEditRequest(line, args, r, error))
-        return edit::Say(edit::EditUsage, error);
+        return SayLine(edit::EditUsage, error);
     TShowDay day;
     TDayIssue issue;
-    if (!LoadDayFile(r.File, day, issue)) return edit::Say(edit::EditFailed, IssueText(issue));
+    if (!LoadDayFile(r.File, day, issue)) return SayLine(edit::EditFailed, IssueText(issue));
     edit::TDone done;
     if (r.Sub == "publish")
         done = edit::Publish(r, day);
@@ -466,9 +454,9 @@ int DayEditCommand(const TCommandLine& line, const std::vector<std::string>& arg
         done = edit::Replan(r, day);
     else
         done = edit::Changes(r, day);
-    if (done.Code != edit::EditOk) return edit::Say(done.Code, done.Error);
+    if (done.Code != edit::EditOk) return SayLine(done.Code, done.Error);
     // The file first, then the line: a line says what is done.
     if (done.Write && !SaveDayFile(r.File, day, issue))
-        return edit::Say(edit::EditFailed, IssueText(issue));
-    return edit::Out(done.Text);
+        return SayLine(edit::EditFailed, IssueText(issue));
+    return PrintOut(done.Text);
 }

@@ -53,19 +53,6 @@ std::string RecordOf(std::string_view day) {
     return text;
 }
 
-bool WriteWhole(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = ENOSPC;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
 // A reader of the journal's text: each call takes what it names from the front, or fails and
 // takes nothing.
 struct TJournalCursor {
@@ -184,7 +171,7 @@ bool TJournalWriter::Start(std::string_view day, std::string& error) {
 bool TJournalWriter::Append(std::string_view day, std::string& error) {
     if (Fd < 0 || Written > JournalDays * LastRecord + (1 << 20)) return Start(day, error);
     const std::string bytes = RecordOf(day);
-    if (!WriteWhole(Fd, bytes) || ::fdatasync(Fd) != 0) {
+    if (!WriteAll(Fd, bytes) || ::fdatasync(Fd) != 0) {
         error = JournalMessage(Name, errno);
         // A record written in part would hide every later one: the journal goes back to its
         // last whole record, or is started again at the next.

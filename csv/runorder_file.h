@@ -51,6 +51,10 @@ enum class TSaveWait {
 TFileResult SaveBytes(const std::string& path, std::string_view bytes,
                       TSaveWait wait = TSaveWait::ForReader);
 
+// Writes every byte to the open file descriptor, through short writes and interruptions; false
+// with errno set otherwise (ENOSPC for a write that wrote nothing).
+bool WriteAll(int fd, std::string_view bytes);
+
 // SaveBytes of FormatRunOrder(c), once those bytes are known to read back as c's order
 // (CheckReadBack); otherwise nothing is written and the error says which line and why. The
 // result of that check goes to readBack when given.
