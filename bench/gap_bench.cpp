@@ -65,8 +65,9 @@ double ProofSeconds(const TGapField& field, int32_t riderMinimum, bool spacing, 
     const auto seconds = [&] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
-    TGapDecision d(*field.Class, rules, 0, [&] { return seconds() > cap; },
-                   TSatSolver::DefaultBudget, spacing);
+    TGapDecision d(
+        *field.Class, rules, 0, [&] { return seconds() > cap; }, TSatSolver::DefaultBudget,
+        spacing);
     const bool no = d.Decide(0, int64_t{1} << 40) == TGapDecision::TAnswer::No;
     return no ? seconds() : -1;
 }
@@ -170,8 +171,9 @@ int main(int argc, char** argv) {
                     row.SpacingSeconds += spaced;
                 }
                 if (detail)
-                    std::fprintf(stderr, "%3d seed %3u: solver alone past the limit: plain %.2f s, "
-                                         "spacing %.2f s (-1: not within %.0f s)\n",
+                    std::fprintf(stderr,
+                                 "%3d seed %3u: solver alone past the limit: plain %.2f s, "
+                                 "spacing %.2f s (-1: not within %.0f s)\n",
                                  n, seed, plain, spaced, label);
             }
             for (int b = 0; b < 3; ++b) {

@@ -1,12 +1,12 @@
 #include "cli/day_command.h"
 
-#include "cli/output.h"
+#include "cli/arguments.h"
 #include "cli/day_edit_command.h"
 #include "cli/day_report.h"
 #include "cli/day_sheets.h"
+#include "cli/output.h"
 #include "csv/day_file.h"
 #include "csv/day_import.h"
-#include "cli/arguments.h"
 #include "engine/day/day_draw.h"
 #include "engine/day/day_optimise.h"
 #include "engine/day/day_texts.h"
@@ -15,11 +15,11 @@
 #include "engine/schedule/startlist_texts.h"
 
 #include <algorithm>
-#include <charconv>
-#include <limits>
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
+#include <limits>
 #include <optional>
 #include <system_error>
 
@@ -276,7 +276,7 @@ int Import(const TDayRequest& r) {
     for (const std::string* input : {&r.File, &*r.Classes})
         if (SameFile(*input, r.Output))
             return SayLine(DayFailed, r.Output + ": not writing the day over " + *input +
-                                      ", which it is read from");
+                                          ", which it is read from");
     TShowDay day;
     if (!ReadDay(r, day)) return DayFailed;
     if (r.Title) day.Title = *r.Title;
@@ -318,7 +318,7 @@ int Optimize(const TDayRequest& r) {
         for (const std::string* input : {&r.File, r.Classes ? &*r.Classes : nullptr})
             if (input != nullptr && r.Classes && SameFile(*input, r.Output))
                 return SayLine(DayFailed, r.Output + ": not writing the day over " + *input +
-                                          ", which it is read from");
+                                              ", which it is read from");
     TShowDay day;
     if (!ReadDay(r, day)) return DayFailed;
     for (const TRequest& request : r.Requests) {
@@ -358,7 +358,7 @@ int Sheets(const TDayRequest& r, const TCommandLine& line) {
         for (const std::string* input : {&r.File, r.Classes ? &*r.Classes : nullptr})
             if (input != nullptr && SameFile(*input, sheets.Output))
                 return SayLine(DayFailed, sheets.Output + ": not writing over " + *input +
-                                          ", which the day is read from");
+                                              ", which the day is read from");
     TShowDay day;
     if (!ReadDay(r, day)) return DayFailed;
     const TDaySheetsResult result = RunDaySheets(sheets, day);

@@ -65,7 +65,6 @@ class TFd {
     int Fd;
 };
 
-
 std::string FolderOf(const std::string& path) {
     const auto slash = path.rfind('/');
     if (slash == std::string::npos) return ".";

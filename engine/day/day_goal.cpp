@@ -19,9 +19,9 @@ int64_t LargestMinimum(const TShowDay& day) {
         largest = std::max(largest, seconds);
     }
     if (day.Rules.ArenaChangeMinutes != SameAsRiders)
-        largest = std::max(largest, int64_t{std::clamp(day.Rules.ArenaChangeMinutes, 0,
-                                                       MaxGapMinutes)} *
-                                        SecondsPerMinute);
+        largest =
+            std::max(largest, int64_t{std::clamp(day.Rules.ArenaChangeMinutes, 0, MaxGapMinutes)} *
+                                  SecondsPerMinute);
     return largest;
 }
 
@@ -50,15 +50,15 @@ TDayGoal::TDelta TDayGoal::SwapDelta(int32_t a, int32_t b) const {
     const TDayGapTable::TDelta g = Gaps.SwapDelta(a, b);
     TDelta d{g.Short, g.Missing, 0};
     if (HasReference)
-        d.Moved = (Off(b, a) ? 1 : 0) + (Off(a, b) ? 1 : 0) - (Off(a, a) ? 1 : 0) -
-                  (Off(b, b) ? 1 : 0);
+        d.Moved =
+            (Off(b, a) ? 1 : 0) + (Off(a, b) ? 1 : 0) - (Off(a, a) ? 1 : 0) - (Off(b, b) ? 1 : 0);
     return d;
 }
 
 void TDayGoal::Swap(int32_t a, int32_t b) {
     if (HasReference)
-        MovedCount += (Off(b, a) ? 1 : 0) + (Off(a, b) ? 1 : 0) - (Off(a, a) ? 1 : 0) -
-                      (Off(b, b) ? 1 : 0);
+        MovedCount +=
+            (Off(b, a) ? 1 : 0) + (Off(a, b) ? 1 : 0) - (Off(a, a) ? 1 : 0) - (Off(b, b) ? 1 : 0);
     Gaps.Swap(a, b);
 }
 

@@ -140,9 +140,8 @@ class TDayProver : public TSearchWorker {
         if (Done()) return;
         Control = &control;
         if (!Decision)
-            Decision = std::make_unique<TDayDecision>(Day, Below - 1, [this] {
-                return Control != nullptr && Control->Halted();
-            });
+            Decision = std::make_unique<TDayDecision>(
+                Day, Below - 1, [this] { return Control != nullptr && Control->Halted(); });
         const auto effort = static_cast<int64_t>(limit - Spent);
         Spent = limit;
         const auto answer = Decision->Decide(Bound, effort);
@@ -174,7 +173,8 @@ class TDayProver : public TSearchWorker {
 
     // The solver's orders as the goal's: for each slot, the slot of the day as given whose
     // entry stands there (entries alike are taken in turn).
-    [[nodiscard]] std::vector<int32_t> SlotOrder(const std::vector<std::vector<TEntry>>& orders) const {
+    [[nodiscard]] std::vector<int32_t>
+    SlotOrder(const std::vector<std::vector<TEntry>>& orders) const {
         const TDayGapTable& t = Goal.Table();
         std::vector<int32_t> order(static_cast<std::size_t>(t.Size()));
         for (int32_t k = 0; k < t.Classes(); ++k) {
@@ -240,9 +240,8 @@ TDayOptimiseResult Optimise(TShowDay& day, const TDayOptimiseOptions& options,
         return TClock::now() >= deadline ||
                (cancel != nullptr && cancel->load(std::memory_order_relaxed));
     };
-    const auto reference = options.Reference.size() == day.Classes.size()
-                               ? options.Reference
-                               : ReferenceOrders(day);
+    const auto reference =
+        options.Reference.size() == day.Classes.size() ? options.Reference : ReferenceOrders(day);
     const std::vector<std::vector<TEntry>> none;
     TDayOptimiseResult r;
     r.Start = DayValueOf(day, reference);
@@ -281,8 +280,7 @@ TDayOptimiseResult Optimise(TShowDay& day, const TDayOptimiseOptions& options,
         }
         std::unique_ptr<TDayProver> prover;
         if (exact) {
-            prover = std::make_unique<TDayProver>(day, goal, r.LowerBound, reach,
-                                                  options.KeepDraw);
+            prover = std::make_unique<TDayProver>(day, goal, r.LowerBound, reach, options.KeepDraw);
             workers.push_back(prover.get());
         }
         TParallelOptions parallel;
@@ -299,7 +297,8 @@ TDayOptimiseResult Optimise(TShowDay& day, const TDayOptimiseOptions& options,
             goal.Reset(out.BestOrder);
             // The seconds missing and the neighbourhood (or the moves), once the short gaps
             // are settled.
-            Polish(day, goal, options.KeepDraw, [&] { return cancel != nullptr && cancel->load(); });
+            Polish(day, goal, options.KeepDraw,
+                   [&] { return cancel != nullptr && cancel->load(); });
         }
     }
     r.Cancelled = budget.Cancelled();
@@ -321,8 +320,7 @@ TDayOptimiseResult Optimise(TShowDay& day, const TDayOptimiseOptions& options,
                 Polish(delayed, g, true, late);
                 if (g.Table().Short() == 0) return true;
                 TAnnealing<TDayGoal> search(std::move(g), WorkerSeed(options.Seed, 0));
-                const double rest =
-                    std::chrono::duration<double>(deadline - TClock::now()).count();
+                const double rest = std::chrono::duration<double>(deadline - TClock::now()).count();
                 // The budget keeps a reference to its progress function.
                 const TProgressFn silent;
                 TSearchBudget quiet(rest, FixSearchMoves, silent, cancel);

@@ -51,8 +51,7 @@ std::string ParticipantLine(const TShowDay& day, const TParticipantRef& who) {
     // A rider on two arenas is held to the change of arena's minimum between them.
     if (who.Role == TRole::Rider && arenas.size() > 1 &&
         day.Rules.ArenaChangeMinutes != SameAsRiders)
-        line += " (" + std::to_string(day.Rules.ArenaChangeMinutes) +
-                " min en changeant de piste)";
+        line += " (" + std::to_string(day.Rules.ArenaChangeMinutes) + " min en changeant de piste)";
     // What was asked for the rider weighs in the proof as much as the minimums.
     std::vector<std::string> asked;
     for (TRequest r : day.Requests) {

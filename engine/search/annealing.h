@@ -36,8 +36,7 @@ class TAnnealMoves {
     virtual TRandom& Random() = 0;
 };
 
-template <TSearchGoal G>
-class TAnnealing : public TSearchWorker, private TAnnealMoves {
+template <TSearchGoal G> class TAnnealing : public TSearchWorker, private TAnnealMoves {
   public:
     // The goal is the worker's own, built by the caller from the order to start from.
     TAnnealing(G goal, uint64_t seed)
@@ -93,8 +92,8 @@ class TAnnealing : public TSearchWorker, private TAnnealMoves {
             static_cast<double>(Tried % Tune.CycleMoves) / static_cast<double>(Tune.CycleMoves);
         const double t = Tune.HotT * std::pow(Tune.ColdT / Tune.HotT, phase);
         for (std::size_t k = 0; k < Exponential.size(); ++k)
-            Margin[k] = Tune.Floor > 0 ? std::expm1(t * Exponential[k])
-                                       : t * Goal.Scale() * Exponential[k];
+            Margin[k] =
+                Tune.Floor > 0 ? std::expm1(t * Exponential[k]) : t * Goal.Scale() * Exponential[k];
     }
 
     bool Accept(int64_t delta, int64_t before) override {

@@ -38,7 +38,7 @@ concept TExchangeGoal = requires(G g, const G cg, int32_t a, int32_t b,
     // What exchanging the occupants of a and b adds to the energy the annealing minimises (it
     // need not be the packed value's change, only lead towards it).
     { cg.Price(a, b) } -> std::convertible_to<int64_t>;
-    { g.Swap(a, b) };
+    {g.Swap(a, b)};
     // The occupant of this position takes part in something that costs: moving it may help.
     { cg.InConflict(a) } -> std::convertible_to<bool>;
     // Pinned positions take part in no exchange.
@@ -46,7 +46,7 @@ concept TExchangeGoal = requires(G g, const G cg, int32_t a, int32_t b,
     // Which of the positions as built stands at each position now.
     { cg.Order() } -> std::convertible_to<const std::vector<int32_t>&>;
     // The order given (as Order() returns it) in place of the one held.
-    { g.Reset(order) };
+    {g.Reset(order)};
 };
 
 // A goal the annealing runs on: the core, plus its tuning and the scale of its energies.
