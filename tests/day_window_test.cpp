@@ -372,6 +372,34 @@ TEST_F(DayWindowTest, TheDayIsOptimisedInOneStepItsOutcomeShownWhileTheDayIsTheS
     EXPECT_FALSE(Conflicts().isEmpty());
 }
 
+// The sample day is met in the window as by the tool; one minute more for the riders than it can
+// hold is proven impossible, with the same cause and the same fix as `day optimize` gives.
+TEST_F(DayWindowTest, TheSampleDayIsMetOrItsCauseAndFixAreSaidAsByTheTool) {
+    TShowDay sample;
+    TDayIssue issue;
+    ASSERT_TRUE(LoadDayFile(CONCOURS_SOURCE_DIR "/examples/journee.json", sample, issue));
+    OpenDay(sample);
+    Spin("seSearchSecs")->setValue(1);
+    Find<QTabWidget>("Pages")->setCurrentWidget(Find<QWidget>("tabJournee"));
+    Button("btnDayOptim")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Form->IsBusy(); }, 60000));
+    EXPECT_EQ(Text("lblDayOutcome"), QStringLiteral("Tous les écarts respectés"));
+    EXPECT_EQ(Conflicts(), QStringList());
+
+    Spin("seDayRiderGap")->setValue(23);
+    Button("btnDayOptim")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Form->IsBusy(); }, 60000));
+    const QString outcome = Text("lblDayOutcome");
+    EXPECT_TRUE(outcome.startsWith(QStringLiteral("1 écart court, le moins possible")))
+        << outcome.toStdString();
+    EXPECT_TRUE(outcome.contains(QStringLiteral("Inès Rodriguez (123) : Amateur 3 (Piste 2, "
+                                                "10:15–11:13) et Club 1 (Piste 1, 10:30–11:32)")))
+        << outcome.toStdString();
+    EXPECT_TRUE(
+        outcome.contains(QStringLiteral("Retarder Club 1 de 1 min rend la journée possible")))
+        << outcome.toStdString();
+}
+
 TEST_F(DayWindowTest, SpacingKeepsTheDrawAndSaysHowManyEntriesMoved) {
     OpenDay(SmallDay());
     Spin("seSearchSecs")->setValue(1);
