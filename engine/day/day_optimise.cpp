@@ -168,7 +168,9 @@ class TDayProver : public TSearchWorker {
     [[nodiscard]] int32_t Span() const override { return SpanEpochs; }
 
   private:
-    static constexpr uint64_t EpochConflicts = 300;
+    // Conflicts of the solver per piece: a day's question is large, and pieces much smaller than
+    // this left its proofs undone where the solver alone settles them in seconds.
+    static constexpr uint64_t EpochConflicts = 3000;
     static constexpr int32_t SpanEpochs = 8;
 
     // The solver's orders as the goal's: for each slot, the slot of the day as given whose
