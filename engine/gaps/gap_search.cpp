@@ -70,7 +70,9 @@ class TGapProver : public TSearchWorker {
 
   private:
     // A piece of the solver's work is about as long as this many epochs of the annealing.
-    static constexpr uint64_t EpochConflicts = 300;
+    // With the counting clauses, a question of this size is often settled in a few thousand
+    // conflicts: smaller pieces left tight classes unmet for seconds.
+    static constexpr uint64_t EpochConflicts = 3000;
     static constexpr int32_t SpanEpochs = 8;
 
     const TCompetition& Comp;
