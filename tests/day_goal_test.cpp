@@ -150,14 +150,7 @@ TEST(DayDecision, AgreesWithEveryOrderOfSmallDays) {
 // Rider 12 rides four times within 70 minutes on two arenas with a minimum of 20: no order
 // spaces it, whatever the others do, and it alone is named; a day that can be spaced names none.
 TEST(DayDecision, TheParticipantsWhoCannotBeSpacedAreNamed) {
-    TShowDay day = HandDay(
-        {{"Club 2", "Piste 1", 9 * 3600, 6 * 60, {{12, 101}, {12, 102}, {1, 103}, {2, 104}}},
-         {"Amateur 3",
-          "Piste 2",
-          9 * 3600 + 40 * 60,
-          6 * 60,
-          {{12, 105}, {12, 106}, {3, 107}, {4, 108}}}},
-        20, 45);
+    TShowDay day = CrowdedRiderDay();
     const auto core = UnspaceableCore(day, 0);
     ASSERT_EQ(core.size(), 1u);
     EXPECT_EQ(core[0], (TParticipantRef{TRole::Rider, 12}));

@@ -86,14 +86,7 @@ TEST(DayOptimise, MeetsEveryGapOfADayThatCanBeMet) {
 // gaps left are proven unavoidable, the rider is named as the cause, and the smallest delay of
 // one class that makes the day possible is proposed.
 TEST(DayOptimise, ProvesWhatCannotBeMetAndNamesTheCauseAndTheFix) {
-    TShowDay day = HandDay(
-        {{"Club 2", "Piste 1", 9 * 3600, 6 * 60, {{12, 101}, {12, 102}, {1, 103}, {2, 104}}},
-         {"Amateur 3",
-          "Piste 2",
-          9 * 3600 + 40 * 60,
-          6 * 60,
-          {{12, 105}, {12, 106}, {3, 107}, {4, 108}}}},
-        20, 45);
+    TShowDay day = CrowdedRiderDay();
     const TDayOptimiseResult r = OptimiseDay(day, Quick(20));
     EXPECT_GT(r.Best.Short, 0);
     EXPECT_TRUE(r.Proven);

@@ -173,3 +173,14 @@ TShowDay HandDay(const std::vector<THandClass>& classes, int32_t riderGap, int32
     }
     return day;
 }
+
+TShowDay CrowdedRiderDay() {
+    return HandDay(
+        {{"Club 2", "Piste 1", 9 * 3600, 6 * 60, {{12, 101}, {12, 102}, {1, 103}, {2, 104}}},
+         {"Amateur 3",
+          "Piste 2",
+          9 * 3600 + 40 * 60,
+          6 * 60,
+          {{12, 105}, {12, 106}, {3, 107}, {4, 108}}}},
+        20, 45);
+}

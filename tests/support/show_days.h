@@ -30,3 +30,8 @@ struct THandClass {
 [[nodiscard]] TShowDay HandDay(const std::vector<THandClass>& classes, int32_t riderGap = 20,
                                int32_t horseGap = 45);
 
+
+// Rider 12 rides twice in Club 2 (Piste 1, from 09:00) and twice in Amateur 3 (Piste 2, from
+// 09:40), 6 minutes per start, minimums of 20 and 45 minutes: four starts within 70 minutes that
+// no order spaces, whatever the others do.
+[[nodiscard]] TShowDay CrowdedRiderDay();
