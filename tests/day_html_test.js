@@ -2,7 +2,8 @@
 // are hostile, opened in headless chromium on a phone's screen and a desktop's: the index loads
 // and links every page of the folder, each page it links loads and links back, no page is wider
 // than the screen, the sheets' search finds a rider or a horse by part of a name (accents and
-// case aside), and nothing of a name runs as script.
+// case aside), and nothing of a name runs as script; once the day is posted and a rider
+// withdrawn, the same of the folder with its page of changes, which names the rider.
 //   node day_html_test.js CONCOURS_CLI
 // One line per check, then "N passed, N failed"; exit 1 on a failure, 77 (skipped) where
 // chromium cannot start.
@@ -100,7 +101,7 @@ function ranNothing(page, state) {
   return page.dialogs.length === 0 && page.errors.length === 0 && state.pwned === 'undefined';
 }
 
-async function checkFolder(browser, site, screen) {
+async function checkFolder(browser, site, screen, searched = true) {
   const pages = fs.readdirSync(site).sort();
   const index = await browser.open(path.join(site, 'index.html'), screen);
   const top = await index.eval(State);
@@ -125,13 +126,18 @@ async function checkFolder(browser, site, screen) {
     check(name + ': no wider than the screen', state.wide <= 0, state.wide + ' px');
     if (href === 'cavaliers.html')
       check(name + ': the short gap flagged', state.shortGaps === 1, state.shortGaps);
-    for (const s of searches[href] || []) {
+    for (const s of searched ? searches[href] || [] : []) {
       await page.type('#search', s.typed);
       const got = await page.eval(State);
       check(name + ': "' + s.typed + '" keeps ' + JSON.stringify(s.keeps),
         got.box && same(got.groups, s.keeps), JSON.stringify(got.groups));
       check(name + ': "' + s.typed + '" ' + (s.keeps.length ? 'says nothing' : 'says so'),
         (got.message !== null) === (s.keeps.length === 0), got.message);
+    }
+    if (href === 'changements.html') {
+      const text = await page.eval('document.body.textContent');
+      check(name + ': the withdrawn rider, by name, as text',
+        text.includes(shown(classes[0][3][1][1])), text.slice(0, 300));
     }
     const end = await page.eval(State);
     check(name + ': nothing ran', ranNothing(page, end),
@@ -161,6 +167,12 @@ async function main() {
       '--date', '2025-05-18', '-o', day]);
     const site = path.join(dir, 'site');
     execFileSync(cli, ['day', 'html', day, '-o', site]);
+    // Once posted, a rider withdrawn: the folder gains its page of changes.
+    execFileSync(cli, ['day', 'publish', day, '--now', '09:00']);
+    execFileSync(cli, ['day', 'withdraw', day, '--class', 'Club 2', '--rider', '2', '--horse',
+      '102']);
+    const posted = path.join(dir, 'site-posted');
+    execFileSync(cli, ['day', 'html', day, '-o', posted]);
     let browser;
     try {
       browser = await launch();
@@ -173,6 +185,10 @@ async function main() {
       for (const screen of [{ name: 'a phone', width: 360, height: 740, mobile: true },
         { name: 'a desktop', width: 1280, height: 800, mobile: false }])
         await checkFolder(browser, site, screen);
+      check('the posted folder has its page of changes',
+        fs.existsSync(path.join(posted, 'changements.html')));
+      await checkFolder(browser, posted, { name: 'a phone, once posted', width: 360,
+        height: 740, mobile: true }, false);
     } finally {
       await browser.close();
     }
